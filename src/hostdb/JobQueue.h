@@ -1,0 +1,71 @@
+#pragma once
+// The host database's job queue with Oracle's DBMS_JOB semantics, shown to SQL as DBA_JOBS
+// (JOB, LOG_USER, LAST_DATE, THIS_DATE, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT).
+//
+// - A job runs its PL/SQL block ("WHAT") first at NEXT_DATE. After each run its next date is the
+//   value of its INTERVAL expression (an Oracle date expression such as
+//   "(sysdate + (1/24/60) *15)") evaluated when the run ends; a NULL interval removes the job
+//   after a successful run.
+// - A failed run is rolled back and counted in FAILURES; it is retried after 1, 2, 4 ... minutes
+//   (never later than the interval would schedule it), and after 16 failures in a row the job is
+//   broken (BROKEN = 'Y') and no longer run by the runner. A successful run resets FAILURES and
+//   BROKEN.
+// - Changes to the queue are part of the calling session's transaction, as with DBMS_JOB.
+
+#include "db/DateTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hostdb {
+
+class HostDatabase;
+class HostSession;
+
+struct JobInfo {
+  int64_t job = 0;
+  std::string logUser;                 // the user who submitted it; runs in a session of this user
+  std::optional<db::DateTime> lastDate;
+  std::optional<db::DateTime> nextDate;
+  bool broken = false;
+  std::string interval;
+  std::string what;
+  int failures = 0;
+};
+
+class JobQueue {
+public:
+  static constexpr int kFailuresUntilBroken = 16;
+
+  explicit JobQueue(HostDatabase& database) : database_(database) {}
+
+  // Adds a job with the caller's number. "ORA-00001: unique constraint violated" when it exists.
+  void submit(HostSession& session, int64_t job, db::DateTime nextDate, std::string_view interval,
+              std::string_view what);
+  // "ORA-23421: job number N is not a job in the job queue" when it does not exist.
+  void remove(HostSession& session, int64_t job);
+  // Runs the job now in the calling session (like DBMS_JOB.RUN); a failure is counted and raised
+  // as "ORA-12011: execution of 1 jobs failed" followed by the job's own error.
+  void run(HostSession& session, int64_t job);
+  void setBroken(HostSession& session, int64_t job, bool broken,
+                 std::optional<db::DateTime> nextDate = std::nullopt);
+
+  std::optional<JobInfo> find(HostSession& session, int64_t job);
+  std::vector<JobInfo> list(HostSession& session);
+
+  // The runner: runs every job that is not broken and whose NEXT_DATE is at or before the server
+  // clock, each in a new session of its LOG_USER, committing its work. Returns the number of runs.
+  // The demo host calls it from a timer; tests call it with a fixed server clock.
+  int runDueJobs();
+
+private:
+  // Runs a job's block in `session` and records the outcome; returns the error text or "".
+  std::string execute(HostSession& session, const JobInfo& info);
+
+  HostDatabase& database_;
+};
+
+}  // namespace hostdb
