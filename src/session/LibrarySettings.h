@@ -1,0 +1,43 @@
+#pragma once
+// The library's own connection settings: they serve only when the library opens a database
+// connection by itself (normally it adopts the host's). The passwords among them are secrets:
+// nothing in the library logs, shows or puts them into an error text.
+//
+// The file is an INI file with one section:
+//
+//   [Database]
+//   ServerName=<network alias of the database server>
+//   UserName=<database user>
+//   Password=<that user's password>
+//   RolePassword=<password of the role KOVRA_USER>
+//
+// It is found through the environment variable IC_LIBRARY_CONFIG, or else as "integracao.ini"
+// beside the host's executable. A missing file or a missing key leaves the built-in default
+// (empty: not configured).
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace session {
+
+class LibrarySettings {
+public:
+  static constexpr const char* kPathVariable = "IC_LIBRARY_CONFIG";
+  static constexpr const char* kFileName = "integracao.ini";
+
+  std::string serverName;
+  std::string userName;
+  std::string password;
+  std::string rolePassword;
+
+  // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
+  // kFileName in hostDirectory.
+  static std::filesystem::path configPath(const std::filesystem::path& hostDirectory);
+  // Reads the file at path; a file that does not exist gives the defaults. Throws
+  // std::runtime_error (never holding a value of the file) when it exists but cannot be read or
+  // parsed.
+  static LibrarySettings load(const std::filesystem::path& path);
+};
+
+}  // namespace session
