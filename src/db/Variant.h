@@ -49,4 +49,7 @@ private:
   std::variant<std::monostate, bool, int64_t, double, std::string, DateTime, Blob> v_;
 };
 
+// A number as text with the process's decimal separator, without trailing zeros ("1.5", "2").
+std::string formatFloat(double v);
+
 }  // namespace db

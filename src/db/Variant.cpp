@@ -1,0 +1,192 @@
+#include "db/Variant.h"
+
+#include "db/Error.h"
+#include "db/FormatSettings.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace db {
+
+namespace {
+
+const char* typeName(VariantType t) {
+  switch (t) {
+    case VariantType::Null: return "Null";
+    case VariantType::Bool: return "Boolean";
+    case VariantType::Integer: return "Integer";
+    case VariantType::Float: return "Float";
+    case VariantType::String: return "String";
+    case VariantType::DateTime: return "DateTime";
+    case VariantType::Blob: return "Blob";
+  }
+  return "?";
+}
+
+[[noreturn]] void cannotConvert(VariantType from, const char* to) {
+  throw Error(std::string("Could not convert a value of type ") + typeName(from) + " into type " + to);
+}
+
+std::string_view trimmed(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return s;
+}
+
+// A number written with the process's decimal separator; nothing else may follow it.
+bool parseFloatText(std::string_view text, double& out) {
+  std::string s(trimmed(text));
+  if (s.empty()) return false;
+  const char sep = FormatSettings::decimalSeparator();
+  if (sep != '.') {
+    if (s.find('.') != std::string::npos) return false;
+    for (char& c : s)
+      if (c == sep) c = '.';
+  }
+  const char* begin = s.data();
+  if (*begin == '+') ++begin;
+  const char* end = s.data() + s.size();
+  auto [ptr, ec] = std::from_chars(begin, end, out);
+  return ec == std::errc() && ptr == end && std::isfinite(out);
+}
+
+bool parseIntText(std::string_view text, int64_t& out) {
+  std::string_view s = trimmed(text);
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return false;
+  auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+// Rounds half to even, as the host converts floating point to integer.
+int64_t roundToInt(double v) {
+  const double r = std::nearbyint(v);
+  if (!(r >= -9.2233720368547758e18 && r < 9.2233720368547758e18))
+    throw Error("Floating point value out of the range of an integer");
+  return int64_t(r);
+}
+
+}  // namespace
+
+std::string formatFloat(double v) {
+  if (v == 0) return "0";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  std::string s(buf);
+  // Exponent as the host writes it: "1E20", "1,5E-7".
+  size_t e = s.find('e');
+  if (e != std::string::npos) {
+    std::string mantissa = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    bool negative = !exp.empty() && exp[0] == '-';
+    if (!exp.empty() && (exp[0] == '-' || exp[0] == '+')) exp.erase(0, 1);
+    exp.erase(0, std::min(exp.find_first_not_of('0'), exp.size() - 1));
+    s = mantissa + "E" + (negative ? "-" : "") + exp;
+  }
+  const char sep = FormatSettings::decimalSeparator();
+  if (sep != '.')
+    for (char& c : s)
+      if (c == '.') c = sep;
+  return s;
+}
+
+std::string Variant::toString() const {
+  switch (type()) {
+    case VariantType::Null: return {};
+    case VariantType::Bool: return std::get<bool>(v_) ? "True" : "False";
+    case VariantType::Integer: return std::to_string(std::get<int64_t>(v_));
+    case VariantType::Float: return formatFloat(std::get<double>(v_));
+    case VariantType::String: return std::get<std::string>(v_);
+    case VariantType::DateTime: return std::get<DateTime>(v_).toString();
+    case VariantType::Blob: return std::get<Blob>(v_).bytes;
+  }
+  return {};
+}
+
+double Variant::toDouble() const {
+  switch (type()) {
+    case VariantType::Null: return 0.0;
+    case VariantType::Bool: return std::get<bool>(v_) ? 1.0 : 0.0;
+    case VariantType::Integer: return double(std::get<int64_t>(v_));
+    case VariantType::Float: return std::get<double>(v_);
+    case VariantType::DateTime: return std::get<DateTime>(v_).days();
+    case VariantType::String: {
+      const std::string& s = std::get<std::string>(v_);
+      double d;
+      if (!parseFloatText(s, d)) throw Error("'" + s + "' is not a valid floating point value");
+      return d;
+    }
+    case VariantType::Blob: break;
+  }
+  cannotConvert(type(), "Float");
+}
+
+int64_t Variant::toInt() const {
+  switch (type()) {
+    case VariantType::Null: return 0;
+    case VariantType::Bool: return std::get<bool>(v_) ? 1 : 0;
+    case VariantType::Integer: return std::get<int64_t>(v_);
+    case VariantType::Float: return roundToInt(std::get<double>(v_));
+    case VariantType::DateTime: return roundToInt(std::get<DateTime>(v_).days());
+    case VariantType::String: {
+      const std::string& s = std::get<std::string>(v_);
+      int64_t i;
+      if (parseIntText(s, i)) return i;
+      double d;
+      if (parseFloatText(s, d)) return roundToInt(d);
+      throw Error("'" + s + "' is not a valid integer value");
+    }
+    case VariantType::Blob: break;
+  }
+  cannotConvert(type(), "Integer");
+}
+
+bool Variant::toBool() const {
+  switch (type()) {
+    case VariantType::Null: return false;
+    case VariantType::Bool: return std::get<bool>(v_);
+    case VariantType::Integer: return std::get<int64_t>(v_) != 0;
+    case VariantType::Float: return std::get<double>(v_) != 0.0;
+    case VariantType::DateTime: return std::get<DateTime>(v_).days() != 0.0;
+    case VariantType::String: {
+      const std::string& s = std::get<std::string>(v_);
+      std::string lower;
+      for (char c : trimmed(s)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+      if (lower == "true") return true;
+      if (lower == "false") return false;
+      double d;
+      if (parseFloatText(s, d)) return d != 0.0;
+      throw Error("'" + s + "' is not a valid boolean value");
+    }
+    case VariantType::Blob: break;
+  }
+  cannotConvert(type(), "Boolean");
+}
+
+DateTime Variant::toDateTime() const {
+  switch (type()) {
+    case VariantType::Null: return DateTime();
+    case VariantType::Integer: return DateTime(double(std::get<int64_t>(v_)));
+    case VariantType::Float: return DateTime(std::get<double>(v_));
+    case VariantType::DateTime: return std::get<DateTime>(v_);
+    case VariantType::String: {
+      const std::string& s = std::get<std::string>(v_);
+      if (auto d = DateTime::parse(s)) return *d;
+      throw Error("'" + s + "' is not a valid date");
+    }
+    case VariantType::Bool:
+    case VariantType::Blob: break;
+  }
+  cannotConvert(type(), "DateTime");
+}
+
+const std::string& Variant::blobBytes() const {
+  if (type() == VariantType::Blob) return std::get<Blob>(v_).bytes;
+  if (type() == VariantType::String) return std::get<std::string>(v_);
+  cannotConvert(type(), "Blob");
+}
+
+}  // namespace db
