@@ -1,0 +1,269 @@
+#include "ui/DBControls.h"
+
+#include "ui/FieldDataLink.h"
+#include "ui/HandlerGuard.h"
+
+#include "db/Field.h"
+#include "db/Query.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+namespace ui {
+namespace {
+
+QString fieldText(db::Field* f) { return f ? QString::fromStdString(f->asString()) : QString(); }
+
+// Focus that leaves for a popup (a context menu) or another window does not leave the control.
+bool leavesControl(QFocusEvent* e) {
+  return e->reason() != Qt::PopupFocusReason && e->reason() != Qt::ActiveWindowFocusReason;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------- DBEdit
+
+DBEdit::DBEdit(const QString& name, QWidget* parent)
+    : QLineEdit(parent), link_(std::make_unique<FieldDataLink>()) {
+  setObjectName(name);
+  link_->onShow = [this] { refresh(); };
+  link_->onUpdateData = [this] { updateRecord(); };
+  connect(this, &QLineEdit::textEdited, this, [this](const QString& typed) {
+    if (link_->editing() || !link_->field()) return;
+    // The first change of a browsing row puts the dataset into edit; that reloads the control,
+    // so the typed text is put back afterwards.
+    const int cursor = cursorPosition();
+    if (!guard([this] { link_->edit(); })) {
+      refresh();
+      return;
+    }
+    loading_ = true;
+    setText(typed);
+    setCursorPosition(cursor);
+    setModified(true);
+    loading_ = false;
+  });
+}
+
+DBEdit::~DBEdit() = default;
+
+void DBEdit::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+db::DataSource* DBEdit::dataSource() const { return link_->dataSource(); }
+void DBEdit::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
+QString DBEdit::dataField() const { return link_->fieldName(); }
+db::Field* DBEdit::field() const { return link_->field(); }
+
+void DBEdit::refresh() {
+  loading_ = true;
+  setText(fieldText(link_->field()));
+  setModified(false);
+  loading_ = false;
+}
+
+void DBEdit::updateRecord() {
+  if (!isModified() || !link_->field()) return;
+  const std::string text = this->text().toStdString();
+  link_->write([&](db::Field& f) { f.setAsString(text); });
+  setModified(false);
+}
+
+void DBEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  if (leavesControl(event)) focusLeft();
+}
+
+void DBEdit::keyPressEvent(QKeyEvent* event) {
+  // Esc gives the field's value back (the key still reaches the window).
+  if (event->key() == Qt::Key_Escape && isModified()) {
+    refresh();
+    selectAll();
+  }
+  QLineEdit::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------- DBText
+
+DBText::DBText(const QString& name, QWidget* parent)
+    : QLabel(parent), link_(std::make_unique<FieldDataLink>()) {
+  setObjectName(name);
+  link_->onShow = [this] { refresh(); };
+}
+
+DBText::~DBText() = default;
+
+void DBText::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+void DBText::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
+QString DBText::dataField() const { return link_->fieldName(); }
+void DBText::refresh() { setText(fieldText(link_->field())); }
+
+// ------------------------------------------------------------------------------------ DBComboBox
+
+DBComboBox::DBComboBox(const QString& name, QWidget* parent)
+    : QComboBox(parent), link_(std::make_unique<FieldDataLink>()) {
+  setObjectName(name);
+  setEditable(false);
+  link_->onShow = [this] { refresh(); };
+  connect(this, &QComboBox::activated, this, [this](int index) { chosen(index); });
+}
+
+DBComboBox::~DBComboBox() = default;
+
+void DBComboBox::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+db::DataSource* DBComboBox::dataSource() const { return link_->dataSource(); }
+void DBComboBox::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
+QString DBComboBox::dataField() const { return link_->fieldName(); }
+
+void DBComboBox::setItems(const QStringList& displayItems, const QStringList& storedValues) {
+  loading_ = true;
+  clear();
+  addItems(displayItems);
+  values_ = storedValues;
+  loading_ = false;
+  refresh();
+}
+
+QString DBComboBox::storedValue() const {
+  const int i = currentIndex();
+  return (i >= 0 && i < values_.size()) ? values_[i] : QString();
+}
+
+void DBComboBox::refresh() {
+  loading_ = true;
+  db::Field* f = link_->field();
+  setCurrentIndex(f ? int(values_.indexOf(fieldText(f))) : -1);
+  loading_ = false;
+}
+
+void DBComboBox::chosen(int index) {
+  if (loading_) return;
+  if (!guard([&] {
+        if (index < 0 || index >= values_.size() || !link_->field()) return;
+        const std::string value = values_[index].toStdString();
+        link_->write([&](db::Field& f) { f.setAsString(value); });
+      }))
+    refresh();
+}
+
+void DBComboBox::updateRecord() {
+  // A choice is written when it is made; only a choice made while unbound is left to write.
+  db::Field* f = link_->field();
+  if (!f || currentIndex() < 0 || fieldText(f) == storedValue()) return;
+  const std::string value = storedValue().toStdString();
+  link_->write([&](db::Field& fld) { fld.setAsString(value); });
+}
+
+void DBComboBox::focusOutEvent(QFocusEvent* event) {
+  QComboBox::focusOutEvent(event);
+  if (leavesControl(event)) focusLeft();
+}
+
+// ------------------------------------------------------------------------------------ DBCheckBox
+
+DBCheckBox::DBCheckBox(const QString& name, const QString& caption, QWidget* parent)
+    : QCheckBox(caption, parent), link_(std::make_unique<FieldDataLink>()) {
+  setObjectName(name);
+  link_->onShow = [this] { refresh(); };
+  connect(this, &QCheckBox::clicked, this, [this] { toggled(); });
+}
+
+DBCheckBox::~DBCheckBox() = default;
+
+void DBCheckBox::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+db::DataSource* DBCheckBox::dataSource() const { return link_->dataSource(); }
+void DBCheckBox::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
+QString DBCheckBox::dataField() const { return link_->fieldName(); }
+
+void DBCheckBox::setValues(const QString& checkedValue, const QString& uncheckedValue) {
+  checked_ = checkedValue;
+  unchecked_ = uncheckedValue;
+  refresh();
+}
+
+void DBCheckBox::refresh() {
+  loading_ = true;
+  db::Field* f = link_->field();
+  setTristate(false);
+  setChecked(f && fieldText(f) == checked_);
+  loading_ = false;
+}
+
+void DBCheckBox::toggled() {
+  if (loading_) return;
+  if (!guard([this] {
+        if (!link_->field()) return;
+        const std::string value = (isChecked() ? checked_ : unchecked_).toStdString();
+        link_->write([&](db::Field& f) { f.setAsString(value); });
+      }))
+    refresh();
+}
+
+void DBCheckBox::updateRecord() {
+  db::Field* f = link_->field();
+  if (!f) return;
+  const QString wanted = isChecked() ? checked_ : unchecked_;
+  const QString current = fieldText(f);
+  // A field holding neither value keeps it until the user clicks the box.
+  if (current == wanted || (current != checked_ && current != unchecked_)) return;
+  const std::string value = wanted.toStdString();
+  link_->write([&](db::Field& fld) { fld.setAsString(value); });
+}
+
+void DBCheckBox::focusOutEvent(QFocusEvent* event) {
+  QCheckBox::focusOutEvent(event);
+  if (leavesControl(event)) focusLeft();
+}
+
+// ---------------------------------------------------------------------------------------- DBMemo
+
+DBMemo::DBMemo(const QString& name, QWidget* parent)
+    : QPlainTextEdit(parent), link_(std::make_unique<FieldDataLink>()) {
+  setObjectName(name);
+  link_->onShow = [this] { refresh(); };
+  link_->onUpdateData = [this] { updateRecord(); };
+  connect(this, &QPlainTextEdit::textChanged, this, [this] {
+    if (loading_ || link_->editing() || !link_->field()) return;
+    const QString typed = toPlainText();
+    const int cursor = textCursor().position();
+    if (!guard([this] { link_->edit(); })) {
+      refresh();
+      return;
+    }
+    loading_ = true;
+    setPlainText(typed);
+    QTextCursor c = textCursor();
+    c.setPosition(std::min(cursor, int(typed.size())));
+    setTextCursor(c);
+    document()->setModified(true);
+    loading_ = false;
+  });
+}
+
+DBMemo::~DBMemo() = default;
+
+void DBMemo::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
+db::DataSource* DBMemo::dataSource() const { return link_->dataSource(); }
+void DBMemo::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
+QString DBMemo::dataField() const { return link_->fieldName(); }
+
+void DBMemo::refresh() {
+  loading_ = true;
+  setPlainText(fieldText(link_->field()));
+  document()->setModified(false);
+  loading_ = false;
+}
+
+void DBMemo::updateRecord() {
+  if (!document()->isModified() || !link_->field()) return;
+  const std::string text = toPlainText().toStdString();
+  link_->write([&](db::Field& f) { f.setAsString(text); });
+  document()->setModified(false);
+}
+
+void DBMemo::focusOutEvent(QFocusEvent* event) {
+  QPlainTextEdit::focusOutEvent(event);
+  if (leavesControl(event)) focusLeft();
+}
+
+void DBMemo::keyPressEvent(QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); }
+
+}  // namespace ui

@@ -1,0 +1,154 @@
+#pragma once
+// The data-aware controls: each shows one field of the current row of a db::DataSource's dataset,
+// follows scrolling and state changes, and writes what the user types into the current row
+// (putting the dataset into edit). Text is written when the focus leaves the control, when the
+// active control is cleared, and before the dataset posts; choices (combo box, check box) are
+// written at once.
+
+#include "ui/DataAwareControl.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <memory>
+
+namespace db {
+class DataSource;
+class Field;
+}  // namespace db
+
+namespace ui {
+
+class FieldDataLink;
+
+// A single-line edit of a field (the host's DBEdit).
+class DBEdit : public QLineEdit, public DataAwareControl {
+  Q_OBJECT
+public:
+  DBEdit(const QString& name, QWidget* parent);
+  ~DBEdit() override;
+
+  void setDataSource(db::DataSource* source);
+  db::DataSource* dataSource() const;
+  void setDataField(const QString& fieldName);
+  QString dataField() const;
+  db::Field* field() const;  // nullptr while unbound or the dataset is closed
+
+  QWidget* widget() override { return this; }
+  void updateRecord() override;
+
+protected:
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void refresh();
+  std::unique_ptr<FieldDataLink> link_;
+  bool loading_ = false;
+};
+
+// A field shown as read-only text (the host's DBText).
+class DBText : public QLabel {
+  Q_OBJECT
+public:
+  DBText(const QString& name, QWidget* parent);
+  ~DBText() override;
+
+  void setDataSource(db::DataSource* source);
+  void setDataField(const QString& fieldName);
+  QString dataField() const;
+
+private:
+  void refresh();
+  std::unique_ptr<FieldDataLink> link_;
+};
+
+// A drop-down list whose items show texts and store values (the host's combo box with display
+// items and stored values): choosing the item at index i writes values[i] into the field; a field
+// value that matches no stored value shows no item.
+class DBComboBox : public QComboBox, public DataAwareControl {
+  Q_OBJECT
+public:
+  DBComboBox(const QString& name, QWidget* parent);
+  ~DBComboBox() override;
+
+  void setDataSource(db::DataSource* source);
+  db::DataSource* dataSource() const;
+  void setDataField(const QString& fieldName);
+  QString dataField() const;
+  void setItems(const QStringList& displayItems, const QStringList& storedValues);
+  QStringList storedValues() const { return values_; }
+  QString storedValue() const;  // of the chosen item, "" when none
+
+  QWidget* widget() override { return this; }
+  void updateRecord() override;
+
+protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void refresh();
+  void chosen(int index);
+  std::unique_ptr<FieldDataLink> link_;
+  QStringList values_;
+  bool loading_ = false;
+};
+
+// A check box that stores one value when checked and another when unchecked; a field value that
+// is neither shows the box unchecked (grayed while the field is null).
+class DBCheckBox : public QCheckBox, public DataAwareControl {
+  Q_OBJECT
+public:
+  DBCheckBox(const QString& name, const QString& caption, QWidget* parent);
+  ~DBCheckBox() override;
+
+  void setDataSource(db::DataSource* source);
+  db::DataSource* dataSource() const;
+  void setDataField(const QString& fieldName);
+  QString dataField() const;
+  void setValues(const QString& checkedValue, const QString& uncheckedValue);
+
+  QWidget* widget() override { return this; }
+  void updateRecord() override;
+
+protected:
+  void focusOutEvent(QFocusEvent* event) override;
+
+private:
+  void refresh();
+  void toggled();
+  std::unique_ptr<FieldDataLink> link_;
+  QString checked_ = QStringLiteral("1");
+  QString unchecked_ = QStringLiteral("0");
+  bool loading_ = false;
+};
+
+// A multi-line edit of a text or long-text field (the host's DBMemo). Enter starts a new line.
+class DBMemo : public QPlainTextEdit, public DataAwareControl {
+  Q_OBJECT
+public:
+  DBMemo(const QString& name, QWidget* parent);
+  ~DBMemo() override;
+
+  void setDataSource(db::DataSource* source);
+  db::DataSource* dataSource() const;
+  void setDataField(const QString& fieldName);
+  QString dataField() const;
+
+  QWidget* widget() override { return this; }
+  void updateRecord() override;
+
+protected:
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  void refresh();
+  std::unique_ptr<FieldDataLink> link_;
+  bool loading_ = false;
+};
+
+}  // namespace ui

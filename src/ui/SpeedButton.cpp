@@ -1,0 +1,34 @@
+#include "ui/SpeedButton.h"
+
+#include "ui/Style.h"
+
+namespace ui {
+
+SpeedButton::SpeedButton(const QString& name, const QString& caption, Glyph glyph, QWidget* parent)
+    : QToolButton(parent) {
+  setObjectName(name);
+  setText(caption);
+  setAutoRaise(true);  // flat: the frame shows only under the mouse
+  setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
+  setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  setIconSize(QSize(20, 20));
+  setFont(style::buttonFont());
+  QPalette pal = palette();
+  pal.setColor(QPalette::ButtonText, style::navy);
+  pal.setColor(QPalette::WindowText, style::navy);
+  setPalette(pal);
+  setFixedSize(style::buttonWidth, style::buttonHeight);
+  setGlyph(glyph);
+}
+
+void SpeedButton::setHint(const QString& hint, bool showHint) {
+  hint_ = hint;
+  setToolTip(showHint ? hint : QString());
+}
+
+void SpeedButton::setGlyph(Glyph glyph) {
+  glyph_ = glyph;
+  setIcon(glyphIcon(glyph));
+}
+
+}  // namespace ui
