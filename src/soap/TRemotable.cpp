@@ -1,0 +1,7 @@
+#include "soap/TRemotable.h"
+
+namespace soap {
+
+TRemotable::~TRemotable() = default;
+
+}  // namespace soap
