@@ -64,6 +64,7 @@ public:
   // cannot be enabled. The demo host and tests set them; they are never logged.
   void setRolePassword(std::string_view role, std::string password);
   bool checkRolePassword(std::string_view role, std::string_view password) const;
+  bool roleExists(std::string_view role) const;
 
   // The folder of the files; empty for a database in memory.
   const std::string& folder() const;

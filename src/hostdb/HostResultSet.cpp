@@ -1,0 +1,81 @@
+#include "hostdb/HostResultSet.h"
+
+#include "hostdb/OracleErrors.h"
+#include "hostdb/StatementCache.h"
+
+#include <sqlite3.h>
+
+namespace hostdb {
+
+HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
+                             std::vector<db::ColumnInfo> columns)
+    : pool_(std::move(pool)), stmt_(stmt), columns_(std::move(columns)) {
+  numeric_.reserve(columns_.size());
+  for (const auto& c : columns_)
+    numeric_.push_back(c.type == db::FieldType::Float || c.type == db::FieldType::DateTime);
+  pending_ = firstRc == SQLITE_ROW;
+  done_ = !pending_;
+  if (done_) finish();
+}
+
+HostResultSet::~HostResultSet() { finish(); }
+
+void HostResultSet::finish() {
+  if (stmt_ && pool_) pool_->release(stmt_);
+  stmt_ = nullptr;
+  done_ = true;
+  pending_ = false;
+}
+
+bool HostResultSet::next() {
+  if (pending_) {
+    pending_ = false;
+    return true;
+  }
+  if (done_ || !stmt_) return false;
+  const int rc = sqlite3_step(stmt_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) {
+    finish();
+    return false;
+  }
+  db::Error error = OracleErrors::fromSqlite(sqlite3_db_handle(stmt_), rc, pool_->translation().original);
+  finish();
+  throw error;
+}
+
+db::CellView HostResultSet::cell(int column) const {
+  db::CellView c;
+  if (!stmt_ || column < 0 || column >= static_cast<int>(columns_.size())) return c;
+  switch (sqlite3_column_type(stmt_, column)) {
+    case SQLITE_INTEGER:
+      if (numeric_[static_cast<std::size_t>(column)]) {
+        c.kind = db::CellView::Kind::Float;
+        c.real = static_cast<double>(sqlite3_column_int64(stmt_, column));
+      } else {
+        c.kind = db::CellView::Kind::Integer;
+        c.integer = sqlite3_column_int64(stmt_, column);
+      }
+      break;
+    case SQLITE_FLOAT:
+      c.kind = db::CellView::Kind::Float;
+      c.real = sqlite3_column_double(stmt_, column);
+      break;
+    case SQLITE_TEXT: {
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      c.kind = db::CellView::Kind::Text;
+      c.bytes = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+      break;
+    }
+    case SQLITE_BLOB: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+      c.kind = db::CellView::Kind::Blob;
+      c.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+      break;
+    }
+    default: break;
+  }
+  return c;
+}
+
+}  // namespace hostdb

@@ -1,0 +1,41 @@
+#pragma once
+// The rows of a query on the stand-in. Cells point into SQLite's own buffers (no copies) and stay
+// valid until the next call of next(). The first row is fetched when the query opens, so that
+// expression columns can be typed by their first value when nothing else tells their type.
+
+#include "db/Connection.h"
+
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+namespace hostdb {
+
+class StatementPool;
+
+class HostResultSet : public db::ResultSet {
+public:
+  // Takes a handle acquired from `pool` whose first step has returned `firstRc`.
+  HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
+                std::vector<db::ColumnInfo> columns);
+  // An empty result (a statement without rows, such as a block run through query()).
+  HostResultSet() = default;
+  ~HostResultSet() override;
+
+  const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
+  bool next() override;
+  db::CellView cell(int column) const override;
+
+private:
+  void finish();
+
+  std::shared_ptr<StatementPool> pool_;
+  sqlite3_stmt* stmt_ = nullptr;
+  std::vector<db::ColumnInfo> columns_;
+  std::vector<char> numeric_;  // Float/DateTime columns: integer cells are handed out as Float
+  bool pending_ = false;       // the first row is fetched and not yet handed out
+  bool done_ = true;
+};
+
+}  // namespace hostdb

@@ -1,0 +1,69 @@
+#pragma once
+// Rewrites a statement in the slice of Oracle that the library speaks into SQLite, token by token:
+// string literals, quoted names and comments are never changed. What it rewrites:
+//
+//   SYSDATE, USER                 -> (ora_sysdate()), (ora_user())   (the session's clock and user)
+//   INTERVAL 'n' HOUR|MINUTE|SECOND|DAY -> the same span in days, e.g. (1/24.0)
+//   DELETE table WHERE ...        -> DELETE FROM table WHERE ...
+//   a / b                         -> a *1.0/ b        (Oracle divides as decimals, SQLite as integers)
+//   a || b || c                   -> ora_concat(a, b, c)  (NULL concatenates as empty text)
+//   ''                            -> NULL             (Oracle stores an empty text as NULL)
+//   GREATEST, LEAST, MINUS        -> max, min, EXCEPT
+//   pkg.function[(args)]          -> ora_call('SCHEMA.PKG.FUNCTION', args)  for registered functions
+//
+// Oracle functions (NVL, TRUNC, TO_CHAR, ...) are SQLite functions of the same name (SqlFunctions).
+// Bind markers ":name" stay; the session binds them by name.
+//
+// It also infers the type of expression columns (a date expression such as TRUNC(SYSDATE) - 6
+// is a DATE) and gives an unaliased rewritten expression its Oracle column name
+// ("select sysdate from dual" has the column SYSDATE).
+
+#include "db/Connection.h"
+#include "hostdb/SqlToken.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace hostdb {
+
+class ProcedureRegistry;
+
+enum class StatementKind { Query, Dml, Block, SetRole, Commit, Rollback, Other };
+
+struct RewrittenSql {
+  StatementKind kind = StatementKind::Other;
+  std::string sql;
+  // Output column names (upper case, or as quoted) whose type the rewriter inferred.
+  std::vector<std::pair<std::string, db::FieldType>> columnTypes;
+  // Names written in double quotes: result columns with these names keep their case.
+  std::vector<std::string> quotedNames;
+};
+
+class SqlRewriter {
+public:
+  // `isDateColumn` tells whether a column name (upper case) is a DATE column of some table; it
+  // types column references inside expressions (MAX(l.data), l.data + 1).
+  using DateColumnTest = std::function<bool(std::string_view upperName)>;
+
+  SqlRewriter(const ProcedureRegistry& registry, DateColumnTest isDateColumn);
+
+  RewrittenSql rewrite(std::string_view sql) const;
+
+  static StatementKind classify(const std::vector<SqlToken>& tokens);
+
+private:
+  struct Context;
+  db::FieldType inferExpression(const Context& c, std::size_t first, std::size_t last) const;
+  db::FieldType inferPrimary(const Context& c, std::size_t first, std::size_t last) const;
+  void rewriteTokens(Context& c) const;
+  void rewriteConcatenation(Context& c) const;
+  void analyseSelectLists(Context& c, RewrittenSql& out) const;
+
+  const ProcedureRegistry& registry_;
+  DateColumnTest isDateColumn_;
+};
+
+}  // namespace hostdb

@@ -1,0 +1,142 @@
+#include "hostdb/SqlToken.h"
+
+#include <cctype>
+
+namespace hostdb {
+
+namespace {
+
+bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
+bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+
+}  // namespace
+
+bool SqlToken::isWord(std::string_view upperWord) const {
+  if (kind != Kind::Word || text.size() != upperWord.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i]) return false;
+  return true;
+}
+
+std::string SqlToken::upper() const {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql) {
+  std::vector<SqlToken> out;
+  out.reserve(sql.size() / 3 + 4);
+  std::size_t i = 0;
+  const std::size_t n = sql.size();
+  auto push = [&](SqlToken::Kind kind, std::size_t start, std::size_t end) {
+    SqlToken t;
+    t.kind = kind;
+    t.offset = start;
+    t.text.assign(sql.substr(start, end - start));
+    out.push_back(std::move(t));
+  };
+  while (i < n) {
+    const unsigned char c = static_cast<unsigned char>(sql[i]);
+    const std::size_t start = i;
+    if (std::isspace(c)) {
+      while (i < n && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+      push(SqlToken::Kind::Space, start, i);
+    } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+      while (i < n && sql[i] != '\n') ++i;
+      push(SqlToken::Kind::Comment, start, i);
+    } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+      const std::size_t close = sql.find("*/", i + 2);
+      i = close == std::string_view::npos ? n : close + 2;
+      push(SqlToken::Kind::Comment, start, i);
+    } else if (c == '\'' || c == '"') {
+      ++i;
+      while (i < n) {
+        if (static_cast<unsigned char>(sql[i]) == c) {
+          if (i + 1 < n && static_cast<unsigned char>(sql[i + 1]) == c) {
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      push(c == '\'' ? SqlToken::Kind::String : SqlToken::Kind::QuotedName, start, i);
+    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+      while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+      if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
+        ++i;
+        while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+      }
+      if (i < n && (sql[i] == 'e' || sql[i] == 'E')) {
+        std::size_t j = i + 1;
+        if (j < n && (sql[j] == '+' || sql[j] == '-')) ++j;
+        if (j < n && std::isdigit(static_cast<unsigned char>(sql[j]))) {
+          i = j;
+          while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
+        }
+      }
+      push(SqlToken::Kind::Number, start, i);
+    } else if (isWordStart(c)) {
+      while (i < n && isWordChar(static_cast<unsigned char>(sql[i]))) ++i;
+      push(SqlToken::Kind::Word, start, i);
+    } else if (c == ':' && i + 1 < n && isWordChar(static_cast<unsigned char>(sql[i + 1]))) {
+      ++i;
+      while (i < n && isWordChar(static_cast<unsigned char>(sql[i]))) ++i;
+      push(SqlToken::Kind::Bind, start, i);
+    } else {
+      static const char* const pairs[] = {"||", "<=", ">=", "<>", "!=", "=>", ":=", "**"};
+      bool matched = false;
+      if (i + 1 < n) {
+        for (const char* p : pairs) {
+          if (sql[i] == p[0] && sql[i + 1] == p[1]) {
+            i += 2;
+            matched = true;
+            break;
+          }
+        }
+      }
+      if (!matched) ++i;
+      push(SqlToken::Kind::Symbol, start, i);
+    }
+  }
+  return out;
+}
+
+std::string SqlTokenizer::join(const std::vector<SqlToken>& tokens) {
+  std::size_t size = 0;
+  for (const auto& t : tokens) size += t.prefix.size() + t.text.size() + t.suffix.size();
+  std::string out;
+  out.reserve(size);
+  for (const auto& t : tokens) {
+    out += t.prefix;
+    out += t.text;
+    out += t.suffix;
+  }
+  return out;
+}
+
+std::string SqlTokenizer::original(std::string_view sql, const std::vector<SqlToken>& tokens,
+                                   std::size_t first, std::size_t last) {
+  if (first >= tokens.size() || last < first) return {};
+  if (last >= tokens.size()) last = tokens.size() - 1;
+  const std::size_t begin = tokens[first].offset;
+  const std::size_t end = last + 1 < tokens.size() ? tokens[last + 1].offset : sql.size();
+  return std::string(sql.substr(begin, end - begin));
+}
+
+std::string SqlTokenizer::unquote(std::string_view literal) {
+  if (literal.size() < 2) return {};
+  const char q = literal.front();
+  std::string out;
+  out.reserve(literal.size());
+  const std::size_t end = literal.back() == q ? literal.size() - 1 : literal.size();
+  for (std::size_t i = 1; i < end; ++i) {
+    out += literal[i];
+    if (literal[i] == q && i + 1 < end && literal[i + 1] == q) ++i;
+  }
+  return out;
+}
+
+}  // namespace hostdb
