@@ -1,0 +1,40 @@
+#pragma once
+// What a browse window needs of the filter builder ("Filtro"): a criteria table to fill before
+// and read after, and Filtro, which runs the dialog and, when the user confirms criteria the
+// database accepts, rewrites and reopens the main query. The filter builder registers a factory;
+// the browse window creates one dialog per use, owned by itself, and frees it afterwards.
+
+#include <functional>
+
+class QWidget;
+
+namespace db {
+class Query;
+}
+namespace ui {
+class Form;
+}
+
+namespace forms {
+
+class FilterCriteria;
+
+class FilterDialog {
+public:
+  virtual ~FilterDialog() = default;
+
+  virtual FilterCriteria& Q_Criterio() = 0;
+  virtual void Filtro(db::Query& MTable) = 0;
+  // True when the last Filtro rewrote and reopened the main query.
+  virtual bool OK() const = 0;
+  // The dialog's window, freed by the browse window after use.
+  virtual ui::Form* form() = 0;
+
+  // Creates a dialog owned by `owner`. Without a factory the browse window's Filter button
+  // tells the user that filtering is not available.
+  using Factory = std::function<FilterDialog*(QWidget* owner)>;
+  static void setFactory(Factory factory);
+  static const Factory& factory();
+};
+
+}  // namespace forms
