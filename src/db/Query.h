@@ -170,7 +170,8 @@ private:
   void setFieldValue(Field& f, const Variant& v);
   void attachDataSource(DataSource* ds);
   void detachDataSource(DataSource* ds);
-  void closeFromDatabase();
+  // Closing by the database: with events from close(), silently from its destructor.
+  void closeFromDatabase(bool withEvents);
 
   std::unique_ptr<Impl> d_;
 };
