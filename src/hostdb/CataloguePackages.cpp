@@ -1,0 +1,163 @@
+#include "hostdb/CataloguePackages.h"
+
+#include "db/Error.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostObjects.h"
+#include "hostdb/HostSession.h"
+#include "hostdb/JobQueue.h"
+#include "hostdb/ProcedureRegistry.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace hostdb {
+namespace {
+
+db::Variant textOrNull(const std::string& s) {
+  return s.empty() ? db::Variant() : db::Variant(s);
+}
+
+int64_t jobNumber(const CallArguments& args) {
+  if (args[0].isNull())
+    throw db::Error("ORA-20001: " + args.routine() + ": número do job não informado.");
+  return args[0].toInt();
+}
+
+void criarJob(HostSession& session, const CallArguments& args) {
+  int64_t job = jobNumber(args);
+  if (args[3].isNull())
+    throw db::Error("ORA-20001: " + args.routine() + ": bloco PL/SQL do job não informado.");
+  // Like DBMS_JOB, a job without a first run date runs at once.
+  db::DateTime nextDate = args[1].isNull() ? session.sysdate() : args[1].toDateTime();
+  session.database().jobs().submit(session, job, nextDate, args[2].toString(), args[3].toString());
+}
+
+void dropJob(HostSession& session, const CallArguments& args) {
+  session.database().jobs().remove(session, jobNumber(args));
+}
+
+void executaJob(HostSession& session, const CallArguments& args) {
+  session.database().jobs().run(session, jobNumber(args));
+}
+
+void inserirLogCall(HostSession& session, const CallArguments& args) {
+  if (args[0].isNull())
+    throw db::Error(
+        "ORA-01400: cannot insert NULL into "
+        "(\"KOVRA_MAT\".\"INTEGRACAO_LOG\".\"ID_INTEGRACAO_RECURSO\")");
+  CataloguePackages::LogEntry entry;
+  entry.resourceId = args[0].toInt();
+  entry.identificador = args[1].toString();
+  entry.chave = args[2].toString();
+  entry.situacao = args[3].toString();
+  entry.jsonEnvio = args[4].toString();
+  entry.jsonRetorno = args[5].toString();
+  entry.mensagemRetorno = args[6].toString();
+  entry.resolvePendencia = static_cast<int>(args[7].toInt());
+  entry.idContingencia = args[8];
+  CataloguePackages::inserirLog(session, entry);
+}
+
+}  // namespace
+
+bool CataloguePackages::isFailure(std::string_view situacao) {
+  std::string prefix;
+  for (char c : situacao.substr(0, 5)) prefix += char(std::toupper(static_cast<unsigned char>(c)));
+  return prefix == "FALHA";
+}
+
+bool CataloguePackages::isNumericKey(std::string_view chave) {
+  std::size_t i = 0;
+  if (i < chave.size() && (chave[i] == '-' || chave[i] == '+')) ++i;
+  bool digits = false, separator = false;
+  for (; i < chave.size(); ++i) {
+    char c = chave[i];
+    if (std::isdigit(static_cast<unsigned char>(c))) {
+      digits = true;
+    } else if ((c == '.' || c == ',') && !separator) {
+      separator = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+int64_t CataloguePackages::inserirLog(HostSession& session, const LogEntry& entry) {
+  if (session
+          .queryValue({"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO "
+                       "WHERE ID_INTEGRACAO_RECURSO = :id",
+                       {{"id", entry.resourceId}}})
+          .isNull())
+    throw db::Error(
+        "ORA-02291: integrity constraint (KOVRA_MAT.FK_INTEGRACAO_LOG_RECURSO) "
+        "violated - parent key not found");
+
+  db::Variant chave, chaveCaracter;
+  if (isNumericKey(entry.chave)) {
+    std::string number = entry.chave;
+    for (char& c : number)
+      if (c == ',') c = '.';
+    chave = std::strtod(number.c_str(), nullptr);
+  } else {
+    chaveCaracter = textOrNull(entry.chave);
+  }
+  bool failed = isFailure(entry.situacao);
+  db::DateTime now = session.sysdate();
+
+  session.execute(
+      {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
+       "DATA_CRIACAO_LOG, CODIGO_EMPRESA, IDENTIFICADOR, CHAVE, CHAVE_CARACTER, SITUACAO, "
+       "JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO, "
+       "ID_VIZODIRURID_CONTINGENCIA) VALUES (:recurso, :agora, :agora, :empresa, :identificador, "
+       ":chave, :chave_caracter, :situacao, :json_envio, :json_retorno, :mensagem, :resolve, "
+       "NULL, :contingencia)",
+       {{"recurso", entry.resourceId},
+        {"agora", now},
+        {"empresa", HostObjects::currentCompany(session)},
+        {"identificador", textOrNull(entry.identificador)},
+        {"chave", chave},
+        {"chave_caracter", chaveCaracter},
+        {"situacao", textOrNull(entry.situacao)},
+        {"json_envio", textOrNull(entry.jsonEnvio)},
+        {"json_retorno", textOrNull(entry.jsonRetorno)},
+        {"mensagem", textOrNull(entry.mensagemRetorno)},
+        {"resolve", int64_t(failed ? 1 : 0)},
+        {"contingencia", entry.idContingencia}}});
+  // The insert runs in the caller's transaction, which holds the database's write lock, so no
+  // other session can have added a later entry in between.
+  int64_t id =
+      session.queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
+          .toInt();
+
+  if (entry.resolvePendencia == 1 && !failed && !(chave.isNull() && chaveCaracter.isNull())) {
+    std::string sameKey = chave.isNull() ? "CHAVE_CARACTER = :chave" : "CHAVE = :chave";
+    session.execute(
+        {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET RESOLVE_INTEGRACAO = 0, "
+         "ID_RESOLVE_INTEGRACAO = :novo "
+         "WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 "
+         "AND ID_RESOLVE_INTEGRACAO IS NULL AND ID_INTEGRACAO_LOG < :novo "
+         "AND NVL(IDENTIFICADOR, '-') = NVL(:identificador, '-') AND " +
+             sameKey,
+         {{"novo", id},
+          {"recurso", entry.resourceId},
+          {"identificador", textOrNull(entry.identificador)},
+          {"chave", chave.isNull() ? chaveCaracter : chave}}});
+  }
+  return id;
+}
+
+void CataloguePackages::registerAll(ProcedureRegistry& registry) {
+  registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO",
+                        {"JOB", "P_NEXTDATE", "P_INTERVAL", "P_WHAT"}, criarJob);
+  registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO", {"JOB"},
+                        dropJob);
+  registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB", {"JOB"}, executaJob);
+  registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG",
+                        {"P_ID_INTEGRACAO_RECURSO", "P_IDENTIFICADOR", "P_CHAVE", "P_SITUACAO",
+                         "P_JSONENVIO", "P_JSONRETORNO", "P_MENSAGEMRETORNO", "P_RESOLVE_PENDENCIA",
+                         "P_ID_VIZODIRURID_CONTINGENCIA"},
+                        inserirLogCall);
+}
+
+}  // namespace hostdb

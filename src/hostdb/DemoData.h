@@ -1,0 +1,52 @@
+#pragma once
+// The demo data set of the host database stand-in: the host's tables with a small, readable
+// catalogue of integrations, used by `ic-host create-demo DIR` and as the tests' fixture.
+//
+//   auto host = hostdb::HostDatabase::inMemory();
+//   host->setFixedNow(...);            // optional: the data set follows the server clock
+//   hostdb::DemoData::create(*host);
+//
+// What the data set holds (other parts rely on it):
+//   - companies 1 (with a logo), 2 and 3;
+//   - APIs 1 "VIZODIRURID" (URL of the demo slaughter API, http://127.0.0.1:8099),
+//     2 "TERVALIS-API", 3 "BANCO-BOLETOS", 4 "ROTAS-LOGISTICA";
+//   - users: kAdminUser administers every API; kPartialAdminUser administers APIs 2 and 3 and only
+//     looks at 1 and 4; kNonAdminUser belongs to every API and administers none;
+//     kUserWithoutApis has no INTEGRACAO_USUARIO row;
+//   - 13 resources of every consumption (P, R, S) and method (T, D), among them "EscalaAbate",
+//     "PesagemAbate" and "Recebimento" of the slaughter API; every "T" resource has its job, and
+//     the job of "Faturamento" (kBrokenJob) is broken;
+//   - three weeks of log entries before the server clock (see DemoLogEntries.h).
+// The same server clock gives the same rows.
+
+#include <cstdint>
+
+namespace hostdb {
+
+class HostDatabase;
+
+class DemoData {
+public:
+  static constexpr const char* kAdminUser = "DEMO";
+  static constexpr const char* kPartialAdminUser = "SUPERVISOR";
+  static constexpr const char* kNonAdminUser = "OPERADOR";
+  static constexpr const char* kUserWithoutApis = "VISITANTE";
+
+  static constexpr int64_t kSlaughterApi = 1;
+  static constexpr int64_t kBrokenJobResource = 8;  // "Faturamento": its procedure always fails
+  static constexpr int64_t kBrokenJob = 24;
+
+  // Registers the host's routines, the catalogue packages and the demo resources' procedures in
+  // the database's registry. Needed each time a database is opened, since the registry lives in
+  // memory; create() calls it.
+  static void registerRoutines(HostDatabase& database);
+
+  // Creates the host's tables: every embedded schema/*.sql script, in name order.
+  static void createSchema(HostDatabase& database);
+
+  // Into an empty database: the routines, the tables, the rows of the demo/*.sql scripts (in name
+  // order), the logo, the jobs and the log entries. Everything is committed.
+  static void create(HostDatabase& database);
+};
+
+}  // namespace hostdb
