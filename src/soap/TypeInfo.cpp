@@ -16,6 +16,15 @@ constinit const TypeInfo Decimal{TypeKind::Decimal, "decimal"};
 constinit const TypeInfo XMLDocument{TypeKind::XMLDocument, "XMLDocument"};
 }  // namespace rtti
 
+bool isValueType(const TypeInfo& type) {
+  for (const TypeInfo* t : {&rtti::String, &rtti::Int, &rtti::Short, &rtti::Long, &rtti::UnsignedByte,
+                            &rtti::Double, &rtti::Boolean, &rtti::AnyType, &rtti::DateTime,
+                            &rtti::Decimal, &rtti::XMLDocument}) {
+    if (t == &type) return true;
+  }
+  return false;
+}
+
 std::vector<const PropInfo*> allProperties(const ClassInfo& cls) {
   std::vector<const PropInfo*> out;
   if (cls.parent) out = allProperties(*cls.parent);

@@ -102,6 +102,9 @@ extern const TypeInfo Decimal;
 extern const TypeInfo XMLDocument;
 }  // namespace rtti
 
+// Whether the type is one of the value types above (not a type of a contract module).
+bool isValueType(const TypeInfo& type);
+
 // The properties of a class with the inherited ones first, as they travel.
 std::vector<const PropInfo*> allProperties(const ClassInfo& cls);
 // Own or inherited property by name; null when there is none.
