@@ -1,5 +1,7 @@
 #include "session/SqlSections.h"
 
+#include "db/Query.h"
+
 namespace session {
 
 std::string SubstituiTodos(std::string_view text, std::string_view oldText,
@@ -46,6 +48,10 @@ std::string AtivaTrechoSQL(std::string sql, const std::vector<std::string>& tags
     }
   }
   return sql;
+}
+
+void AtivaTrechoSQL(db::Query& query, const std::vector<std::string>& tags, bool ativar) {
+  query.setSqlText(AtivaTrechoSQL(query.sqlText(), tags, ativar));
 }
 
 }  // namespace session

@@ -1,0 +1,100 @@
+#pragma once
+// The session layer's fixture: the host database stand-in in memory (host tables and routines,
+// server clock fixed, role password set), a host session of user ANA as the host's handle, and
+// the data module with settings given in code.
+
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/DateTime.h"
+#include "db/Error.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+#include "session/DataModuleLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sessiontest {
+
+inline constexpr const char* kRolePassword = "Kovra#2024";
+
+// Wednesday 10/04/2024 08:15:00 on the server.
+inline db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 4, 10, 8, 15, 0, 0}); }
+
+// Forwards to a host session and keeps every statement it was given.
+class RecordingConnection : public db::Connection {
+public:
+  RecordingConnection(db::Connection& target, std::vector<db::Statement>& log)
+      : target_(target), log_(log) {}
+  std::unique_ptr<db::ResultSet> query(const db::Statement& st) override {
+    log_.push_back(st);
+    return target_.query(st);
+  }
+  int64_t execute(const db::Statement& st) override {
+    log_.push_back(st);
+    return target_.execute(st);
+  }
+  void startTransaction() override { target_.startTransaction(); }
+  void commit() override { target_.commit(); }
+  void rollback() override { target_.rollback(); }
+  bool inTransaction() const override { return target_.inTransaction(); }
+  std::string userName() const override { return target_.userName(); }
+
+private:
+  db::Connection& target_;
+  std::vector<db::Statement>& log_;
+};
+
+class SessionFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    host = hostdb::HostDatabase::inMemory();
+    host->setFixedNow(serverNow());
+    hostdb::DemoData::registerRoutines(*host);
+    hostdb::DemoData::createSchema(*host);
+    host->setRolePassword("KOVRA_USER", kRolePassword);
+    hostSession = host->connect("ANA");
+    module = std::make_unique<session::TDataModule_Library>(environment());
+  }
+
+  void TearDown() override {
+    module.reset();
+    db::Database::setConnectionFactory({});
+  }
+
+  session::TDataModule_Library::Environment environment() {
+    session::TDataModule_Library::Environment env;
+    env.hostDirectory = hostDirectory;
+    session::LibrarySettings settings;
+    settings.serverName = "KOVRA_TESTE";
+    settings.userName = "ANA";
+    settings.password = "ana-secret";
+    settings.rolePassword = rolePassword;
+    env.settings = settings;
+    env.reportError = [this](const std::exception& e) { reported.push_back(e.what()); };
+    return env;
+  }
+
+  // Makes the data module's database share the host session, as DBSync leaves it.
+  void adoptHost() { module->Database1.adopt(hostSession.get()); }
+
+  void run(const std::string& sql, db::ParamList params = {}) {
+    hostSession->execute({sql, std::move(params)});
+  }
+  db::Variant value(const std::string& sql, db::ParamList params = {}) {
+    return hostSession->queryValue({sql, std::move(params)});
+  }
+
+  std::string hostDirectory;           // empty: no translation file is looked for
+  std::string rolePassword = kRolePassword;
+  std::vector<std::string> reported;   // errors shown while the data module was created
+  std::unique_ptr<hostdb::HostDatabase> host;
+  std::unique_ptr<hostdb::HostSession> hostSession;
+  std::unique_ptr<session::TDataModule_Library> module;
+};
+
+}  // namespace sessiontest
