@@ -1,8 +1,8 @@
 #pragma once
 // One column of an open query. Reads come from the query's current row (or from the row being
 // edited); writes go into the row being edited or inserted and need the query in that state.
-// A Field object lives as long as its query; it belongs to the open result only while the query
-// is open with a column of that name (reading it otherwise throws db::Error).
+// A Field object belongs to its query and survives closing and reopening as long as the result has
+// a column of that name; while the query is closed, reading it throws db::Error.
 
 #include "db/Connection.h"
 #include "db/DateTime.h"

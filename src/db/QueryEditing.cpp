@@ -143,17 +143,20 @@ void Query::Impl::beginInsert(int position) {
 void Query::post() {
   if (!editing(d_->state)) return;
   d_->notify(DataSource::Event::UpdateData);   // controls write what they hold
-  d_->fire(beforePost);
+  d_->postBuffer();
+}
 
-  RowSlot& slot = d_->rows[size_t(d_->cur)];
-  const uint8_t* data = d_->store.add(d_->buffer.data(), int(d_->buffer.size()));
-  d_->storeCacheChange(slot, data, d_->state == DatasetState::Insert);
-  d_->buffer.clear();
-  d_->modified = false;
-  d_->resetBlobFlags();
-  d_->setState(DatasetState::Browse);
-  d_->notify(DataSource::Event::DataSetChanged);
-  d_->fire(afterPost);
+void Query::Impl::postBuffer() {
+  fire(q.beforePost);
+  RowSlot& slot = rows[size_t(cur)];
+  const uint8_t* data = store.add(buffer.data(), int(buffer.size()));
+  storeCacheChange(slot, data, state == DatasetState::Insert);
+  buffer.clear();
+  modified = false;
+  resetBlobFlags();
+  setState(DatasetState::Browse);
+  notify(DataSource::Event::DataSetChanged);
+  fire(q.afterPost);
 }
 
 void Query::cancel() {
@@ -220,7 +223,7 @@ void Query::deleteRecord() {
 void Query::checkBrowseMode() {
   if (!editing(d_->state)) return;
   d_->notify(DataSource::Event::UpdateData);
-  if (d_->modified) post();
+  if (d_->modified) d_->postBuffer();
   else cancel();
 }
 

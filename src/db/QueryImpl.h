@@ -103,6 +103,7 @@ struct Query::Impl {
   void checkCanModify() const;
   void beginInsert(int position);
   void loadBuffer();
+  void postBuffer();   // post without asking the controls again
   void storeCacheChange(RowSlot& slot, const uint8_t* newData, bool inserted);
 };
 

@@ -6,6 +6,8 @@
 #include "db/DataLink.h"
 #include "db/DataSource.h"
 
+#include <algorithm>
+
 namespace {
 
 struct RecordingLink : db::DataLink {
@@ -58,6 +60,15 @@ TEST_F(DataSourceTest, AControlWritesItsPendingTextBeforeThePost) {
   query.post();
   EXPECT_EQ(query.fieldByName("NOME").asString(), "Digitado");
   EXPECT_TRUE(query.updatesPending());
+
+  // Moving away asks the controls once: text typed but not yet written is posted, not lost.
+  query.next();
+  query.edit();
+  link.events.clear();
+  link.onUpdateData = [this] { query.fieldByName("NOME").setAsString("Digitado 2"); };
+  query.next();
+  EXPECT_EQ(std::count(link.events.begin(), link.events.end(), "updateData"), 1);
+  EXPECT_EQ(query.valueAt(1, 1), db::Variant("Digitado 2"));
 }
 
 TEST_F(DataSourceTest, DisabledControlsHearNothingUntilEnabledAgain) {
