@@ -133,10 +133,27 @@ private:
   db::DateTime today_;
 };
 
+// The API client always records the line's open contingency, 0 when there is none.
+Entry slaughterEntry(int64_t resource, db::DateTime when, std::string identificador,
+                     db::Variant chave, std::string situacao = kExecutada) {
+  Entry e = entry(resource, when, std::move(identificador), std::move(chave), std::move(situacao));
+  e.contingencia = int64_t(0);
+  return e;
+}
+
+std::string weighingDocument(int64_t lot) {
+  return "{\n  \"id_lote_abate\": " + std::to_string(lot) + ",\n  \"pesagens\": []\n}";
+}
+
+std::string receivingDocument(int64_t order) {
+  return "{\n  \"id_ordem_compra_gado\": " + std::to_string(order) + "\n}";
+}
+
 // The slaughter-data API: one schedule a day, weighings every other day, receivings every third.
 void slaughterApi(LogWriter& log, db::DateTime now) {
   for (int k = DemoLogEntries::kDays - 1; k >= 1; --k) {
-    Entry e = entry(EscalaAbate, log.at(k, 5, 30), "enviarEscalaAbate (Data Abate)", log.date(k));
+    Entry e = slaughterEntry(EscalaAbate, log.at(k, 5, 30), "enviarEscalaAbate (Data Abate)",
+                             log.date(k));
     e.jsonEnvio = "{\n  \"data_abate\": \"" + log.isoDate(k) + "\",\n  \"lotes\": []\n}";
     e.mensagem = "ok";
     if (k == 9 || k == 3) {
@@ -154,8 +171,8 @@ void slaughterApi(LogWriter& log, db::DateTime now) {
       log.resolvedBy(id, log.add(r));
     }
     if (k == 12) {
-      Entry del =
-          entry(EscalaAbate, log.at(k, 7, 0), "excluirEscalaAbate (Data Abate)", log.date(k));
+      Entry del = slaughterEntry(EscalaAbate, log.at(k, 7, 0), "excluirEscalaAbate (Data Abate)",
+                                 log.date(k));
       del.jsonEnvio = "{\n  \"data_abate\": \"" + log.isoDate(k) + "\"\n}";
       del.mensagem = "ok";
       log.add(del);
@@ -163,8 +180,8 @@ void slaughterApi(LogWriter& log, db::DateTime now) {
   }
   // Today: a schedule sent 50 minutes ago and a re-send 20 minutes ago that the API refused,
   // still in error (the log viewer's "Hoje" lists both).
-  Entry sent = entry(EscalaAbate, db::DateTime(now.days() - 50.0 / 1440),
-                     "enviarEscalaAbate (Data Abate)", log.date(0));
+  Entry sent = slaughterEntry(EscalaAbate, db::DateTime(now.days() - 50.0 / 1440),
+                              "enviarEscalaAbate (Data Abate)", log.date(0));
   sent.jsonEnvio = "{\n  \"data_abate\": \"" + log.isoDate(0) + "\",\n  \"lotes\": []\n}";
   sent.mensagem = "ok";
   log.add(sent);
@@ -175,35 +192,37 @@ void slaughterApi(LogWriter& log, db::DateTime now) {
   refused.mensagem = "Lote de abate sem ordem de compra";
   log.add(refused);
 
-  for (int k = DemoLogEntries::kDays - 1; k >= 1; k -= 2) {
+  // Weighings every other day. Lot 4005 (slaughtered yesterday on line 3 of the plant's demo
+  // data) was refused by the API and is still in error.
+  for (int k = DemoLogEntries::kDays - 1; k >= 2; k -= 2) {
     int64_t lot = 9000 + (DemoLogEntries::kDays - k);
-    Entry e = entry(PesagemAbate, log.at(k, 16, 45), "enviarPesagensAbate (id_lote_abate)", lot);
-    e.jsonEnvio = "{\n  \"id_lote_abate\": " + std::to_string(lot) + ",\n  \"pesagens\": []\n}";
+    Entry e =
+        slaughterEntry(PesagemAbate, log.at(k, 16, 45), "enviarPesagensAbate (id_lote_abate)", lot);
+    e.jsonEnvio = weighingDocument(lot);
     e.mensagem = "ok";
-    if (k == 5) {
-      e.situacao = kFalha;
-      e.jsonRetorno = "Erro na requisição/api/pesagem-abate: 500 Internal Server Error";
-      e.mensagem = e.jsonRetorno;
-    }
-    if (k == 7) {
-      // Recorded while the line worked offline: nothing was sent.
-      e.situacao = kOffline;
-      e.jsonRetorno.clear();
-      e.mensagem.clear();
-      e.contingencia = int64_t(1);
-    }
+    // Line 3's contingency of last week (id 1): the exchange carries its id.
+    if (k == 8) e.contingencia = int64_t(1);
     log.add(e);
   }
-  Entry delWeighing =
-      entry(PesagemAbate, log.at(14, 17, 5), "excluirPesagensAbate (id_lote_abate)", int64_t(9007));
+  Entry refusedWeighing = slaughterEntry(PesagemAbate, log.at(1, 16, 45),
+                                         "enviarPesagensAbate (id_lote_abate)", int64_t(4005));
+  refusedWeighing.situacao = kFalha;
+  refusedWeighing.jsonEnvio = weighingDocument(4005);
+  refusedWeighing.jsonRetorno = "Erro na requisição/api/pesagem-abate: 500 Internal Server Error";
+  refusedWeighing.mensagem = refusedWeighing.jsonRetorno;
+  log.add(refusedWeighing);
+  Entry delWeighing = slaughterEntry(PesagemAbate, log.at(14, 17, 5),
+                                     "excluirPesagensAbate (id_lote_abate)", int64_t(9007));
   delWeighing.jsonEnvio = "{\n  \"id_lote_abate\": 9007\n}";
   delWeighing.mensagem = "ok";
   log.add(delWeighing);
 
+  // Receivings every third day; one refused and resolved the same morning.
   for (int k = DemoLogEntries::kDays - 2; k >= 1; k -= 3) {
-    int64_t order = 7000 + (DemoLogEntries::kDays - k);
-    Entry e = entry(Recebimento, log.at(k, 10, 15), "enviarRecebimento (Ordem Compra Gado)", order);
-    e.jsonEnvio = "{\n  \"id_ordem_compra_gado\": " + std::to_string(order) + "\n}";
+    int64_t order = k == 1 ? 1004 : 7000 + (DemoLogEntries::kDays - k);
+    Entry e = slaughterEntry(Recebimento, log.at(k, 10, 15),
+                             "enviarRecebimento (Ordem Compra Gado)", order);
+    e.jsonEnvio = receivingDocument(order);
     e.mensagem = "ok";
     if (k == 10) {
       e.situacao = kFalha;
@@ -220,6 +239,13 @@ void slaughterApi(LogWriter& log, db::DateTime now) {
       log.resolvedBy(id, log.add(r));
     }
   }
+  // Order 1003 is slaughtered on line 2, which works offline: today's receiving was only
+  // recorded, nothing was sent.
+  Entry offline = slaughterEntry(Recebimento, db::DateTime(now.days() - 3.0 / 24),
+                                 "enviarRecebimento (Ordem Compra Gado)", int64_t(1003), kOffline);
+  offline.jsonEnvio = receivingDocument(1003);
+  offline.jsonRetorno.clear();
+  log.add(offline);
 }
 
 // Runs of the database procedures of the other APIs.

@@ -6,7 +6,9 @@
 //   - entries adjusted by a resolve (RESOLVE_INTEGRACAO 0, ID_RESOLVE_INTEGRACAO = the entry
 //     that resolved them);
 //   - entries of "Produtos" with sub-items in INTEGRACAO_LOG_ITEM, one item still in error;
-//   - an "Offline" exchange of the slaughter API recorded during a contingency.
+//   - slaughter API exchanges that match the plant's demo data (today's schedule, lot 4005,
+//     orders 1003 and 1004), among them an "Offline" one of the line that works offline and
+//     one recorded during a contingency.
 
 #include "db/DateTime.h"
 
