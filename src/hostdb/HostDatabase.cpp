@@ -8,6 +8,7 @@
 #include "hostdb/ProcedureRegistry.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +21,14 @@ namespace hostdb {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Whether a file or folder can be written: the user may write it and it is not marked read-only
+// (checked on the mode too, since the superuser may write even a file marked read-only).
+bool writable(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  return ::access(path.c_str(), W_OK) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
 
 std::string upperAscii(std::string_view s) {
   std::string out(s);
@@ -129,10 +138,10 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
   for (const auto& file : files) {
     if (!fs::exists(file, ec)) throw fail("the file '" + file + "' is missing");
     if (::access(file.c_str(), R_OK) != 0) throw fail("the file '" + file + "' cannot be read");
-    if (::access(file.c_str(), W_OK) != 0) throw fail("the file '" + file + "' is read-only");
+    if (!writable(file)) throw fail("the file '" + file + "' is read-only");
   }
   // SQLite writes its rollback journal beside the files.
-  if (::access(folder.c_str(), W_OK) != 0) throw fail("the folder is read-only");
+  if (!writable(folder)) throw fail("the folder is read-only");
   try {
     impl.keeper = host->connect("SYS");
     sqlite3* db = impl.keeper->impl().db;
@@ -169,7 +178,7 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
   if (fs::exists(fs::path(folder) / kMainFileName, ec)) throw fail("the folder already holds a host database");
   fs::create_directories(folder, ec);
   if (ec) throw fail(ec.message());
-  if (::access(folder.c_str(), W_OK) != 0) throw fail("the folder is read-only");
+  if (!writable(folder)) throw fail("the folder is read-only");
   std::unique_ptr<HostDatabase> host(new HostDatabase());
   Impl& impl = *host->impl_;
   impl.folder = folder;

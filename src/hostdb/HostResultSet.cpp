@@ -8,8 +8,8 @@
 namespace hostdb {
 
 HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
-                             std::vector<db::ColumnInfo> columns)
-    : pool_(std::move(pool)), stmt_(stmt), columns_(std::move(columns)) {
+                             std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive)
+    : pool_(std::move(pool)), alive_(std::move(alive)), stmt_(stmt), columns_(std::move(columns)) {
   numeric_.reserve(columns_.size());
   for (const auto& c : columns_)
     numeric_.push_back(c.type == db::FieldType::Float || c.type == db::FieldType::DateTime);
@@ -28,6 +28,12 @@ void HostResultSet::finish() {
 }
 
 bool HostResultSet::next() {
+  if (alive_ && !*alive_) {
+    if (!stmt_) return false;
+    // The session is gone, and with it the functions the statement may call.
+    finish();
+    throw db::Error("ORA-01012: not logged on");
+  }
   if (pending_) {
     pending_ = false;
     return true;

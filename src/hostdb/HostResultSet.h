@@ -17,8 +17,9 @@ class StatementPool;
 class HostResultSet : public db::ResultSet {
 public:
   // Takes a handle acquired from `pool` whose first step has returned `firstRc`.
+  // `alive` turns false when the session ends; the rows can no longer be read then.
   HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
-                std::vector<db::ColumnInfo> columns);
+                std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive);
   // An empty result (a statement without rows, such as a block run through query()).
   HostResultSet() = default;
   ~HostResultSet() override;
@@ -31,6 +32,7 @@ private:
   void finish();
 
   std::shared_ptr<StatementPool> pool_;
+  std::shared_ptr<const bool> alive_;
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<db::ColumnInfo> columns_;
   std::vector<char> numeric_;  // Float/DateTime columns: integer cells are handed out as Float

@@ -135,6 +135,7 @@ HostSession::Impl::Impl(HostSession& self, HostDatabase& database, std::string u
 }
 
 HostSession::Impl::~Impl() {
+  *alive = false;
   cache_.clear();
   blocks_.clear();
   if (db) {
@@ -162,7 +163,16 @@ void HostSession::Impl::open(const ConnectionSpec& spec) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   schemaNames_ = {"main"};
   for (const auto& [name, file] : spec.schemas) {
-    execNative("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name);
+    const int attached = sqlite3_exec(db, ("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name).c_str(),
+                                      nullptr, nullptr, nullptr);
+    if (attached != SQLITE_OK) {
+      const int primary = attached & 0xFF;
+      const std::string msg = sqlite3_errmsg(db);
+      throw db::Error("the file '" + file + "' " +
+                      (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? "is damaged or not a database"
+                                                                             : "cannot be opened") +
+                      " (" + msg + ")");
+    }
     schemaNames_.push_back(name);
   }
   execNative("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;");
@@ -465,7 +475,7 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
   if (pool->translation().kind == StatementKind::Other) {
     cache_.clear();
   }
-  return std::make_unique<HostResultSet>(std::move(pool), stmt, rc, std::move(columns));
+  return std::make_unique<HostResultSet>(std::move(pool), stmt, rc, std::move(columns), alive);
 }
 
 int64_t HostSession::Impl::execute(const db::Statement& st) {

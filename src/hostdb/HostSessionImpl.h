@@ -64,6 +64,7 @@ struct HostSession::Impl {
   bool explicitTransaction = false;
   std::map<std::string, db::Variant, std::less<>> packageState;
   std::vector<std::string> roles;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once the session ends
 
 private:
   std::shared_ptr<StatementPool> prepare(const std::string& sql, StatementKind kind,

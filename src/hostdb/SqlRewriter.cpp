@@ -249,6 +249,13 @@ void SqlRewriter::rewriteTokens(Context& c) const {
           c.at(p + 1).text = "(" + value + "/" + divisor + ")";
           c.at(p + 2).text.clear();
           p += 2;
+        } else if (beforeParen && t.isWord("TO_CHAR") && c.partner[p + 1] != Context::kNone) {
+          // TO_CHAR(date) without a format writes the date in the default date format; the
+          // SQLite function could not tell a date from a number by its value.
+          const auto args = c.splitCommas(p + 2, c.partner[p + 1] - 1);
+          if (args.size() == 1 && c.partner[p + 1] > p + 2 &&
+              inferExpression(c, args[0].first, args[0].second) == db::FieldType::DateTime)
+            t.text = "ora_date_text";
         } else if (beforeParen && t.isWord("GREATEST")) {
           t.text = "max";
         } else if (beforeParen && t.isWord("LEAST")) {
@@ -472,7 +479,13 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
     const SqlToken& col = c.at(end);
     return isDateColumn_(upperAscii(col.text)) ? FieldType::DateTime : FieldType::Unknown;
   }
-  if (!(c.symbol(end + 1, "(") && c.partner[end + 1] == last)) return FieldType::Unknown;
+  if (!c.symbol(end + 1, "(") || c.partner[end + 1] == Context::kNone) return FieldType::Unknown;
+  // An analytic call "fn(...) OVER (...)" has the type of fn.
+  if (const std::size_t close = c.partner[end + 1]; close != last) {
+    if (!(c.word(close + 1, "OVER") && c.symbol(close + 2, "(") && c.partner[close + 2] == last))
+      return FieldType::Unknown;
+    last = close;
+  }
   if (const Routine* fn = registry_.findFunction(name)) return fn->resultType;
   const std::string fn = upperAscii(c.at(end).text);
   const auto args = c.splitCommas(end + 2, last - 1);
