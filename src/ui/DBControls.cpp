@@ -1,5 +1,6 @@
 #include "ui/DBControls.h"
 
+#include "ui/DbGrid.h"
 #include "ui/FieldDataLink.h"
 #include "ui/HandlerGuard.h"
 
@@ -265,5 +266,17 @@ void DBMemo::focusOutEvent(QFocusEvent* event) {
 }
 
 void DBMemo::keyPressEvent(QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); }
+
+void unbindDataControls(QWidget* root) {
+  if (!root) return;
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (auto* e = qobject_cast<DBEdit*>(w)) e->setDataSource(nullptr);
+    else if (auto* t = qobject_cast<DBText*>(w)) t->setDataSource(nullptr);
+    else if (auto* c = qobject_cast<DBComboBox*>(w)) c->setDataSource(nullptr);
+    else if (auto* b = qobject_cast<DBCheckBox*>(w)) b->setDataSource(nullptr);
+    else if (auto* m = qobject_cast<DBMemo*>(w)) m->setDataSource(nullptr);
+    else if (auto* g = qobject_cast<DbGrid*>(w)) g->setDataSource(nullptr);
+  }
+}
 
 }  // namespace ui

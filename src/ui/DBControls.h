@@ -151,4 +151,9 @@ private:
   bool loading_ = false;
 };
 
+// Unbinds every data-aware control and data grid inside `root` from its data source. A window
+// calls it before its data sources go (Form::free does): a data source does not tell its
+// controls when it is destroyed.
+void unbindDataControls(QWidget* root);
+
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/Form.h"
 
+#include "ui/DBControls.h"
 #include "ui/DataAwareControl.h"
 #include "ui/HandlerGuard.h"
 #include "ui/KeyRouter.h"
@@ -20,6 +21,8 @@ Form::Form(QWidget* parent) : QDialog(parent) {
   KeyRouter::ensureInstalled();
   setFont(style::windowFont());
   setSizeGripEnabled(false);
+  // Closing a library window must never end the host's event loop.
+  setAttribute(Qt::WA_QuitOnClose, false);
   applyWindowFlags();
 }
 
@@ -36,6 +39,8 @@ void Form::free() {
     destroyed_ = true;
     guard([this] { FormDestroy(); });
   }
+  // The window's data sources may be members, destroyed before its child controls.
+  unbindDataControls(this);
   delete this;
 }
 

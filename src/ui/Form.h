@@ -7,7 +7,9 @@
 // runs behind the handler guard. A descendant overrides one and calls the base first.
 // Creation is two-phase: construct the components, then create() runs FormCreate; use
 // ui::createForm<T>(...) or LibraryApplication::createForm, which do both. Destroy a window with
-// free() (runs FormDestroy) or release() (the same, once the current handler has returned).
+// free() (runs FormDestroy, unbinds its data-aware controls, deletes) or release() (the same,
+// once the current handler has returned). A window deleted otherwise must unbind its controls
+// itself (ui::unbindDataControls) before its data sources go.
 
 #include "ui/Dialogs.h"
 

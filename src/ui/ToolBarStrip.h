@@ -4,14 +4,13 @@
 // (`Bevel_Panel`). Buttons, separators and dividers are added left to right.
 
 #include "ui/Glyphs.h"
+#include "ui/SpeedButton.h"
 
 #include <QFrame>
 
 class QHBoxLayout;
 
 namespace ui {
-
-class SpeedButton;
 
 class ToolBarStrip : public QFrame {
   Q_OBJECT

@@ -1,0 +1,84 @@
+#include "ui/support/UiTest.h"
+
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace uitest {
+
+void ensureApp() {
+  ui::LibraryApplication::instance().ensureQApplication();
+  ui::Dialogs::setScripted(true);
+}
+
+void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto elapsed = std::make_shared<int>(0);
+  auto done = std::make_shared<bool>(false);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, done, timeoutMs] {
+    if (*done) return;
+    *elapsed += 5;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal->isVisible()) {
+      *done = true;
+      timer->stop();
+      timer->deleteLater();
+      action(modal);
+      return;
+    }
+    if (*elapsed >= timeoutMs) {
+      *done = true;
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "no modal window was shown";
+    }
+  });
+  timer->start();
+}
+
+void showActive(QWidget* window) {
+  window->show();
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  (void)QTest::qWaitForWindowActive(window, 1000);
+  settle();
+}
+
+void pressKey(int key, Qt::KeyboardModifiers modifiers, QWidget* fallback) {
+  QWidget* target = QApplication::focusWidget();
+  if (!target) target = fallback;
+  if (!target) {
+    ADD_FAILURE() << "no widget to type into";
+    return;
+  }
+  QTest::keyClick(target, Qt::Key(key), modifiers);
+}
+
+void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+QString saveScreenshot(QWidget* window, const QString& name) {
+  QDir dir(QDir::currentPath());
+  dir.mkpath(QStringLiteral("screenshots"));
+  const QString path = dir.filePath(QStringLiteral("screenshots/%1.png").arg(name));
+  window->grab().save(path);
+  return path;
+}
+
+}  // namespace uitest

@@ -1,0 +1,35 @@
+#pragma once
+// Helpers for driving the library's windows headless in tests: a QApplication for the whole
+// test program, acting inside a modal window's loop, typing keys into the focused control.
+
+#include <QKeySequence>
+#include <QString>
+#include <Qt>
+
+#include <functional>
+
+class QWidget;
+
+namespace uitest {
+
+// Makes sure the test program has a QApplication (created through the library's application
+// object, as the plug-in does) and scripted message boxes.
+void ensureApp();
+
+// Runs `action` on the next modal window once its modal loop runs. If no modal window shows
+// within `timeoutMs`, the test fails (and any modal window then open is closed, so nothing hangs).
+void whenModal(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+
+// Shows a window and makes it the active one, so that focus and keys behave as on a desktop.
+void showActive(QWidget* window);
+
+// Types a key into the application's focused control (or into `fallback` when none has focus).
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* fallback = nullptr);
+
+// Lets pending events (queued calls, deferred deletes, paints) run.
+void settle();
+
+// Saves a window's picture into the build tree (screenshots/<name>.png); returns the path.
+QString saveScreenshot(QWidget* window, const QString& name);
+
+}  // namespace uitest
