@@ -41,11 +41,13 @@ public:
   // memory; create() calls it.
   static void registerRoutines(HostDatabase& database);
 
-  // Creates the host's tables: every embedded schema/*.sql script, in name order.
+  // Creates the host's tables: every embedded schema/*.sql script, in name order, run as SQLite
+  // DDL (table names schema-qualified, index and trigger targets not).
   static void createSchema(HostDatabase& database);
 
   // Into an empty database: the routines, the tables, the rows of the demo/*.sql scripts (in name
-  // order), the logo, the jobs and the log entries. Everything is committed.
+  // order, run in a session of kAdminUser as the Oracle the sessions speak, so they may use
+  // SYSDATE, TRUNC, TO_DATE ...), the logo, the jobs and the log entries. Everything is committed.
   static void create(HostDatabase& database);
 };
 
