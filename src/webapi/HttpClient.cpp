@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -34,6 +35,36 @@ struct HeaderList {
     list = grown;
   }
 };
+
+// A read time-out: the request is given up when no byte has moved in either direction for
+// longer than the time-out once the connection is up. libcurl's low-speed limit averages the
+// speed over several seconds, so a large upload would hide a silent server from it.
+struct IdleWatch {
+  std::chrono::milliseconds timeout;
+  std::chrono::steady_clock::time_point lastMove = std::chrono::steady_clock::now();
+  curl_off_t downloaded = -1;
+  curl_off_t uploaded = -1;
+  bool timedOut = false;
+  CURL* handle = nullptr;
+};
+
+int watchIdle(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* w = static_cast<IdleWatch*>(data);
+  const auto now = std::chrono::steady_clock::now();
+  curl_off_t connectTime = 0;
+  curl_easy_getinfo(w->handle, CURLINFO_CONNECT_TIME_T, &connectTime);
+  if (dlnow != w->downloaded || ulnow != w->uploaded || connectTime == 0) {
+    w->downloaded = dlnow;
+    w->uploaded = ulnow;
+    w->lastMove = now;
+    return 0;
+  }
+  if (now - w->lastMove > w->timeout) {
+    w->timedOut = true;
+    return 1;  // aborts the transfer
+  }
+  return 0;
+}
 
 // Overwrites a secret before its memory is released.
 void wipe(std::string& s) {
@@ -125,10 +156,12 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   } else {
     curl_easy_setopt(h, CURLOPT_PROXY, "");
   }
-  // A read time-out: give up when no byte moves for that long.
-  const long seconds = impl_->readTimeoutMs <= 0 ? 1 : (impl_->readTimeoutMs + 999) / 1000;
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, seconds);
+  IdleWatch idle;
+  idle.timeout = std::chrono::milliseconds(impl_->readTimeoutMs > 0 ? impl_->readTimeoutMs : 1);
+  idle.handle = h;
+  curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watchIdle);
+  curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
   // One connection per exchange.
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
@@ -140,9 +173,9 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
 
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
-    if (rc == CURLE_OPERATION_TIMEDOUT)
+    if (idle.timedOut)
       throw HttpTransportError("Read timed out: no data from the server for " +
-                               std::to_string(seconds) + " s");
+                               std::to_string(impl_->readTimeoutMs) + " ms");
     throw HttpTransportError(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   long status = 0;

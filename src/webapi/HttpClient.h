@@ -41,7 +41,7 @@ public:
   HttpClient& operator=(const HttpClient&) = delete;
 
   void setProxy(std::string host, uint16_t port);
-  // The longest wait for data from the server; whole seconds, rounded up, at least one.
+  // The longest wait without data moving once connected (checked about once a second).
   void setReadTimeoutMs(long ms);
   long readTimeoutMs() const;
   void setMethod(Method method);

@@ -1,0 +1,190 @@
+-- Schemas KOVRA_PCP and KOVRA_PEC: the plant's production lines and its cattle purchase,
+-- receiving, slaughter and carcass-weighing tables, as the slaughter-data API client reads them.
+--
+-- Flags are 'S' (sim) / 'N' (não) unless said otherwise. Every DATE holds a date and time.
+
+-- Production lines. UTILIZA_INTEG_API_TERVALIS = 1: the line sends its slaughter data to the
+-- slaughter-data API; MODO_OPERACAO_INTEGRACAO 0 sends online, any other value only records the
+-- documents in the integration log (offline).
+CREATE TABLE KOVRA_PCP.LINHA_PRODUCAO (
+  ID_LINHA_PRODUCAO           NUMBER        NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA              NUMBER(4)     NOT NULL,
+  DESCRICAO                   VARCHAR2(60)  NOT NULL,
+  UTILIZA_INTEG_API_TERVALIS  NUMBER(1)     DEFAULT 0,
+  MODO_OPERACAO_INTEGRACAO    NUMBER(1)     DEFAULT 0
+);
+
+-- Contingency periods of a line with the slaughter-data API (the API unreachable, documents kept
+-- for later). A period with DATA_FIM empty is open; log entries recorded meanwhile carry its id.
+CREATE TABLE KOVRA_PCP.VIZODIRURID_CONTINGENCIA (
+  ID_VIZODIRURID_CONTINGENCIA  NUMBER         NOT NULL PRIMARY KEY,
+  ID_LINHA_PRODUCAO            NUMBER         NOT NULL,
+  DATA_INICIO                  DATE           NOT NULL,
+  DATA_FIM                     DATE,
+  MOTIVO                       VARCHAR2(200)
+);
+
+CREATE INDEX KOVRA_PCP.VIZODIRURID_CONTINGENCIA_LINHA
+  ON VIZODIRURID_CONTINGENCIA (ID_LINHA_PRODUCAO, DATA_FIM);
+
+-- Cattle purchase orders. ID_ORDEM_COMPRA_INTEGRACAO is the order's id at the slaughter-data API;
+-- an order without it is not integrated (its lots stay out of the documents).
+CREATE TABLE KOVRA_PEC.ORDEM_COMPRA_GADO (
+  ID_ORDEM_COMPRA_GADO        NUMBER         NOT NULL PRIMARY KEY,
+  CODIGO_EMPRESA              NUMBER(4)      NOT NULL,
+  ID_LINHA_PRODUCAO           NUMBER         NOT NULL,
+  ID_ORDEM_COMPRA_INTEGRACAO  NUMBER,
+  DATA_COMPRA                 DATE,
+  DATA_ABATE                  DATE,
+  ID_ENTIDADE_PECUARISTA      NUMBER,
+  QUANTIDADE_CABECAS          NUMBER,
+  PRECO_ARROBA                NUMBER(12, 2)
+);
+
+CREATE INDEX KOVRA_PEC.ORDEM_COMPRA_GADO_LINHA ON ORDEM_COMPRA_GADO (ID_LINHA_PRODUCAO);
+
+-- Weighings of the cattle trucks on the plant's scale (balancão).
+CREATE TABLE KOVRA_PEC.PESAGEM_GADO (
+  ID_PESAGEM_GADO   NUMBER        NOT NULL PRIMARY KEY,
+  DATA_ENTRADA      DATE,
+  DATA_SAIDA        DATE,
+  PESO_ENTRADA      NUMBER(12, 2),
+  PESO_SAIDA        NUMBER(12, 2),
+  PESO_LIQUIDO      NUMBER(12, 2),
+  PLACA             VARCHAR2(8),
+  BALANCA           VARCHAR2(20),
+  OPERADOR          VARCHAR2(30),
+  OBSERVACAO        CLOB
+);
+
+-- Receivings of the cattle of a purchase order at the plant.
+CREATE TABLE KOVRA_PEC.RECEBIMENTO_GADO (
+  ID_RECEBIMENTO_GADO       NUMBER         NOT NULL PRIMARY KEY,
+  DATA_EMISSAO              DATE,
+  CONFERENTE                VARCHAR2(60),
+  ID_PROPRIEDADE_RURAL      NUMBER,
+  ID_ORDEM_COMPRA_GADO      NUMBER         NOT NULL,
+  ID_ENTIDADE_PROPRIETARIO  NUMBER,
+  OBSERVACAO                VARCHAR2(400),
+  ID_PESAGEM_GADO           NUMBER,
+  MEIO_TRANSPORTE           VARCHAR2(1),
+  PECUARISTA_PRINCIPAL      VARCHAR2(1),
+  KM_RECEBIMENTO            NUMBER,
+  KM_NEGOCIADO              NUMBER,
+  DATA_EMBARQUE             DATE,
+  DATA_CHEGADA              DATE,
+  PLACA_CAMINHAO            VARCHAR2(8),
+  VALOR_FRETE               NUMBER(12, 2),
+  KM_NEGOCIADO_TERRA        NUMBER,
+  TEMPO_VIAGEM              NUMBER,
+  CABECAS_NEGOCIADA         NUMBER,
+  UF_PLACA                  VARCHAR2(2),
+  USUARIO_FECHAMENTO        VARCHAR2(30),
+  DATA_FECHAMENTO           DATE
+);
+
+CREATE INDEX KOVRA_PEC.RECEBIMENTO_GADO_ORDEM ON RECEBIMENTO_GADO (ID_ORDEM_COMPRA_GADO);
+
+-- Heads received, by species and breed.
+CREATE TABLE KOVRA_PEC.ITEM_RECEBIMENTO_GADO (
+  ID_ITEM_RECEBIMENTO_GADO  NUMBER  NOT NULL PRIMARY KEY,
+  ID_ESPECIE_GADO           NUMBER,
+  ID_RECEBIMENTO_GADO       NUMBER  NOT NULL,
+  QUANTIDADE                NUMBER,
+  ID_RACA                   NUMBER
+);
+
+CREATE INDEX KOVRA_PEC.ITEM_RECEBIMENTO_GADO_RECEB ON ITEM_RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO);
+
+-- Slaughter lots: the cattle of one purchase order slaughtered on one day (DATA, at midnight).
+CREATE TABLE KOVRA_PEC.LOTE_ABATE (
+  ID_LOTE_ABATE          NUMBER        NOT NULL PRIMARY KEY,
+  DATA                   DATE          NOT NULL,
+  SEQUENCIA              NUMBER,
+  NUMERO_LOTE            NUMBER,
+  ID_ORDEM_COMPRA_GADO   NUMBER        NOT NULL,
+  INTEGRAL               VARCHAR2(1),
+  SITUACAO_LOTE          VARCHAR2(1),
+  RASTREADO              VARCHAR2(1),
+  HABILITADO_UE          VARCHAR2(1),
+  QTDE_GRAXA_BOI         NUMBER,
+  QTDE_GRAXA_VACA        NUMBER,
+  DATA_FECHAMENTO        DATE,
+  USUARIO_FECHAMENTO     VARCHAR2(30),
+  DATA_ENCERRAMENTO      DATE,
+  USUARIO_ENCERRAMENTO   VARCHAR2(30)
+);
+
+CREATE INDEX KOVRA_PEC.LOTE_ABATE_DATA ON LOTE_ABATE (DATA);
+CREATE INDEX KOVRA_PEC.LOTE_ABATE_ORDEM ON LOTE_ABATE (ID_ORDEM_COMPRA_GADO);
+
+-- The pens of a lot, each filled from one receiving item.
+CREATE TABLE KOVRA_PEC.LOTE_ABATE_CURRAL (
+  ID_LOTE_ABATE_CURRAL      NUMBER        NOT NULL PRIMARY KEY,
+  ID_LOTE_ABATE             NUMBER        NOT NULL,
+  ID_ITEM_RECEBIMENTO_GADO  NUMBER,
+  NUMERO_CURRAL             NUMBER,
+  QUANTIDADE                NUMBER,
+  QUANTIDADE_MORTO          NUMBER,
+  QUANTIDADE_REJEITADO      NUMBER,
+  QUANTIDADE_EMERGENCIA     NUMBER,
+  SITUACAO                  VARCHAR2(1),
+  OBSERVACAO                VARCHAR2(400),
+  RASTREADO                 VARCHAR2(1)
+);
+
+CREATE INDEX KOVRA_PEC.LOTE_ABATE_CURRAL_LOTE ON LOTE_ABATE_CURRAL (ID_LOTE_ABATE);
+CREATE INDEX KOVRA_PEC.LOTE_ABATE_CURRAL_ITEM ON LOTE_ABATE_CURRAL (ID_ITEM_RECEBIMENTO_GADO);
+
+-- Carcass weighings of a lot: one row per animal, two half-carcasses (CARCACA1/2, PESO1/2).
+-- TARA is empty when the hook's tare was not discounted.
+CREATE TABLE KOVRA_PEC.CARCACA_PESAGEM (
+  ID_CARCACA_PESAGEM        NUMBER        NOT NULL PRIMARY KEY,
+  ID_CLASSIFICACAO_PESAGEM  NUMBER,
+  CARCACA1                  NUMBER,
+  CARCACA2                  NUMBER,
+  PESO1                     NUMBER(10, 3),
+  PESO2                     NUMBER(10, 3),
+  ID_QUALIDADE_CARCACA      NUMBER,
+  ID_TIPIFICACAO_GADO       NUMBER,
+  ID_LOTE_ABATE             NUMBER        NOT NULL,
+  ID_ESPECIE_GADO           NUMBER,
+  ID_TIPIFICACAO_CARCACA    NUMBER,
+  ID_ENDERECO_ALMOXARIFADO  NUMBER,
+  ORIGEM                    VARCHAR2(1),
+  MODIFICADO                VARCHAR2(1),
+  TARA                      NUMBER(10, 3),
+  ID_OCORRENCIA_ABATE       NUMBER,
+  NOME_TERMINAL             VARCHAR2(40),
+  DATA_PESAGEM              DATE
+);
+
+CREATE INDEX KOVRA_PEC.CARCACA_PESAGEM_LOTE ON CARCACA_PESAGEM (ID_LOTE_ABATE);
+
+-- Producer invoices (nota fiscal de produtor) that came with the cattle of a purchase order.
+CREATE TABLE KOVRA_PEC.NOTA_FISCAL_PRODUTOR (
+  ID_NOTA_FISCAL_PRODUTOR   NUMBER         NOT NULL PRIMARY KEY,
+  ID_ORDEM_COMPRA_GADO      NUMBER         NOT NULL,
+  NUMERO_NOTA               NUMBER,
+  SERIE                     VARCHAR2(3),
+  DATA_EMISSAO              DATE,
+  CHAVE_ACESSO              VARCHAR2(44),
+  CPF_CNPJ_PRODUTOR         VARCHAR2(18),
+  VALOR_TOTAL               NUMBER(12, 2),
+  OBSERVACAO                CLOB
+);
+
+CREATE INDEX KOVRA_PEC.NOTA_FISCAL_PRODUTOR_ORDEM ON NOTA_FISCAL_PRODUTOR (ID_ORDEM_COMPRA_GADO);
+
+CREATE TABLE KOVRA_PEC.ITEM_NOTA_FISCAL_PRODUTOR (
+  ID_ITEM_NOTA_FISCAL_PRODUTOR  NUMBER         NOT NULL PRIMARY KEY,
+  ID_NOTA_FISCAL_PRODUTOR       NUMBER         NOT NULL,
+  ID_ESPECIE_GADO               NUMBER,
+  QUANTIDADE                    NUMBER,
+  PESO                          NUMBER(12, 3),
+  VALOR_UNITARIO                NUMBER(12, 2),
+  VALOR_TOTAL                   NUMBER(12, 2)
+);
+
+CREATE INDEX KOVRA_PEC.ITEM_NOTA_FISCAL_PRODUTOR_NOTA
+  ON ITEM_NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR);

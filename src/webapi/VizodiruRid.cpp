@@ -1,0 +1,268 @@
+// The core of the slaughter-data API client: connection data, resource lookup, transport,
+// judgement of the reply and the log record.
+
+#include "webapi/VizodiruRid.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "webapi/DMVizodiruRID.h"
+#include "webapi/HttpClient.h"
+#include "webapi/JsonWriter.h"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <stdexcept>
+
+namespace webapi {
+namespace {
+
+constexpr const char* kBadPortMessage =
+    "Porta de comunicação não detectada na url VizodiruRID\" Por favor verifique";
+
+constexpr const char* kSituacaoExecutada = "Executada";
+constexpr const char* kSituacaoResolvido = "Resolvido";
+constexpr const char* kSituacaoFalha = "Falha na Execução";
+constexpr const char* kSituacaoOffline = "Offline";
+
+// The port part of the catalogue URL: a whole port number and nothing else.
+bool parsePort(const std::string& text, uint16_t& port) {
+  if (text.empty()) return false;
+  unsigned value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  if (value == 0 || value > 65535) return false;
+  port = static_cast<uint16_t>(value);
+  return true;
+}
+
+std::string trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
+  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
+  return s.substr(b, e - b);
+}
+
+bool isBlank(const std::string& s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  return true;
+}
+
+// "result" compared as a number with 1. A text must hold a number; anything else that is not a
+// number (a list, an object) cannot be compared and makes the reply unreadable.
+bool resultIsOne(const nlohmann::json& result) {
+  if (result.is_number_integer()) return result.get<int64_t>() == 1;
+  if (result.is_number_unsigned()) return result.get<uint64_t>() == 1;
+  if (result.is_number_float()) return result.get<double>() == 1.0;
+  if (result.is_boolean()) return false;  // true is not the number 1
+  if (result.is_string()) {
+    const std::string text = trimmed(result.get<std::string>());
+    double value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
+      throw std::invalid_argument("result is not a number");
+    return value == 1.0;
+  }
+  throw std::invalid_argument("result is not a number");
+}
+
+std::string statusText(const nlohmann::json& status) {
+  if (status.is_null()) return {};
+  if (status.is_string()) return status.get<std::string>();
+  if (status.is_number_float()) {
+    std::string out;
+    JsonWriter::appendNumber(status.get<double>(), out);
+    return out;
+  }
+  return status.dump();
+}
+
+void wipe(std::string& s) {
+  volatile char* p = s.data();
+  for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
+  s.clear();
+}
+
+}  // namespace
+
+tVizodiruRid::tVizodiruRid(db::Database& dataBase)
+    : FDataBase(&dataBase), FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs) {
+  FDMVizodiruRID = std::make_unique<TDMVizodiruRID>();
+  lerConfiguracao();
+  SQLBuscaRecurso =
+      "SELECT R.ID_INTEGRACAO_RECURSO, R.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE\r\n"
+      "  FROM KOVRA_MAT.INTEGRACAO_RECURSO R,\r\n"
+      "       KOVRA_MAT.INTEGRACAO_API A\r\n"
+      " WHERE R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\r\n"
+      "   AND UPPER(A.NOME) = 'VIZODIRURID'\r\n"
+      "   AND R.NOME_RECURSO = :NOME_RECURSO";
+  QBuscaRecurso = std::make_unique<db::Query>(FDataBase->name());
+  QBuscaRecurso->setName("QBuscaRecurso");
+  QBuscaRecurso->setSqlText(SQLBuscaRecurso);
+  FResolve = false;
+}
+
+tVizodiruRid::~tVizodiruRid() { wipe(FSenha); }
+
+void tVizodiruRid::lerConfiguracao() {
+  db::Query q(FDataBase->name());
+  q.setName("QConfiguracao");
+  q.setSql({"SELECT SUBSTR(A.URL, 1, INSTR(A.URL, ':', 1, 2) - 1) HOST,",
+            "       SUBSTR(A.URL, INSTR(A.URL, ':', 1, 2) + 1) PORTA,",
+            "       A.USUARIO,",
+            "       A.SENHA",
+            "  FROM KOVRA_MAT.INTEGRACAO_API A",
+            " WHERE A.NOME = 'VIZODIRURID'"});
+  q.open();
+  if (q.isEmpty()) return;  // no API: every exchange returns without sending
+  FHost = q.fieldByName("HOST").asString();
+  if (!parsePort(q.fieldByName("PORTA").asString(), FPorta)) throw EVizodiruRid(kBadPortMessage);
+  FUsuario = q.fieldByName("USUARIO").asString();
+  FSenha = q.fieldByName("SENHA").asString();
+}
+
+bool tVizodiruRid::buscarRecurso(const std::string& nomeRecurso) {
+  QBuscaRecurso->close();
+  QBuscaRecurso->setSqlText(SQLBuscaRecurso);
+  QBuscaRecurso->paramByName("NOME_RECURSO").setAsString(nomeRecurso);
+  QBuscaRecurso->open();
+  if (!QBuscaRecurso->isEmpty()) {
+    FServicoIdRecurso = static_cast<int32_t>(QBuscaRecurso->fieldByName("ID_INTEGRACAO_RECURSO").asInteger());
+    FServico = QBuscaRecurso->fieldByName("STORED_PROCEDURE").asString();
+    FServicoHost = FHost + FServico;
+    criarClienteHttp();
+    return true;
+  }
+  FServico.clear();
+  QBuscaRecurso->close();
+  QBuscaRecurso->setSql({"SELECT 1 EXISTE",
+                         "  FROM KOVRA_MAT.INTEGRACAO_API",
+                         " WHERE UPPER(NOME) = 'VIZODIRURID'"});
+  QBuscaRecurso->open();
+  if (!QBuscaRecurso->isEmpty())
+    throw EVizodiruRid("Recurso " + nomeRecurso +
+                       " não parametrizado na VizodiruRID! Por forvor verifique");
+  return false;
+}
+
+void tVizodiruRid::criarClienteHttp() {
+  FHttpClient = std::make_unique<HttpClient>();
+  // Every request goes through the API's own host and port.
+  FHttpClient->setProxy(FHost, FPorta);
+  FHttpClient->setReadTimeoutMs(FReadTimeoutMs);
+}
+
+std::string tVizodiruRid::gerarJSON(const nlohmann::ordered_json& documento) const {
+  return JsonWriter::write(documento);
+}
+
+std::string tVizodiruRid::enviarRequisicao(const std::string& textoDocumento) {
+  if (!FHttpClient) criarClienteHttp();
+  std::string reply;
+  try {
+    FHttpClient->resetHeaders();
+    FHttpClient->setContentType("application/json");
+    FHttpClient->setBasicAuthentication(FUsuario, FSenha);
+    reply = FHttpClient->send(FServicoHost, textoDocumento);
+  } catch (const HttpProtocolError& e) {
+    reply = "Erro na requisição" + FServico + e.body();
+  } catch (const std::exception& e) {
+    reply = "Erro na requisição" + FServico + e.what();
+  }
+  // One connection per exchange: the client goes with its request.
+  FHttpClient.reset();
+  return reply;
+}
+
+TResultado tVizodiruRid::tratarRetorno(TResultado entrada) const {
+  TResultado R;
+  R.jsonEnvio = std::move(entrada.jsonEnvio);
+  R.jsonRetorno = std::move(entrada.jsonRetorno);
+  bool aceitavel = false;
+  try {
+    if (!isBlank(R.jsonRetorno)) {
+      const nlohmann::json reply = nlohmann::json::parse(R.jsonRetorno, nullptr, false);
+      if (reply.is_object()) {
+        auto result = reply.find("result");
+        auto status = reply.find("status");
+        if (result != reply.end() && !result->is_null() && status != reply.end()) {
+          R.result = resultIsOne(*result);
+          R.mensagemRetorno = statusText(*status);
+          aceitavel = true;
+        }
+      }
+    }
+  } catch (const std::exception&) {
+    aceitavel = false;
+  }
+  if (!aceitavel) {
+    R.result = false;
+    R.mensagemRetorno = R.jsonRetorno;
+  }
+  if (R.result)
+    R.situacaoIntegracao = FResolve ? kSituacaoResolvido : kSituacaoExecutada;
+  else
+    R.situacaoIntegracao = kSituacaoFalha;
+  if (FModoOperacao == toffline) {
+    R.result = true;
+    R.situacaoIntegracao = kSituacaoOffline;
+  }
+  return R;
+}
+
+void tVizodiruRid::gravarLog(const std::string& chave, const std::string& identificador,
+                             const TResultado& resultado, int32_t idRecurso) {
+  if (FidVizodiruRIDContingencia.isNull()) FidVizodiruRIDContingencia = db::Variant(int64_t(0));
+  db::Query& q = FDMVizodiruRID->Q_InsereLog;
+  q.paramByName("p_id_integracao_recurso").setAsFloat(idRecurso);
+  q.paramByName("p_identificador").setAsString(identificador);
+  q.paramByName("p_chave").setAsString(chave);
+  q.paramByName("p_situacao").setAsString(resultado.situacaoIntegracao);
+  q.paramByName("p_jsonenvio").setAsString(resultado.jsonEnvio);
+  q.paramByName("p_jsonretorno").setAsString(resultado.jsonRetorno);
+  q.paramByName("p_mensagemretorno").setAsString(resultado.mensagemRetorno);
+  q.paramByName("p_resolve_pendencia").setAsInteger(0);
+  q.paramByName("p_id_vizodirurid_contingencia").setValue(FidVizodiruRIDContingencia);
+  q.execute();
+  // The documents can be large; do not keep copies in the parameters.
+  for (const char* p : {"p_jsonenvio", "p_jsonretorno", "p_mensagemretorno"})
+    q.paramByName(p).clear();
+}
+
+void tVizodiruRid::definirModoOperacao(int modo) { FModoOperacao = modo != 0 ? toffline : tonline; }
+
+void tVizodiruRid::lerContingencia(db::Query& linha) {
+  db::Query& q = FDMVizodiruRID->Q_VizodiruRid_Contingencia;
+  q.close();
+  q.paramByName("id_linha_producao").setAsInteger(linha.fieldByName("id_linha_producao").asInteger());
+  q.open();
+  FidVizodiruRIDContingencia = q.fieldByName("id_vizodirurid_contingencia").value();
+}
+
+TResultado tVizodiruRid::executarTroca(const std::string& nomeRecurso,
+                                       const std::function<nlohmann::ordered_json()>& montarDocumento,
+                                       Metodo metodo, const std::string& chave,
+                                       const std::string& identificador) {
+  TResultado R;
+  if (!buscarRecurso(nomeRecurso)) return R;
+  std::string texto;
+  {
+    const nlohmann::ordered_json documento = montarDocumento();
+    texto = gerarJSON(documento);
+  }
+  if (FModoOperacao == tonline) {
+    if (metodo == Metodo::Put) FHttpClient->resetHeaders();
+    FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put : HttpClient::Method::Post);
+    R.jsonRetorno = enviarRequisicao(texto);
+  } else {
+    FHttpClient.reset();  // offline: nothing is sent
+  }
+  R.jsonEnvio = std::move(texto);
+  R = tratarRetorno(std::move(R));
+  gravarLog(chave, identificador, R, FServicoIdRecurso);
+  if (!R.result && !R.mensagemRetorno.empty()) throw EVizodiruRid(R.mensagemRetorno);
+  return R;
+}
+
+}  // namespace webapi

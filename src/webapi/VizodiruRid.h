@@ -1,0 +1,110 @@
+#pragma once
+// The client of the maker's slaughter-data web API ("VIZODIRURID" in the integration catalogue).
+// It builds JSON documents from the plant's slaughter, weighing and receiving tables, sends them
+// with PUT or deletes them with POST through the API's own host as proxy, judges the JSON reply
+// and records every exchange in the integration log. A failed exchange is logged first, then
+// raised as EVizodiruRid with its message.
+//
+//   tVizodiruRid api(DataModule_Library->Database1);
+//   TResultado r = api.integrarEscalaAbate(db::DateTime::fromDate(2024, 5, 3), tInsere);
+//
+// Everything runs on the caller's thread; a request waits at most the read time-out (120 s).
+
+#include "db/DateTime.h"
+#include "db/Variant.h"
+#include "webapi/VizodiruRidTypes.h"
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace db {
+class Database;
+class Query;
+}  // namespace db
+
+namespace webapi {
+
+class HttpClient;
+class TDMVizodiruRID;
+
+class tVizodiruRid {
+public:
+  // Reads the API's connection data from the catalogue. Throws EVizodiruRid with the bad-port
+  // message when the port part of the API's URL is not a port number.
+  explicit tVizodiruRid(db::Database& dataBase);
+  ~tVizodiruRid();
+  tVizodiruRid(const tVizodiruRid&) = delete;
+  tVizodiruRid& operator=(const tVizodiruRid&) = delete;
+
+  TResultado integrarEscalaAbate(db::DateTime data_abate, tOperacao operacao);
+  TResultado integrarPesagensAbate(double id_lote_abate, db::DateTime data_abate, tOperacao operacao);
+  TResultado integrarRecebimentoGado(double id_ordem_compra_gado, tOperacao operacao);
+  // Repeats a logged exchange with the plant's current data, online.
+  TResultado resolverIntegracao(double id_log);
+
+  // The connection data read from the catalogue (the password is not readable).
+  const std::string& host() const { return FHost; }
+  uint16_t porta() const { return FPorta; }
+  const std::string& usuario() const { return FUsuario; }
+  // The request URL of the resource found last.
+  const std::string& servicoHost() const { return FServicoHost; }
+  tModoOperacao modoOperacao() const { return FModoOperacao; }
+
+  // The read time-out of the requests (120000 ms unless changed, e.g. by tests).
+  void setReadTimeoutMs(long ms) { FReadTimeoutMs = ms; }
+
+  TDMVizodiruRID& DMVizodiruRID() { return *FDMVizodiruRID; }
+
+private:
+  // The six exchanges.
+  TResultado enviarEscalaAbate(db::DateTime data_abate);
+  TResultado excluirEscalaAbate(db::DateTime data_abate);
+  TResultado enviarPesagensAbate(double id_lote_abate);
+  TResultado excluirPesagensAbate(double id_lote_abate);
+  TResultado enviarRecebimento(double id_ordem_compra_gado);
+  TResultado excluirRecebimento(double id_ordem_compra_gado);
+
+  enum class Metodo { Put, Post };
+  // The steps every exchange shares: resource lookup, document, request, judgement, log record
+  // and the raise of a failure. `montarDocumento` runs only once the resource is found.
+  TResultado executarTroca(const std::string& nomeRecurso,
+                           const std::function<nlohmann::ordered_json()>& montarDocumento,
+                           Metodo metodo, const std::string& chave,
+                           const std::string& identificador);
+
+  void lerConfiguracao();
+  bool buscarRecurso(const std::string& nomeRecurso);
+  void criarClienteHttp();
+  std::string gerarJSON(const nlohmann::ordered_json& documento) const;
+  std::string enviarRequisicao(const std::string& textoDocumento);
+  TResultado tratarRetorno(TResultado entrada) const;
+  void gravarLog(const std::string& chave, const std::string& identificador,
+                 const TResultado& resultado, int32_t idRecurso);
+  void definirModoOperacao(int modo);
+  void lerContingencia(db::Query& linha);
+  // The line check of the integrar operations: false when the line does not use the API.
+  bool verificarLinha(db::Query& linha);
+
+  tModoOperacao FModoOperacao = tonline;
+  std::unique_ptr<HttpClient> FHttpClient;
+  db::Database* FDataBase;
+  std::string FHost;
+  uint16_t FPorta = 0;
+  std::string FUsuario;
+  std::string FSenha;
+  std::string FServico;
+  std::string FServicoHost;
+  int32_t FServicoIdRecurso = 0;
+  std::string SQLBuscaRecurso;
+  bool FResolve = false;
+  std::unique_ptr<db::Query> QBuscaRecurso;
+  db::Variant FidVizodiruRIDContingencia;
+  std::unique_ptr<TDMVizodiruRID> FDMVizodiruRID;
+  long FReadTimeoutMs;
+};
+
+}  // namespace webapi
