@@ -45,7 +45,8 @@ public:
   HostDatabase(const HostDatabase&) = delete;
   HostDatabase& operator=(const HostDatabase&) = delete;
 
-  // A new session of database user `user` (stored and returned by USER in upper case).
+  // A new session of database user `user` (stored and returned by USER in upper case). Sessions
+  // must end before the database they belong to.
   std::unique_ptr<HostSession> connect(std::string_view user);
 
   ProcedureRegistry& procedures();

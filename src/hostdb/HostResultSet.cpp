@@ -69,8 +69,11 @@ db::CellView HostResultSet::cell(int column) const {
       break;
     case SQLITE_TEXT: {
       const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+      // Oracle has no empty text: one written natively into the files still reads as NULL.
+      if (size == 0) break;
       c.kind = db::CellView::Kind::Text;
-      c.bytes = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+      c.bytes = std::string_view(p, size);
       break;
     }
     case SQLITE_BLOB: {

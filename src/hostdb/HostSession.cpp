@@ -317,9 +317,7 @@ bool HostSession::Impl::isDateColumn(std::string_view upperName) {
   return dateColumns_.count(std::string(upperName)) > 0;
 }
 
-std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql, StatementKind kind,
-                                                          const std::vector<SqlToken>* tokens) {
-  (void)tokens;
+std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql, StatementKind kind) {
   refreshSchemaFacts();
   RewrittenSql r = rewriter_->rewrite(sql);
   Translation t;
@@ -349,7 +347,6 @@ void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool, cons
       }
     }
     if (!value) {
-      pool.translation();
       throw db::Error("ORA-01008: not all variables bound (:" + wanted + ")\nStatement: " +
                       OracleErrors::shorten(pool.translation().original));
     }
@@ -456,7 +453,7 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
       execute(st);
       return std::make_unique<HostResultSet>();
     }
-    pool = prepare(st.sql, kind, &tokens);
+    pool = prepare(st.sql, kind);
   }
   sqlite3_stmt* stmt = pool->acquire();
   try {
@@ -504,7 +501,7 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
       case StatementKind::Rollback: rollbackWork(); return 0;
       default: break;
     }
-    pool = prepare(st.sql, kind, &tokens);
+    pool = prepare(st.sql, kind);
   }
   sqlite3_stmt* stmt = pool->acquire();
   try {

@@ -67,8 +67,7 @@ struct HostSession::Impl {
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once the session ends
 
 private:
-  std::shared_ptr<StatementPool> prepare(const std::string& sql, StatementKind kind,
-                                         const std::vector<SqlToken>* tokens);
+  std::shared_ptr<StatementPool> prepare(const std::string& sql, StatementKind kind);
   void bind(sqlite3_stmt* stmt, const StatementPool& pool, const db::ParamList& params, bool copy);
   std::vector<db::ColumnInfo> describe(sqlite3_stmt* stmt, const Translation& t, int firstRc);
   void setRole(const std::vector<SqlToken>& tokens);

@@ -147,3 +147,31 @@ TEST_F(BlockTest, SetRoleChecksThePasswordWithoutRevealingIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts as the demo data and the catalogue's schema are written: statements ended by ";",
+// blocks and triggers kept whole, literals and comments holding ";" left alone.
+TEST_F(BlockTest, ScriptsRunStatementByStatementAndStopAtTheFirstError) {
+  session->executeScript(
+      "-- eventos de teste; com ponto e vírgula no comentário\n"
+      "INSERT INTO KOVRA_MAT.EVENTO (TEXTO) VALUES ('um; dois');\n"
+      "CREATE TRIGGER KOVRA_MAT.EVENTO_QUANDO AFTER INSERT ON EVENTO WHEN NEW.QUANDO IS NULL\n"
+      "BEGIN\n  UPDATE EVENTO SET QUANDO = SYSDATE WHERE ID = NEW.ID;\nEND;\n"
+      "BEGIN\n  KOVRA_MAT.PKG_TESTE.REGISTRA('bloco');\nEND;\n/\n"
+      "INSERT INTO KOVRA_MAT.EVENTO (TEXTO) VALUES ('três')");
+  EXPECT_EQ(events(), (std::vector<std::string>{"um; dois", "bloco", "três"}));
+  EXPECT_EQ(text("select count(*) from kovra_mat.evento where quando = sysdate"), "2");  // set by the trigger
+
+  try {
+    session->executeScript("INSERT INTO KOVRA_MAT.EVENTO (TEXTO) VALUES ('quatro');\n"
+                           "INSERT INTO KOVRA_MAT.NAO_EXISTE VALUES (1);\n"
+                           "INSERT INTO KOVRA_MAT.EVENTO (TEXTO) VALUES ('cinco');");
+    ADD_FAILURE() << "the script went on after an error";
+  } catch (const db::Error& e) {
+    EXPECT_NE(std::string(e.what()).find("INSERT INTO KOVRA_MAT.NAO_EXISTE VALUES (1)"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(events().back(), "quatro");
+}
+
+}  // namespace

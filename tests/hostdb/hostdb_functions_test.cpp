@@ -99,6 +99,9 @@ TEST_F(HostDbTest, EmptyTextIsStoredAsNull) {
   session->execute({"insert into kovra.pessoa (id, nome) values (2, '')", {}});
   EXPECT_EQ(text("select count(*) from kovra.pessoa where nome is null"), "2");
   EXPECT_EQ(text("select count(*) from kovra.pessoa where nome = ''"), "0");
+  // An empty text written natively into the files still reads as NULL.
+  host->executeNative("INSERT INTO KOVRA.PESSOA (ID, NOME) VALUES (3, '')");
+  EXPECT_EQ(text("select nome from kovra.pessoa where id = 3"), "<null>");
 }
 
 TEST_F(HostDbTest, ErrorsOfFunctionsReadLikeOracle) {
