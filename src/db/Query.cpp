@@ -423,15 +423,20 @@ void Query::prior() {
 
 void Query::moveTo(int row) {
   d_->checkActive();
-  checkBrowseMode();
   if (row < 0 || row >= int(d_->rows.size())) d_->fail("Row " + std::to_string(row) + " out of range");
-  d_->scrollTo(row);
+  // Posting or dropping a row being inserted shifts the rows after it: aim at the row itself.
+  const uint32_t target = d_->rows[size_t(row)].rowId;
+  checkBrowseMode();
+  int index = d_->indexOfRow(target, row);
+  if (index < 0) index = std::min(row, int(d_->rows.size()) - 1);   // the dropped new row itself
+  if (index < 0) return;
+  d_->scrollTo(index);
   d_->bof = d_->eof = false;
 }
 
 bool Query::eof() const { return d_->eof; }
 bool Query::bof() const { return d_->bof; }
-bool Query::isEmpty() const { return recordCount() == 0; }
+bool Query::isEmpty() const { return d_->rows.empty(); }   // a row being inserted counts
 int Query::recordCount() const {
   return int(d_->rows.size()) - (d_->state == DatasetState::Insert ? 1 : 0);
 }

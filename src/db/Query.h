@@ -106,7 +106,7 @@ public:
   void moveTo(int row);                      // 0-based row index
   bool eof() const;
   bool bof() const;
-  bool isEmpty() const;
+  bool isEmpty() const;                      // no rows, not even one being inserted
   int recordCount() const;                   // posted rows (not the one being inserted)
   int currentRow() const;                    // 0-based; -1 without rows
   bool locate(std::string_view fieldName, const Variant& value, LocateOptions options = {});

@@ -119,6 +119,13 @@ TEST_F(QueryEditing, ANewRowLeftUntouchedIsDroppedWhenMovingOn) {
   query.cancel();
   EXPECT_EQ(ids(), (std::vector<int64_t>{1, 2, 3}));
   EXPECT_EQ(query.currentRow(), 0);
+
+  // A grid row picked below an untouched new row still means that row once the new one is gone.
+  query.moveTo(1);
+  query.insert();
+  EXPECT_FALSE(query.isEmpty());
+  query.moveTo(3);
+  EXPECT_EQ(query.fieldByName("ID").asInteger(), 3);
 }
 
 TEST_F(QueryEditing, AbortingBeforeEventsLeavesTheDatasetAsItWas) {
@@ -149,6 +156,18 @@ TEST_F(QueryEditing, AbortingBeforeEventsLeavesTheDatasetAsItWas) {
   query.beforeEdit = [](db::Query&) { throw db::Abort(); };
   EXPECT_THROW(query.edit(), db::Abort);
   EXPECT_EQ(query.state(), DatasetState::Browse);
+}
+
+TEST_F(QueryEditing, AnAfterEventThatThrowsLeavesItsOperationDone) {
+  query.afterPost = [](db::Query&) { throw db::Error("after post failed"); };
+  query.edit();
+  query.fieldByName("NOME").setAsString("Gravado");
+  EXPECT_THROW(query.post(), db::Error);
+  EXPECT_EQ(query.state(), DatasetState::Browse);
+  EXPECT_EQ(query.updateStatus(), db::UpdateStatus::Modified);
+  query.afterDelete = [](db::Query&) { throw db::Abort(); };
+  EXPECT_THROW(query.deleteRecord(), db::Abort);
+  EXPECT_EQ(ids(), (std::vector<int64_t>{2, 3}));
 }
 
 TEST_F(QueryEditing, DeleteMovesToTheNextRowAndFiresItsEvents) {
