@@ -1,6 +1,9 @@
 #include "ApiServerCommand.h"
 
+#include "CatalogueApi.h"
 #include "DemoApiServer.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
 
 #include <atomic>
 #include <chrono>
@@ -43,6 +46,8 @@ int runApiServerCommand(const std::vector<std::string>& args) {
     std::vector<DemoApiServer::Rule> rules;
     int delayMs = 0;
     bool quiet = false;
+    bool portGiven = false;
+    std::string dbFolder;
     for (size_t i = 0; i < args.size(); ++i) {
       const std::string& a = args[i];
       auto value = [&]() -> const std::string& {
@@ -51,6 +56,9 @@ int runApiServerCommand(const std::vector<std::string>& args) {
       };
       if (a == "--port") {
         options.port = toInt(value(), "--port");
+        portGiven = true;
+      } else if (a == "--db") {
+        dbFolder = value();
       } else if (a == "--user") {
         options.user = value();
       } else if (a == "--refuse") {
@@ -78,8 +86,18 @@ int runApiServerCommand(const std::vector<std::string>& args) {
         throw std::invalid_argument("unknown option '" + a + "'");
       }
     }
+    if (!dbFolder.empty()) {
+      // Serve where the catalogue points, with the credentials the client will send.
+      auto hostDb = hostdb::HostDatabase::open(dbFolder);
+      auto session = hostDb->connect("DEMO");
+      CatalogueApi api = readCatalogueApi(*session);
+      options.user = api.user;
+      options.password = api.password;
+      if (!portGiven) options.port = api.port;
+    }
     if (options.password.empty())
-      throw std::invalid_argument("set the API password in the environment variable IC_API_PASSWORD");
+      throw std::invalid_argument(
+          "give --db DIR, or set the API password in the environment variable IC_API_PASSWORD");
 
     DemoApiServer server(options);
     for (auto& r : rules) server.addRule(r);
