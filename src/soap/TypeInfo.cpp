@@ -49,7 +49,7 @@ const MethodInfo* findMethod(const InterfaceInfo& intf, std::string_view name) {
 }
 
 bool isStored(const PropInfo& prop, const TRemotable& object) {
-  return prop.isSpecified == nullptr || prop.isSpecified(object);
+  return prop.isSpecified == nullptr || prop.isSpecified(object, prop.specifiedIndex);
 }
 
 bool inheritsFrom(const ClassInfo& cls, const ClassInfo& base) {

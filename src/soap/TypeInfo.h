@@ -7,7 +7,6 @@
 #include "soap/Guid.h"
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -43,14 +42,16 @@ struct TypeInfo {
 struct PropInfo {
   std::string_view name;
   const TypeInfo* type;
-  std::uint32_t flags;                          // soap::PropFlag bits
-  bool (*isSpecified)(const TRemotable& self);  // null for properties that are always stored
+  std::uint32_t flags;   // soap::PropFlag bits
+  // The specified flag of an optional property: isSpecified(object, specifiedIndex), one
+  // function per class. Null for properties that are always stored.
+  bool (*isSpecified)(const TRemotable& self, std::size_t index);
+  std::size_t specifiedIndex;
 };
 
 struct ClassInfo : TypeInfo {
   const ClassInfo* parent;                  // null when the class derives from TRemotable
   std::span<const PropInfo> properties;     // own properties, in declaration order
-  std::unique_ptr<TRemotable> (*create)();  // a new object with every value empty
   const ClassInfo* elementClass;            // the element class of a type class, if any
 };
 

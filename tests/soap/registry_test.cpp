@@ -4,7 +4,6 @@
 #include "soap/PropertyFlags.h"
 #include "soap/RegistrationLog.h"
 #include "soap/TInvokableClassRegistry.h"
-#include "soap/TRemotable.h"
 #include "soap/TRemotableTypeRegistry.h"
 
 #include <gtest/gtest.h>
@@ -13,19 +12,13 @@ namespace {
 
 using namespace soap;
 
-class Item : public TRemotable {};
-
 constexpr PropInfo kItemProps[] = {
-    {"Codigo", &rtti::String, PropFlag::Optional, nullptr},
-    {"Filhos", &rtti::String, PropFlag::Optional, nullptr},
+    {"Codigo", &rtti::String, PropFlag::Optional, nullptr, 0},
+    {"Filhos", &rtti::String, PropFlag::Optional, nullptr, 0},
 };
 extern const ClassInfo ItemElement;
-constinit const ClassInfo ItemInfo{
-    {TypeKind::Class, "Item2"}, nullptr, kItemProps,
-    []() -> std::unique_ptr<TRemotable> { return std::make_unique<Item>(); }, &ItemElement};
-constinit const ClassInfo ItemElement{
-    {TypeKind::Class, "Item"}, &ItemInfo, {},
-    []() -> std::unique_ptr<TRemotable> { return std::make_unique<Item>(); }, nullptr};
+constinit const ClassInfo ItemInfo{{TypeKind::Class, "Item2"}, nullptr, kItemProps, &ItemElement};
+constinit const ClassInfo ItemElement{{TypeKind::Class, "Item"}, &ItemInfo, {}, nullptr};
 constinit const ArrayInfo ArrayOfItem{{TypeKind::Array, "ArrayOfItem"}, &ItemInfo};
 
 constexpr ParamInfo kBuscarParams[] = {{"codigo", &rtti::String, ParamKind::Value},

@@ -235,8 +235,6 @@ TEST_F(RemotableObjects, ElementClassesDeriveFromTheirTypeClassWithoutMembers) {
   EXPECT_EQ(cargas::rtti::NotaFiscal.parent, &cargas::rtti::NotaFiscal4);
   EXPECT_TRUE(cargas::rtti::NotaFiscal.properties.empty());
   EXPECT_EQ(cargas::rtti::NotaFiscal4.elementClass, &cargas::rtti::NotaFiscal);
-  std::unique_ptr<TRemotable> made = cargas::rtti::NotaFiscal.create();
-  EXPECT_NE(dynamic_cast<cargas::NotaFiscal*>(made.get()), nullptr);
   EXPECT_TRUE(inheritsFrom(cargas::rtti::NotaFiscal, cargas::rtti::NotaFiscal4));
   // The route service has element classes for four types only.
   EXPECT_EQ(ravex::rtti::Retorno2.elementClass, &ravex::rtti::Retorno);

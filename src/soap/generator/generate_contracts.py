@@ -143,12 +143,14 @@ class Emitter:
             out.append('#include "soap/IInvokable.h"')
         if 'anyType' in used:
             out.append('#include "db/Variant.h"')
-        out.append('')
-        out.append('namespace soap {')
-        out.append('class TXSDecimal;')
-        out.append('class TXSDateTime;')
-        out.append('class IXMLDocument;')
-        out.append('}  // namespace soap')
+        # The setters are inline (compiled only where a program assigns a property), so they need
+        # the value classes complete.
+        if 'decimal' in used:
+            out.append('#include "soap/TXSDecimal.h"')
+        if 'dateTime' in used:
+            out.append('#include "soap/TXSDateTime.h"')
+        if 'XMLDocument' in used:
+            out.append('#include "soap/IXMLDocument.h"')
         out.append('')
         out.append('namespace soap::%s {' % m.name)
         out.append('')
@@ -175,6 +177,14 @@ class Emitter:
         out.append('')
         for t in m.classes_in_dependency_order():
             out += self.class_decl(t)
+        setters = []
+        for t in m.ordered:
+            if t.kind == 'class':
+                setters += self.setters(t)
+        if setters:
+            out.append('// Property setters: an optional property counts as specified once assigned.')
+            out += setters
+            out.append('')
         for itf in m.interfaces:
             out += self.interface_decl(itf)
         out.append('// Registers the module\'s interfaces and types (its start-up registration).')
@@ -257,11 +267,7 @@ class Emitter:
         out = ['// Generated from %s.contract by src/soap/generator; do not edit.' % m.name,
                '// Types, part %d of %d.' % (part, parts), '',
                '#include "soap/contracts/%s.h"' % m.name,
-               '#include "soap/contracts/%s_rtti.h"' % m.name, '',
-               '#include "soap/IXMLDocument.h"',
-               '#include "soap/TXSDateTime.h"',
-               '#include "soap/TXSDecimal.h"', '',
-               '#include <utility>', '']
+               '#include "soap/contracts/%s_rtti.h"' % m.name, '']
         out.append('namespace soap::%s {' % m.name)
         out.append('')
         for t in part_types:
@@ -276,7 +282,7 @@ class Emitter:
         out.append('}  // namespace soap::%s::rtti' % m.name)
         return '\n'.join(out) + '\n'
 
-    def class_members(self, t):
+    def setters(self, t):
         out = []
         for p in t.props:
             vt = self.value_type(p.type)
@@ -284,9 +290,12 @@ class Emitter:
             body = 'F%s = %s;' % (p.name, value)
             if p.optional:
                 body += ' F%s_Specified = true;' % p.name
-            out.append('void %s::Set%s(%s value) { %s }' % (t.name, p.name, vt, body))
+            out.append('inline void %s::Set%s(%s value) { %s }' % (t.name, p.name, vt, body))
+        return out
+
+    def class_members(self, t):
+        out = []
         if self.needs_destructor(t):
-            out.append('')
             out.append('%s::~%s() {' % (t.name, t.name))
             for p in t.props:
                 if self.is_owned_array(p.type):
@@ -296,7 +305,7 @@ class Emitter:
                 if self.is_object(p.type) or p.type == 'XMLDocument':
                     out.append('  F%s.reset();' % p.name)
             out.append('}')
-        out.append('')
+            out.append('')
         return out
 
     def type_info(self, t):
@@ -317,12 +326,24 @@ class Emitter:
             props = 'k%sProps' % t.name
             if t.props:
                 out.append('namespace {')
+                optional = [p for p in t.props if p.optional]
+                if optional:
+                    # One function per class reads the specified flags, by index.
+                    out.append('bool %sSpecified(const ::soap::TRemotable& o, std::size_t index) {' % t.name)
+                    out.append('  const auto& self = static_cast<const %s&>(o);' % self.q(t.name))
+                    out.append('  switch (index) {')
+                    for i, p in enumerate(optional):
+                        out.append('    case %d: return self.%s_Specified();' % (i, p.name))
+                    out.append('  }')
+                    out.append('  return false;')
+                    out.append('}')
                 out.append('constexpr ::soap::PropInfo %s[] = {' % props)
+                index = 0
                 for p in t.props:
-                    spec = 'nullptr'
+                    spec = 'nullptr, 0'
                     if p.optional:
-                        spec = ('[](const ::soap::TRemotable& o) { return static_cast<const %s&>(o).%s_Specified(); }'
-                                % (self.q(t.name), p.name))
+                        spec = '&%sSpecified, %d' % (t.name, index)
+                        index += 1
                     out.append('    {%s, %s, %du, %s},' % (c_string(p.name), self.rtti_ref(p.type), p.flags, spec))
                 out.append('};')
                 out.append('}  // namespace')
@@ -339,7 +360,6 @@ class Emitter:
                 '    {::soap::TypeKind::Class, %s},' % c_string(name),
                 '    %s,' % (('&rtti::' + parent) if parent else 'nullptr'),
                 '    %s,' % props,
-                '    []() -> std::unique_ptr<::soap::TRemotable> { return std::make_unique<%s>(); },' % self.q(name),
                 '    %s};' % (('&rtti::' + element) if element else 'nullptr')]
 
     # ------------------------------------------------------------ interfaces and registration
@@ -347,7 +367,6 @@ class Emitter:
         m = self.m
         out = ['// Generated from %s.contract by src/soap/generator; do not edit.' % m.name,
                '// Interface information and the module\'s start-up registration.', '',
-               '#include "soap/contracts/%s.h"' % m.name,
                '#include "soap/contracts/%s_rtti.h"' % m.name, '',
                '#include "soap/TInvokableClassRegistry.h"',
                '#include "soap/TRemotableTypeRegistry.h"', '']
