@@ -11,8 +11,11 @@ HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* 
                              std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive)
     : pool_(std::move(pool)), alive_(std::move(alive)), stmt_(stmt), columns_(std::move(columns)) {
   numeric_.reserve(columns_.size());
-  for (const auto& c : columns_)
+  text_.reserve(columns_.size());
+  for (const auto& c : columns_) {
     numeric_.push_back(c.type == db::FieldType::Float || c.type == db::FieldType::DateTime);
+    text_.push_back(c.type == db::FieldType::String || c.type == db::FieldType::Memo);
+  }
   pending_ = firstRc == SQLITE_ROW;
   done_ = !pending_;
   if (done_) finish();
@@ -53,7 +56,15 @@ bool HostResultSet::next() {
 db::CellView HostResultSet::cell(int column) const {
   db::CellView c;
   if (!stmt_ || column < 0 || column >= static_cast<int>(columns_.size())) return c;
-  switch (sqlite3_column_type(stmt_, column)) {
+  const int storage = sqlite3_column_type(stmt_, column);
+  if (storage != SQLITE_TEXT && storage != SQLITE_NULL && text_[static_cast<std::size_t>(column)]) {
+    // A number in a text column (NVL(text, number)): handed out as Oracle would convert it.
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    c.kind = db::CellView::Kind::Text;
+    c.bytes = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    return c;
+  }
+  switch (storage) {
     case SQLITE_INTEGER:
       if (numeric_[static_cast<std::size_t>(column)]) {
         c.kind = db::CellView::Kind::Float;

@@ -36,6 +36,7 @@ private:
   sqlite3_stmt* stmt_ = nullptr;
   std::vector<db::ColumnInfo> columns_;
   std::vector<char> numeric_;  // Float/DateTime columns: integer cells are handed out as Float
+  std::vector<char> text_;     // String/Memo columns: numeric cells are handed out as text
   bool pending_ = false;       // the first row is fetched and not yet handed out
   bool done_ = true;
 };

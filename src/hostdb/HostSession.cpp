@@ -131,7 +131,7 @@ void HostSession::executeScript(std::string_view script) {
 HostSession::Impl::Impl(HostSession& self, HostDatabase& database, std::string user)
     : self(self), database(database), user(std::move(user)) {
   rewriter_ = std::make_unique<SqlRewriter>(database.procedures(),
-                                            [this](std::string_view name) { return isDateColumn(name); });
+                                            [this](std::string_view name) { return columnType(name); });
 }
 
 HostSession::Impl::~Impl() {
@@ -296,7 +296,7 @@ void HostSession::Impl::refreshSchemaFacts() {
   }
   if (stamp == schemaStamp_) return;
   schemaStamp_ = stamp;
-  dateColumns_.clear();
+  columnTypes_.clear();
   for (const auto& schema : schemaNames_) {
     const std::string sql = "SELECT p.name, p.type FROM " + schema +
                             ".sqlite_master m, pragma_table_info(m.name, '" + schema +
@@ -306,15 +306,19 @@ void HostSession::Impl::refreshSchemaFacts() {
       while (sqlite3_step(s) == SQLITE_ROW) {
         const char* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
         const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        if (name && typeFromDeclaration(type) == db::FieldType::DateTime) dateColumns_.insert(upperAscii(name));
+        if (!name) continue;
+        const db::FieldType t = typeFromDeclaration(type);
+        auto [it, inserted] = columnTypes_.emplace(upperAscii(name), t);
+        if (!inserted && it->second != t) it->second = db::FieldType::Unknown;
       }
     }
     sqlite3_finalize(s);
   }
 }
 
-bool HostSession::Impl::isDateColumn(std::string_view upperName) {
-  return dateColumns_.count(std::string(upperName)) > 0;
+db::FieldType HostSession::Impl::columnType(std::string_view upperName) {
+  auto it = columnTypes_.find(std::string(upperName));
+  return it == columnTypes_.end() ? db::FieldType::Unknown : it->second;
 }
 
 std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql, StatementKind kind) {

@@ -71,7 +71,7 @@ private:
   void bind(sqlite3_stmt* stmt, const StatementPool& pool, const db::ParamList& params, bool copy);
   std::vector<db::ColumnInfo> describe(sqlite3_stmt* stmt, const Translation& t, int firstRc);
   void setRole(const std::vector<SqlToken>& tokens);
-  bool isDateColumn(std::string_view upperName);
+  db::FieldType columnType(std::string_view upperName);
   void refreshSchemaFacts();
   std::shared_ptr<const ParsedBlock> parsedBlock(const std::string& text);
 
@@ -80,7 +80,7 @@ private:
   std::vector<std::string> savepoints;
   int savepointSerial_ = 0;
   std::vector<std::function<void()>> afterBlock_;
-  std::unordered_set<std::string> dateColumns_;
+  std::unordered_map<std::string, db::FieldType> columnTypes_;  // Unknown where tables disagree
   int64_t schemaStamp_ = -1;
   std::unique_ptr<SqlRewriter> rewriter_;
   std::vector<std::string> schemaNames_;

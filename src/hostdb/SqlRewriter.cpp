@@ -145,8 +145,8 @@ struct SqlRewriter::Context {
   }
 };
 
-SqlRewriter::SqlRewriter(const ProcedureRegistry& registry, DateColumnTest isDateColumn)
-    : registry_(registry), isDateColumn_(std::move(isDateColumn)) {}
+SqlRewriter::SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType)
+    : registry_(registry), columnType_(std::move(columnType)) {}
 
 StatementKind SqlRewriter::classify(const std::vector<SqlToken>& tokens) {
   const SqlToken* first = nullptr;
@@ -437,13 +437,13 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
       case SqlToken::Kind::String: return t.text == "''" ? FieldType::Unknown : FieldType::String;
       case SqlToken::Kind::Number: return FieldType::Float;
       case SqlToken::Kind::QuotedName:
-        return isDateColumn_(SqlTokenizer::unquote(t.text)) ? FieldType::DateTime : FieldType::Unknown;
+        return columnType_(SqlTokenizer::unquote(t.text));
       case SqlToken::Kind::Word:
         if (isOneOf(t, {"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) return FieldType::DateTime;
         if (t.isWord("USER")) return FieldType::String;
         if (t.isWord("ROWNUM")) return FieldType::Float;
         if (t.isWord("NULL")) return FieldType::Unknown;
-        return isDateColumn_(upperAscii(t.text)) ? FieldType::DateTime : FieldType::Unknown;
+        return columnType_(upperAscii(t.text));
       default: return FieldType::Unknown;
     }
   }
@@ -477,7 +477,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
   if (end == last) {
     if (const Routine* fn = registry_.findFunction(name)) return fn->resultType;
     const SqlToken& col = c.at(end);
-    return isDateColumn_(upperAscii(col.text)) ? FieldType::DateTime : FieldType::Unknown;
+    return columnType_(upperAscii(col.text));
   }
   if (!c.symbol(end + 1, "(") || c.partner[end + 1] == Context::kNone) return FieldType::Unknown;
   // An analytic call "fn(...) OVER (...)" has the type of fn.

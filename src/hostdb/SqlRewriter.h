@@ -44,11 +44,12 @@ struct RewrittenSql {
 
 class SqlRewriter {
 public:
-  // `isDateColumn` tells whether a column name (upper case) is a DATE column of some table; it
-  // types column references inside expressions (MAX(l.data), l.data + 1).
-  using DateColumnTest = std::function<bool(std::string_view upperName)>;
+  // `columnType` gives the declared type of a column name (upper case) when the tables agree on
+  // it, Unknown otherwise; it types column references inside expressions (MAX(l.data),
+  // l.data + 1, NVL(l.chave_caracter, l.chave)).
+  using ColumnTypeLookup = std::function<db::FieldType(std::string_view upperName)>;
 
-  SqlRewriter(const ProcedureRegistry& registry, DateColumnTest isDateColumn);
+  SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType);
 
   RewrittenSql rewrite(std::string_view sql) const;
 
@@ -63,7 +64,7 @@ private:
   void analyseSelectLists(Context& c, RewrittenSql& out) const;
 
   const ProcedureRegistry& registry_;
-  DateColumnTest isDateColumn_;
+  ColumnTypeLookup columnType_;
 };
 
 }  // namespace hostdb

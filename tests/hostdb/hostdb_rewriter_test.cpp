@@ -28,7 +28,7 @@ protected:
 };
 
 TEST_P(RewriterTest, RewritesTheOracleSlice) {
-  hostdb::SqlRewriter rewriter(registry(), [](std::string_view) { return false; });
+  hostdb::SqlRewriter rewriter(registry(), [](std::string_view) { return db::FieldType::Unknown; });
   EXPECT_EQ(rewriter.rewrite(GetParam().oracle).sql, GetParam().sqlite);
 }
 

@@ -187,3 +187,26 @@ TEST_F(HostDbTest, TransactionsCommitAndRollBack) {
 }
 
 }  // namespace
+
+namespace {
+
+using hostdbtest::HostDbTest;
+
+// Oracle's NVL takes the type of its first argument: the log viewer's key column is text even
+// when the numeric key fills it.
+TEST_F(HostDbTest, NvlOfTextAndNumberIsText) {
+  host->executeNative("CREATE TABLE KOVRA_MAT.REGISTRO (CHAVE NUMBER, CHAVE_CARACTER VARCHAR2(40))");
+  session->execute({"insert into kovra_mat.registro values (1234, null)", {}});
+  session->execute({"insert into kovra_mat.registro values (null, '03/05/2024')", {}});
+  auto rs = session->query(
+      {"select nvl(l.chave_caracter, l.chave) chave from kovra_mat.registro l order by l.chave desc", {}});
+  EXPECT_EQ(rs->columns()[0].type, db::FieldType::String);
+  std::vector<std::string> keys;
+  while (rs->next()) {
+    EXPECT_EQ(rs->cell(0).kind, db::CellView::Kind::Text);
+    keys.emplace_back(rs->cell(0).bytes);
+  }
+  EXPECT_EQ(keys, (std::vector<std::string>{"1234", "03/05/2024"}));
+}
+
+}  // namespace
