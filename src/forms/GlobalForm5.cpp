@@ -23,10 +23,14 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : ui::Form(parent) {
   ToolBar1 = Panel_ToolBar->ToolBar1;
   Bevel_Panel = Panel_ToolBar->Bevel_Panel;
   column->addWidget(Panel_ToolBar);
-  clientLayout_ = new QVBoxLayout();
+  // The area under the strip takes the rest of the window, also while it is still empty.
+  auto* clientArea = new QWidget(this);
+  clientArea->setObjectName(QStringLiteral("ClientArea"));
+  clientArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  clientLayout_ = new QVBoxLayout(clientArea);
   clientLayout_->setContentsMargins(0, 0, 0, 0);
   clientLayout_->setSpacing(0);
-  column->addLayout(clientLayout_, 1);
+  column->addWidget(clientArea, 1);
 
   setBorder(ui::BorderStyle::Single, true, true);
   // The client area the host's layout gives, plus the taller toolbar strip of ours.

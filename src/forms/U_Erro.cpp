@@ -106,7 +106,7 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent) {
   Memo1->setGeometry(159, 71, 305, 90);
   Memo1->setFrameShape(QFrame::NoFrame);
   Memo1->setReadOnly(true);
-  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
   QPalette memoPal = Memo1->palette();
   memoPal.setColor(QPalette::Text, ui::style::navy);
   memoPal.setColor(QPalette::Base, Qt::white);

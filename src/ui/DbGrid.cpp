@@ -238,6 +238,9 @@ QWidget* DbGrid::container() {
   footer_->setObjectName(objectName() + QStringLiteral("_Footer"));
   footer_->setFixedHeight(fontMetrics().height() + 8);
   footer_->setAutoFillBackground(true);
+  QPalette footerPalette = footer_->palette();
+  footerPalette.setColor(QPalette::Window, QColor(236, 236, 236));
+  footer_->setPalette(footerPalette);
   lay->addWidget(footer_);
   footer_->setVisible(showFooter_);
   connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { updateFooter(); });
@@ -250,8 +253,7 @@ void DbGrid::updateFooter() {
   while (footerLabels_.size() < columns_.size()) {
     auto* label = new QLabel(footer_);
     label->setObjectName(objectName() + QStringLiteral("_FooterCell%1").arg(footerLabels_.size()));
-    label->setFrameShape(QFrame::Panel);
-    label->setFrameShadow(QFrame::Sunken);
+    label->setFrameShape(QFrame::NoFrame);
     label->setContentsMargins(3, 0, 3, 0);
     footerLabels_.push_back(label);
   }
