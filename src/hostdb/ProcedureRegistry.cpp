@@ -62,15 +62,6 @@ const Routine* ProcedureRegistry::findFunction(std::string_view name) const {
   return it == functions_.end() ? nullptr : &it->second;
 }
 
-bool ProcedureRegistry::hasQualifier(std::string_view prefix) const {
-  const std::string p = upper(prefix) + ".";
-  for (const auto* map : {&procedures_, &functions_}) {
-    auto it = map->lower_bound(p);
-    if (it != map->end() && it->first.compare(0, p.size(), p) == 0) return true;
-  }
-  return false;
-}
-
 CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Variant> positional,
                                       std::vector<std::pair<std::string, db::Variant>> named) {
   auto wrong = [&]() -> db::Error {

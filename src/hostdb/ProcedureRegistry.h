@@ -59,9 +59,6 @@ public:
 
   const Routine* findProcedure(std::string_view name) const;
   const Routine* findFunction(std::string_view name) const;
-  // Whether some registered routine's name starts with `prefix` + "." (used by the SQL rewriter
-  // to tell a package call from a schema-qualified table).
-  bool hasQualifier(std::string_view prefix) const;
 
   // Matches positional and named arguments to the routine's parameters. Throws db::Error
   // "PLS-00306: wrong number or types of arguments in call to 'NAME'" when they do not fit.
