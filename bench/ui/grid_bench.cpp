@@ -1,0 +1,134 @@
+// The grid over a Query: opening a 100,000-row dataset and painting the grid's first screen,
+// against opening the Query alone in the same run; and the cost of scrolling to a far row and
+// painting it, at 10,000 and 100,000 rows (it must not grow with the row count).
+
+#include "ui/DbGrid.h"
+#include "ui/LibraryApplication.h"
+
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+
+#include "db/DataSource.h"
+#include "db/Database.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// One stand-in database per row count, with a ten-column table of that many rows.
+struct Data {
+  std::unique_ptr<hostdb::HostDatabase> host;
+  std::unique_ptr<hostdb::HostSession> session;
+};
+
+Data& data(int rows) {
+  static std::map<int, Data> all;
+  static std::unique_ptr<db::Database> database;
+  auto it = all.find(rows);
+  if (it != all.end()) {
+    database.reset();
+    database = std::make_unique<db::Database>("Data_Base");
+    database->adopt(it->second.session.get());
+    return it->second;
+  }
+  Data d;
+  d.host = hostdb::HostDatabase::inMemory();
+  d.host->executeNative(
+      "CREATE TABLE KOVRA.RESOURCE_LIST (ID NUMBER, API VARCHAR2(40), NOME VARCHAR2(60), METODO VARCHAR2(20),"
+      " JOB NUMBER, LAST_DATE DATE, NEXT_DATE DATE, MENSAGEM VARCHAR2(200), URL VARCHAR2(200), FREQUENCIA NUMBER)");
+  d.host->executeNative(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
+      ") INSERT INTO KOVRA.RESOURCE_LIST SELECT i, 'API ' || (i % 7), 'Recurso numero ' || i, 'Intervalo de Tempo',"
+      " i % 500, 45000 + i / 1000.0, 45001 + i / 1000.0, 'Execução concluída sem erros na rodada ' || i,"
+      " 'http://127.0.0.1:8099/api/v1/recurso/' || i, i % 60 FROM n");
+  d.session = d.host->connect("DEMO");
+  auto& stored = all.emplace(rows, std::move(d)).first->second;
+  database.reset();
+  database = std::make_unique<db::Database>("Data_Base");
+  database->adopt(stored.session.get());
+  return stored;
+}
+
+const std::vector<std::string> kSql = {
+    "select ID, API, NOME, METODO, JOB, LAST_DATE, NEXT_DATE, MENSAGEM, URL, FREQUENCIA",
+    "  from KOVRA.RESOURCE_LIST order by ID"};
+
+void addColumns(ui::DbGrid& grid) {
+  const char* fields[] = {"ID", "API", "NOME", "METODO", "JOB", "LAST_DATE", "NEXT_DATE", "MENSAGEM", "URL", "FREQUENCIA"};
+  for (const char* f : fields) grid.addColumn({.caption = f, .fieldName = f, .width = 110});
+}
+
+void BM_QueryOpen(benchmark::State& state) {
+  data(int(state.range(0)));
+  for (auto _ : state) {
+    db::Query q("Data_Base");
+    q.setSql(kSql);
+    q.open();
+    benchmark::DoNotOptimize(q.recordCount());
+  }
+  state.counters["rows"] = double(state.range(0));
+}
+
+void BM_GridOpenAndFirstPaint(benchmark::State& state) {
+  data(int(state.range(0)));
+  for (auto _ : state) {
+    db::Query q("Data_Base");
+    db::DataSource source(&q);
+    ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
+    grid.resize(1200, 700);
+    addColumns(grid);
+    grid.setDataSource(&source);
+    q.setSql(kSql);
+    q.open();
+    QPixmap screen = grid.grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+    grid.setDataSource(nullptr);
+  }
+  state.counters["rows"] = double(state.range(0));
+}
+
+void BM_ScrollFarAndPaint(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  data(rows);
+  db::Query q("Data_Base");
+  db::DataSource source(&q);
+  ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
+  grid.resize(1200, 700);
+  addColumns(grid);
+  grid.setDataSource(&source);
+  q.setSql(kSql);
+  q.open();
+  int target = 0;
+  for (auto _ : state) {
+    target = (target + rows / 3 + 17) % rows;
+    q.moveTo(target);  // the grid follows the dataset and shows that row
+    QPixmap screen = grid.grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+  }
+  grid.setDataSource(nullptr);
+  state.counters["rows"] = double(rows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_QueryOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridOpenAndFirstPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollFarAndPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ui::LibraryApplication::instance().ensureQApplication();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
