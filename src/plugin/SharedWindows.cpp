@@ -1,5 +1,8 @@
 #include "plugin/SharedWindows.h"
 
+#include "forms/PesquisaGlobal.h"
+#include "forms/PesquisaGlobal2.h"
+#include "forms/PesquisaGlobal5.h"
 #include "forms/U_Erro.h"
 
 #include "ui/LibraryApplication.h"
@@ -24,9 +27,12 @@ SharedWindow shared(const char* reference, T*& instance, bool destroyedByLibExit
 
 const std::vector<SharedWindow>& sharedWindows() {
   static const std::vector<SharedWindow> windows = {
-      // SEAM (search dialogs): the forms layer's shared dialogs join here, in this order, once
-      // they exist: F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 (destroyed by
-      // LibExit) and F_PesquisaGlobal5Report (not destroyed by LibExit; it goes at unload).
+      shared("F_PesquisaGlobal", forms::F_PesquisaGlobal),
+      shared("F_PesquisaGlobal2", forms::F_PesquisaGlobal2),
+      shared("F_PesquisaGlobal5", forms::F_PesquisaGlobal5),
+      // SEAM (multi-select search): F_PesquisaGlobal5Report joins here once it exists, with
+      // destroyedByLibExit = false (it goes with the application object at unload):
+      //   shared("F_PesquisaGlobal5Report", forms::F_PesquisaGlobal5Report, false),
       shared("F_Erro", forms::F_Erro),
   };
   return windows;

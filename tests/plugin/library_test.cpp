@@ -5,6 +5,9 @@
 #include "plugin/ConsolePlaceholder.h"
 #include "plugin/Library.h"
 
+#include "forms/PesquisaGlobal.h"
+#include "forms/PesquisaGlobal2.h"
+#include "forms/PesquisaGlobal5.h"
 #include "forms/U_Erro.h"
 
 #include "ui/Dialogs.h"
@@ -72,9 +75,12 @@ protected:
 };
 
 TEST_F(LibraryTest, LoadCreatesTheSharedWindowsHiddenAndTheDataModuleUnconnected) {
-  ASSERT_NE(forms::F_Erro, nullptr);
-  EXPECT_FALSE(forms::F_Erro->isVisible());
-  EXPECT_TRUE(ui::LibraryApplication::instance().owns(forms::F_Erro));
+  for (ui::Form* w : std::initializer_list<ui::Form*>{forms::F_PesquisaGlobal, forms::F_PesquisaGlobal2,
+                                                      forms::F_PesquisaGlobal5, forms::F_Erro}) {
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(ui::LibraryApplication::instance().owns(w));
+  }
   ASSERT_NE(DataModule_Library, nullptr);
   EXPECT_FALSE(DataModule_Library->Database1.connected());
   EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
@@ -195,6 +201,9 @@ TEST_F(LibraryTest, LibExitClearsTheReferencesAndLeavesTheHostConnectionUsable) 
 
   EXPECT_EQ(forms::F_Erro, nullptr);
   EXPECT_TRUE(erro.isNull());
+  EXPECT_EQ(forms::F_PesquisaGlobal, nullptr);
+  EXPECT_EQ(forms::F_PesquisaGlobal2, nullptr);
+  EXPECT_EQ(forms::F_PesquisaGlobal5, nullptr);
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(ui::LibraryApplication::instance().hasExceptionHandler());
 
