@@ -31,12 +31,12 @@ std::vector<Attribute> parseAttributeText(std::string_view text) {
     while (pos < body.size() && isNameChar(body[pos])) ++pos;
     if (pos == start) malformed(text);
     Attribute a;
-    a.name = std::string(body.substr(start, pos - start));
+    a.name = body.substr(start, pos - start);
     if (pos + 1 >= body.size() || body[pos] != '=' || body[pos + 1] != '"') malformed(text);
     pos += 2;
     std::size_t close = body.find('"', pos);
     if (close == std::string_view::npos) malformed(text);
-    a.value = std::string(body.substr(pos, close - pos));
+    a.value = body.substr(pos, close - pos);
     pos = close + 1;
     out.push_back(std::move(a));
     skipSpaces();
@@ -47,7 +47,7 @@ std::vector<Attribute> parseAttributeText(std::string_view text) {
   return out;
 }
 
-std::string attributeValue(const std::vector<Attribute>& attributes, std::string_view name) {
+std::string_view attributeValue(const std::vector<Attribute>& attributes, std::string_view name) {
   for (const Attribute& a : attributes) {
     if (a.name == name) return a.value;
   }

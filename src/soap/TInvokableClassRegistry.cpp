@@ -53,7 +53,7 @@ MethodDetails& TInvokableClassRegistry::methodFor(InterfaceEntry& entry, std::st
     if (m.name == method) return m;
   }
   MethodDetails& m = entry.methods.emplace_back();
-  m.name = std::string(method);
+  m.name = soap::findMethod(*entry.info, method)->name;   // the interface information's own text
   return m;
 }
 
@@ -65,12 +65,13 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo& intf, std::
   if (find(intf)) {
     reject("RegisterInterface", "interface " + std::string(intf.name) + " is already registered");
   }
+  RegistrationLog& log = RegistrationLog::instance();
   InterfaceEntry& e = interfaces_.emplace_back();
   e.info = &intf;
-  e.namespaceUri = std::string(namespaceUri);
-  e.wsdlEncoding = std::string(wsdlEncoding);
-  e.documentation = std::string(documentation);
-  e.externalName = std::string(externalName);
+  e.namespaceUri = log.keep(namespaceUri);
+  e.wsdlEncoding = log.keep(wsdlEncoding);
+  e.documentation = log.keep(documentation);
+  e.externalName = log.keep(externalName);
 
   RegistryCall call;
   call.operation = RegistryOperation::RegisterInterface;
@@ -79,19 +80,20 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo& intf, std::
   call.text = e.wsdlEncoding;
   call.documentation = e.documentation;
   call.externalName = e.externalName;
-  RegistrationLog::instance().append(std::move(call));
+  log.append(call);
 }
 
 void TInvokableClassRegistry::RegisterDefaultSOAPAction(const InterfaceInfo& intf,
                                                         std::string_view action) {
   InterfaceEntry& e = entryFor(intf, "RegisterDefaultSOAPAction");
-  e.defaultSOAPAction = std::string(action);
+  RegistrationLog& log = RegistrationLog::instance();
+  e.defaultSOAPAction = log.keep(action);
 
   RegistryCall call;
   call.operation = RegistryOperation::RegisterDefaultSOAPAction;
   call.type = &intf;
   call.text = e.defaultSOAPAction;
-  RegistrationLog::instance().append(std::move(call));
+  log.append(call);
 }
 
 void TInvokableClassRegistry::RegisterInvokeOptions(const InterfaceInfo& intf,
@@ -103,7 +105,7 @@ void TInvokableClassRegistry::RegisterInvokeOptions(const InterfaceInfo& intf,
   call.operation = RegistryOperation::RegisterInvokeOptions;
   call.type = &intf;
   call.option = option;
-  RegistrationLog::instance().append(std::move(call));
+  RegistrationLog::instance().append(call);
 }
 
 void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, std::string_view method,
@@ -111,14 +113,19 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, std:
                                                  std::string_view attributes, std::uint32_t flags) {
   const char* op = "RegisterMethodInfo";
   InterfaceEntry& e = entryFor(intf, op);
+  RegistrationLog& log = RegistrationLog::instance();
   std::vector<Attribute> parsed = parseAttributeText(attributes);
   for (const Attribute& a : parsed) {
-    if (a.name != "ReturnName") reject(op, "unexpected attribute " + a.name);
+    if (a.name != "ReturnName") reject(op, "unexpected attribute " + std::string(a.name));
   }
   MethodDetails& m = methodFor(e, method, op);
-  m.externalName = std::string(externalName);
-  m.attributes = std::string(attributes);
-  m.returnName = attributeValue(parsed, "ReturnName");
+  m.externalName = log.keep(externalName);
+  m.attributes = log.keep(attributes);
+  // The parsed value is a part of the attribute text: point into the kept copy.
+  std::string_view returnName = attributeValue(parsed, "ReturnName");
+  m.returnName = returnName.empty() ? std::string_view()
+                                    : m.attributes.substr(std::size_t(returnName.data() - attributes.data()),
+                                                          returnName.size());
   m.flags = flags;
   m.hasMethodInfo = true;
 
@@ -129,7 +136,7 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, std:
   call.externalName = m.externalName;
   call.text = m.attributes;
   call.flags = flags;
-  RegistrationLog::instance().append(std::move(call));
+  log.append(call);
 }
 
 void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo& intf, std::string_view method,
@@ -137,30 +144,39 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo& intf, std::
                                                 std::string_view attributes, std::uint32_t flags) {
   const char* op = "RegisterParamInfo";
   InterfaceEntry& e = entryFor(intf, op);
+  RegistrationLog& log = RegistrationLog::instance();
   std::vector<Attribute> parsed = parseAttributeText(attributes);
   for (const Attribute& a : parsed) {
     if (a.name != "Namespace" && a.name != "ArrayItemName") {
-      reject(op, "unexpected attribute " + a.name);
+      reject(op, "unexpected attribute " + std::string(a.name));
     }
   }
   MethodDetails& m = methodFor(e, method, op);
   const MethodInfo& info = *soap::findMethod(intf, method);
-  bool known = !m.returnName.empty() && m.returnName == param;
-  for (const ParamInfo& p : info.params) known = known || p.name == param;
-  if (!known) {
-    reject(op, std::string(intf.name) + "." + m.name + " has no parameter or return element " +
-                   std::string(param));
+  // The name as the interface information (or the method details) hold it.
+  std::string_view knownName;
+  if (!m.returnName.empty() && m.returnName == param) knownName = m.returnName;
+  for (const ParamInfo& p : info.params) {
+    if (p.name == param) knownName = p.name;
+  }
+  if (knownName.empty()) {
+    reject(op, std::string(intf.name) + "." + std::string(m.name) +
+                   " has no parameter or return element " + std::string(param));
   }
   if (m.findParam(param)) {
-    reject(op, std::string(intf.name) + "." + m.name + ": details of " + std::string(param) +
-                   " are already registered");
+    reject(op, std::string(intf.name) + "." + std::string(m.name) + ": details of " +
+                   std::string(param) + " are already registered");
   }
   ParamDetails& p = m.params.emplace_back();
-  p.name = std::string(param);
-  p.externalName = std::string(externalName);
-  p.attributes = std::string(attributes);
-  p.namespaceUri = attributeValue(parsed, "Namespace");
-  p.arrayItemName = attributeValue(parsed, "ArrayItemName");
+  p.name = knownName;
+  p.externalName = log.keep(externalName);
+  p.attributes = log.keep(attributes);
+  auto inKept = [&](std::string_view value) {
+    return value.empty() ? std::string_view()
+                         : p.attributes.substr(std::size_t(value.data() - attributes.data()), value.size());
+  };
+  p.namespaceUri = inKept(attributeValue(parsed, "Namespace"));
+  p.arrayItemName = inKept(attributeValue(parsed, "ArrayItemName"));
   p.flags = flags;
 
   RegistryCall call;
@@ -171,7 +187,7 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo& intf, std::
   call.externalName = p.externalName;
   call.text = p.attributes;
   call.flags = flags;
-  RegistrationLog::instance().append(std::move(call));
+  log.append(call);
 }
 
 const InterfaceEntry* TInvokableClassRegistry::find(const InterfaceInfo& intf) const {

@@ -9,26 +9,27 @@
 
 #include <cstdint>
 #include <deque>
-#include <string>
 #include <string_view>
 #include <vector>
 
 namespace soap {
 
+// Texts of the entries are kept by the RegistrationLog and stay valid until the registries are
+// reset.
 struct ParamDetails {
-  std::string name;
-  std::string externalName;
-  std::string attributes;     // as given
-  std::string namespaceUri;   // from the attribute text
-  std::string arrayItemName;  // from the attribute text
+  std::string_view name;
+  std::string_view externalName;
+  std::string_view attributes;     // as given
+  std::string_view namespaceUri;   // from the attribute text
+  std::string_view arrayItemName;  // from the attribute text
   std::uint32_t flags = 0;
 };
 
 struct MethodDetails {
-  std::string name;
-  std::string externalName;
-  std::string attributes;
-  std::string returnName;     // from the attribute text
+  std::string_view name;
+  std::string_view externalName;
+  std::string_view attributes;
+  std::string_view returnName;     // from the attribute text
   std::uint32_t flags = 0;
   bool hasMethodInfo = false; // false while only parameter details were registered
   std::vector<ParamDetails> params;   // registration order
@@ -38,11 +39,11 @@ struct MethodDetails {
 
 struct InterfaceEntry {
   const InterfaceInfo* info = nullptr;
-  std::string namespaceUri;
-  std::string wsdlEncoding;
-  std::string documentation;
-  std::string externalName;
-  std::string defaultSOAPAction;
+  std::string_view namespaceUri;
+  std::string_view wsdlEncoding;
+  std::string_view documentation;
+  std::string_view externalName;
+  std::string_view defaultSOAPAction;
   std::uint32_t options = 0;          // one bit per TIntfInvokeOption
   std::vector<MethodDetails> methods; // registration order
 
@@ -72,9 +73,10 @@ public:
   const InterfaceEntry* findByGuid(const Guid& guid) const;
   const std::deque<InterfaceEntry>& interfaces() const { return interfaces_; }
 
+private:
+  friend void resetRegistries();
   void clear() { interfaces_.clear(); }
 
-private:
   InterfaceEntry& entryFor(const InterfaceInfo& intf, const char* operation);
   MethodDetails& methodFor(InterfaceEntry& entry, std::string_view method, const char* operation);
 

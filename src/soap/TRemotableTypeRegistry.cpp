@@ -12,16 +12,14 @@ namespace {
   throw std::invalid_argument(std::string(operation) + ": " + why);
 }
 
-std::string xmlKey(std::string_view namespaceUri, std::string_view xmlName) {
-  std::string key;
-  key.reserve(namespaceUri.size() + xmlName.size() + 1);
-  key.append(namespaceUri).append(1, ' ').append(xmlName);
-  return key;
-}
-
 }  // namespace
 
-std::string RemotableEntry::arrayItemName(std::string_view property) const {
+std::size_t TRemotableTypeRegistry::XmlNameHash::operator()(const XmlName& n) const {
+  std::hash<std::string_view> h;
+  return h(n.name) * 31 + h(n.namespaceUri);
+}
+
+std::string_view RemotableEntry::arrayItemName(std::string_view property) const {
   for (const ExternalPropName& e : externalPropNames) {
     if (e.property == property) return e.arrayItemName;
   }
@@ -40,13 +38,14 @@ RemotableEntry& TRemotableTypeRegistry::add(const TypeInfo& type, std::string_vi
   if (byType_.count(&type)) {
     reject(operation, "type " + std::string(type.name) + " is already registered");
   }
+  RegistrationLog& log = RegistrationLog::instance();
   byType_.emplace(&type, entries_.size());
   RemotableEntry& e = entries_.emplace_back();
   e.type = &type;
-  e.namespaceUri = std::string(namespaceUri);
-  e.internalName = std::string(internalName);
-  e.externalName = std::string(externalName);
-  byXmlName_.emplace(xmlKey(namespaceUri, e.xmlName()), entries_.size() - 1);
+  e.namespaceUri = log.keep(namespaceUri);
+  e.internalName = internalName == type.name ? type.name : log.keep(internalName);
+  e.externalName = log.keep(externalName);
+  byXmlName_.emplace(XmlName{e.namespaceUri, e.xmlName()}, entries_.size() - 1);
   return e;
 }
 
@@ -68,7 +67,7 @@ void TRemotableTypeRegistry::RegisterXSClass(const ClassInfo& cls, std::string_v
   call.externalName = e.externalName;
   call.scalar = isScalar;
   call.multiRef = multiRef;
-  RegistrationLog::instance().append(std::move(call));
+  RegistrationLog::instance().append(call);
 }
 
 void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo& info, std::string_view namespaceUri,
@@ -87,7 +86,7 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo& info, std::string_vi
   call.namespaceUri = e.namespaceUri;
   call.name = e.internalName;
   call.externalName = e.externalName;
-  RegistrationLog::instance().append(std::move(call));
+  RegistrationLog::instance().append(call);
 }
 
 void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls, std::string_view property,
@@ -98,8 +97,10 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls, std:
   if (!findProperty(cls, property)) {
     reject(op, std::string(cls.name) + " has no property " + std::string(property));
   }
-  std::vector<Attribute> parsed = parseAttributeText(externalName);
-  std::string item = attributeValue(parsed, "ArrayItemName");
+  RegistrationLog& log = RegistrationLog::instance();
+  std::string_view kept = log.keep(externalName);
+  std::vector<Attribute> parsed = parseAttributeText(kept);
+  std::string_view item = attributeValue(parsed, "ArrayItemName");
   if (parsed.size() != 1 || item.empty()) {
     reject(op, "expected an ArrayItemName attribute, got '" + std::string(externalName) + "'");
   }
@@ -109,14 +110,15 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls, std:
       reject(op, std::string(cls.name) + "." + std::string(property) + " already has an external name");
     }
   }
-  e.externalPropNames.push_back({std::string(property), std::string(externalName), item});
+  std::string_view propertyName = findProperty(cls, property)->name;
+  e.externalPropNames.push_back({propertyName, kept, item});
 
   RegistryCall call;
   call.operation = RegistryOperation::RegisterExternalPropName;
   call.type = &cls;
-  call.name = std::string(property);
-  call.externalName = std::string(externalName);
-  RegistrationLog::instance().append(std::move(call));
+  call.name = propertyName;
+  call.externalName = kept;
+  log.append(call);
 }
 
 const RemotableEntry* TRemotableTypeRegistry::find(const TypeInfo& type) const {
@@ -126,7 +128,7 @@ const RemotableEntry* TRemotableTypeRegistry::find(const TypeInfo& type) const {
 
 const RemotableEntry* TRemotableTypeRegistry::findByXmlName(std::string_view namespaceUri,
                                                             std::string_view xmlName) const {
-  auto it = byXmlName_.find(xmlKey(namespaceUri, xmlName));
+  auto it = byXmlName_.find(XmlName{namespaceUri, xmlName});
   return it == byXmlName_.end() ? nullptr : &entries_[it->second];
 }
 

@@ -8,31 +8,32 @@
 #include "soap/TypeInfo.h"
 
 #include <deque>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 namespace soap {
 
+// Texts of the entries are kept by the RegistrationLog and stay valid until the registries are
+// reset.
 struct ExternalPropName {
-  std::string property;
-  std::string externalName;    // the attribute text as given
-  std::string arrayItemName;   // from the attribute text
+  std::string_view property;
+  std::string_view externalName;    // the attribute text as given
+  std::string_view arrayItemName;   // from the attribute text
 };
 
 struct RemotableEntry {
   const TypeInfo* type = nullptr;
-  std::string namespaceUri;
-  std::string internalName;
-  std::string externalName;    // empty when the XML name is the internal name
+  std::string_view namespaceUri;
+  std::string_view internalName;
+  std::string_view externalName;    // empty when the XML name is the internal name
   bool scalar = false;
   MultiRefOption multiRef = MultiRefOption::Default;
   std::vector<ExternalPropName> externalPropNames;
 
-  const std::string& xmlName() const { return externalName.empty() ? internalName : externalName; }
+  std::string_view xmlName() const { return externalName.empty() ? internalName : externalName; }
   // Item element name registered for an array property, empty when there is none.
-  std::string arrayItemName(std::string_view property) const;
+  std::string_view arrayItemName(std::string_view property) const;
 };
 
 class TRemotableTypeRegistry {
@@ -57,16 +58,26 @@ public:
   const RemotableEntry* findByXmlName(std::string_view namespaceUri, std::string_view xmlName) const;
   const std::deque<RemotableEntry>& entries() const { return entries_; }
 
+private:
+  friend void resetRegistries();
   void clear();
 
-private:
+  struct XmlName {
+    std::string_view namespaceUri;
+    std::string_view name;
+    friend bool operator==(const XmlName&, const XmlName&) = default;
+  };
+  struct XmlNameHash {
+    std::size_t operator()(const XmlName& n) const;
+  };
+
   RemotableEntry& add(const TypeInfo& type, std::string_view namespaceUri,
                       std::string_view internalName, std::string_view externalName,
                       const char* operation);
 
   std::deque<RemotableEntry> entries_;   // registration order
   std::unordered_map<const TypeInfo*, std::size_t> byType_;
-  std::unordered_map<std::string, std::size_t> byXmlName_;   // namespace + ' ' + name -> first
+  std::unordered_map<XmlName, std::size_t, XmlNameHash> byXmlName_;   // first registered
 };
 
 }  // namespace soap

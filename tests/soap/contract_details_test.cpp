@@ -74,7 +74,7 @@ TEST_F(ContractDetails, RouteServiceBindingsShareOneNamespaceAndOnlyTheSoapBindi
     EXPECT_EQ(e.options, 0u);
     EXPECT_TRUE(e.methods.empty());
   }
-  EXPECT_EQ(soapBinding.defaultSOAPAction, soapBinding.namespaceUri + "/%operationName%");
+  EXPECT_EQ(soapBinding.defaultSOAPAction, std::string(soapBinding.namespaceUri) + "/%operationName%");
   EXPECT_TRUE(soapBinding.hasOption(TIntfInvokeOption::ioDocument));
   EXPECT_TRUE(soapBinding.methods.empty()) << "the route service registers no operation details";
   // Its types travel in the service's own namespace too.
@@ -372,7 +372,7 @@ TEST_F(ContractDetails, TypeClassAndElementClassAreRegisteredInThatOrderUnderOne
     SCOPED_TRACE(c.module);
     resetRegistries();
     moduleNamed(c.module).registerContracts();
-    const std::vector<RegistryCall>& calls = RegistrationLog::instance().calls();
+    const std::deque<RegistryCall>& calls = RegistrationLog::instance().calls();
     auto at = std::find_if(calls.begin(), calls.end(), [&](const RegistryCall& call) {
       return call.type == c.typeClass && call.operation == RegistryOperation::RegisterXSClass;
     });

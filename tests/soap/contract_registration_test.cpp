@@ -24,7 +24,7 @@ const ContractModule& moduleNamed(std::string_view name) {
 }
 
 // Registers one module on empty registries and returns its calls (the registries keep them).
-const std::vector<RegistryCall>& registerOnly(std::string_view module) {
+const std::deque<RegistryCall>& registerOnly(std::string_view module) {
   resetRegistries();
   moduleNamed(module).registerContracts();
   return RegistrationLog::instance().calls();
@@ -100,7 +100,7 @@ bool isTypeCall(const RegistryCall& c) {
 }
 
 TEST_P(ModuleRegistration, RegistersInterfacesThenOperationDetailsThenTypes) {
-  const std::vector<RegistryCall>& calls = registerOnly(GetParam().module);
+  const std::deque<RegistryCall>& calls = registerOnly(GetParam().module);
   std::size_t i = 0;
   // 1. Each interface: RegisterInterface, RegisterDefaultSOAPAction, RegisterInvokeOptions
   //    for a document-style one.
@@ -140,7 +140,7 @@ TEST_P(ModuleRegistration, RegistersInterfacesThenOperationDetailsThenTypes) {
       last = here;
       first = false;
       lastParam = 0;
-      returnName = TInvokableClassRegistry::instance().find(*intf)->findMethod(c.method)->returnName;
+      returnName = std::string(TInvokableClassRegistry::instance().find(*intf)->findMethod(c.method)->returnName);
       continue;
     }
     EXPECT_EQ(here, last) << c.name << " registered apart from its operation's details";
@@ -243,7 +243,7 @@ TEST(ContractModules, ListsTheModulesInLoadOrder) {
 TEST(ContractModules, RegisterAllContractsRegistersEveryModuleOnce) {
   resetRegistries();
   registerAllContracts();
-  const std::vector<RegistryCall>& calls = RegistrationLog::instance().calls();
+  const std::deque<RegistryCall>& calls = RegistrationLog::instance().calls();
   EXPECT_EQ(calls.size(), 2493u);
   EXPECT_EQ(TInvokableClassRegistry::instance().interfaces().size(), 15u);
   registerAllContracts();
@@ -349,7 +349,7 @@ std::string describe(const TypeInfo& t, const TRemotableTypeRegistry& types) {
   auto identity = [&](const TypeInfo* p) -> std::string {
     if (isValueType(*p)) return std::string(p->name);
     const RemotableEntry* e = types.find(*p);
-    return e ? e->namespaceUri + " " + e->xmlName() : "unregistered " + std::string(p->name);
+    return e ? std::string(e->namespaceUri) + " " + std::string(e->xmlName()) : "unregistered " + std::string(p->name);
   };
   std::ostringstream out;
   if (t.kind == TypeKind::Class) {
@@ -379,7 +379,7 @@ TEST(PlatformContracts, ShareOneSetOfContractsAcrossTheFourModules) {
       if (e.type->kind == TypeKind::Class && !element) {
         EXPECT_EQ(static_cast<const ClassInfo*>(e.type)->parent, nullptr) << e.internalName;
       }
-      std::string key = e.namespaceUri + " " + e.xmlName() + (element ? " (element)" : "");
+      std::string key = std::string(e.namespaceUri) + " " + std::string(e.xmlName()) + (element ? " (element)" : "");
       std::string description = describe(*e.type, types);
       bool firstTime = seen[key].empty();
       for (const auto& [other, otherDescription] : seen[key]) {

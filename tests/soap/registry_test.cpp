@@ -37,7 +37,7 @@ protected:
 
   TInvokableClassRegistry& inv = TInvokableClassRegistry::instance();
   TRemotableTypeRegistry& types = TRemotableTypeRegistry::instance();
-  const std::vector<RegistryCall>& calls = RegistrationLog::instance().calls();
+  const std::deque<RegistryCall>& calls = RegistrationLog::instance().calls();
 };
 
 TEST_F(RegistryTest, RecordsInterfaceCallsWithTheirArgumentsAndKeepsTheDetails) {
