@@ -188,33 +188,48 @@ void JobQueue::run(HostSession& session, int64_t job) {
   throw db::Error("ORA-12011: execution of 1 jobs failed\n" + error);
 }
 
+namespace {
+
+// Another session holds the rows a run needs: the job stays due and the next tick runs it.
+bool isBusy(const db::Error& e) { return std::string_view(e.what()).substr(0, 9) == "ORA-00054"; }
+
+}  // namespace
+
 int JobQueue::runDueJobs() {
   std::vector<int64_t> due;
-  {
+  try {
     auto reader = database_.connect("SYS");
     for (const JobInfo& info : readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
                                         {{"now", db::Variant(database_.now())}}))
       due.push_back(info.job);
+  } catch (const db::Error& e) {
+    if (isBusy(e)) return 0;
+    throw;
   }
   int runs = 0;
   for (int64_t job : due) {
-    std::optional<JobInfo> info;
-    {
-      auto reader = database_.connect("SYS");
-      info = find(*reader, job);
-    }
-    if (!info || info->broken || !info->nextDate || info->nextDate->days() > database_.now().days()) continue;
-    auto session = database_.connect(info->logUser.empty() ? "SYS" : info->logUser);
-    const double started = session->sysdate().days();
-    const std::string error = execute(*session, *info);
     try {
-      if (error.empty()) recordSuccess(*session, *info, started);
-      else recordFailure(*session, job);
-    } catch (const db::Error&) {
-      // An interval that no longer evaluates counts as a failure of the run.
-      if (error.empty()) recordFailure(*session, job);
+      std::optional<JobInfo> info;
+      {
+        auto reader = database_.connect("SYS");
+        info = find(*reader, job);
+      }
+      if (!info || info->broken || !info->nextDate || info->nextDate->days() > database_.now().days()) continue;
+      auto session = database_.connect(info->logUser.empty() ? "SYS" : info->logUser);
+      const double started = session->sysdate().days();
+      const std::string error = execute(*session, *info);
+      try {
+        if (error.empty()) recordSuccess(*session, *info, started);
+        else recordFailure(*session, job);
+      } catch (const db::Error& e) {
+        if (isBusy(e) || !error.empty()) throw;
+        // An interval that no longer evaluates counts as a failure of the run.
+        recordFailure(*session, job);
+      }
+      ++runs;
+    } catch (const db::Error& e) {
+      if (!isBusy(e)) throw;
     }
-    ++runs;
   }
   return runs;
 }

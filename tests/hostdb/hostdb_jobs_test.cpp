@@ -147,3 +147,17 @@ TEST_F(JobTest, AJobWithoutIntervalRunsOnceAndQueueChangesAreTransactional) {
 }
 
 }  // namespace
+
+namespace {
+
+// The runner meets a queue another session is changing: it runs nothing now and the job later.
+TEST_F(JobTest, RunnerWaitsForAQueueAnotherSessionIsChanging) {
+  session->startTransaction();
+  jobs().submit(*session, 3, hostdbtest::serverNow(), "sysdate + 1", what("KOVRA_MAT.PRC_TICK('depois')"));
+  EXPECT_EQ(jobs().runDueJobs(), 0);
+  session->commit();
+  EXPECT_EQ(jobs().runDueJobs(), 1);
+  EXPECT_EQ(runs, 1);
+}
+
+}  // namespace
