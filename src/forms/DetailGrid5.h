@@ -17,6 +17,8 @@
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 
+#include <QVBoxLayout>
+
 #include <QPointer>
 
 #include <functional>
@@ -25,7 +27,6 @@
 
 class QAction;
 class QFrame;
-class QVBoxLayout;
 
 namespace db {
 class Query;

@@ -17,12 +17,13 @@
 #include "db/UpdateSql.h"
 #include "ui/Form.h"
 
+#include <QVBoxLayout>
+
 #include <string>
 #include <vector>
 
 class QAction;
 class QFrame;
-class QVBoxLayout;
 
 namespace ui {
 class DbGrid;

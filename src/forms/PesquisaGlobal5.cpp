@@ -2,6 +2,7 @@
 
 #include "ui/DbGrid.h"
 #include "ui/HandlerGuard.h"
+#include "ui/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
