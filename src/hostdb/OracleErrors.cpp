@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+
 namespace hostdb {
 
 namespace {
@@ -49,8 +51,12 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
   std::string text;
   if (startsWith(m, "no such table: ") || startsWith(m, "no such view: "))
     text = "ORA-00942: table or view does not exist (" + after(m, ": ") + ")";
-  else if (startsWith(m, "no such column: "))
-    text = "ORA-00904: \"" + after(m, ": ") + "\": invalid identifier";
+  else if (startsWith(m, "no such column: ")) {
+    // Oracle names an unquoted identifier in upper case.
+    std::string name = after(m, ": ");
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text = "ORA-00904: \"" + name + "\": invalid identifier";
+  }
   else if (startsWith(m, "no such function: "))
     text = "ORA-00904: \"" + after(m, ": ") + "\": invalid identifier";
   else if (startsWith(m, "wrong number of arguments to function "))
