@@ -1,0 +1,114 @@
+#pragma once
+// Shared by the multi-select, filter, report and listing tests: the stand-in database in memory
+// with a small product table, scripted message boxes, and helpers that read a PDF back the way a
+// user would see it (its text with pdftotext, its pages with pdfinfo).
+
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+#include "ui/support/StandIn.h"
+#include "ui/support/UiTest.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace reporttest {
+
+struct Produto {
+  int id;
+  const char* nome;
+  double preco;
+  int ativo;
+};
+
+// The products every test starts from, in ID order; two of them inactive.
+inline const std::vector<Produto> kProdutos = {
+    {1, "Alcatra", 10, 1}, {2, "Picanha", 20, 1},          {3, "Fraldinha", 30, 0},
+    {4, "D'Avila Costela", 40, 1}, {5, "Acém", 50, 0},
+};
+
+class StandInFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    uitest::ensureApp();
+    ui::Dialogs::clearShown();
+    ui::LibraryApplication::instance().setExceptionHandler({});
+    db.host->executeNative(
+        "CREATE TABLE KOVRA_MAT.PRODUTO (ID NUMBER PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, "
+        "PRECO NUMBER, ATIVO NUMBER(1), VALIDADE DATE)");
+    for (const Produto& p : kProdutos) insertProduto(p.id, p.nome, p.preco, p.ativo);
+    ASSERT_TRUE(dir.isValid());
+  }
+  void TearDown() override {
+    uitest::settle();
+    ui::Dialogs::clearShown();
+  }
+
+  void insertProduto(int id, const std::string& nome, double preco, int ativo) {
+    std::string quoted;
+    for (char c : nome) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    db.exec("insert into KOVRA_MAT.PRODUTO (ID, NOME, PRECO, ATIVO, VALIDADE) values (" + std::to_string(id) +
+            ", '" + quoted + "', " + std::to_string(preco) + ", " + std::to_string(ativo) +
+            ", TO_DATE('" + std::to_string(10 + id % 18) + "/01/2024', 'DD/MM/YYYY'))");
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  uitest::StandIn db;
+  QTemporaryDir dir;
+};
+
+// The texts of the messages shown so far with an icon.
+inline std::vector<std::string> shownTexts(ui::MessageIcon icon) {
+  std::vector<std::string> texts;
+  for (const ui::ShownMessage& m : ui::Dialogs::shown())
+    if (m.icon == icon) texts.push_back(m.text.toStdString());
+  return texts;
+}
+
+inline QString runTool(const QString& program, const QStringList& arguments) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The text of a PDF, laid out as on the page; one page (from 1) or all of them.
+inline QString pdfText(const QString& file, int page = 0) {
+  QStringList args{QStringLiteral("-layout")};
+  if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+  args << file << QStringLiteral("-");
+  return runTool(QStringLiteral("pdftotext"), args);
+}
+
+struct PdfInfo {
+  int pages = 0;
+  double width = 0, height = 0;  // points, of the first page
+  bool landscape() const { return width > height; }
+};
+
+inline PdfInfo pdfInfo(const QString& file) {
+  PdfInfo info;
+  const QString out = runTool(QStringLiteral("pdfinfo"), {file});
+  const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+  if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
+  const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
+  if (size.hasMatch()) {
+    info.width = size.captured(1).toDouble();
+    info.height = size.captured(2).toDouble();
+  }
+  return info;
+}
+
+inline int countOf(const QString& text, const QString& needle) { return int(text.count(needle)); }
+
+}  // namespace reporttest
