@@ -72,3 +72,25 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
   session->execute({"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('HOST', 'ok', 1)", {}});
   EXPECT_EQ(count(*session, "select count(*) from KOVRA.KOVRA_SESSION where NAME = 'HOST'"), 1);
 }
+
+TEST(HostDlopenTest, UnloadingWithoutLibExitSaysSoAndStillFreesWhatTheLibraryOwns) {
+  auto host = hostdb::HostDatabase::inMemory();
+  hostdb::DemoData::registerRoutines(*host);
+  hostdb::DemoData::createSchema(*host);
+  auto session = host->connect(hostdb::DemoData::kAdminUser);
+
+  void* library = dlopen(IC_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
+  auto exConsole = reinterpret_cast<Ex_F_ConsoleIntegracaoFn>(dlsym(library, "Ex_F_ConsoleIntegracao"));
+  dbSync(nullptr, session.get(), nullptr);
+  exConsole(nullptr, 0);  // a non-modal console left open
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(dlclose(library), 0);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("without LibExit"), std::string::npos) << said;
+  // The library took its QApplication and its windows with it; the host's connection stays.
+  EXPECT_EQ(QCoreApplication::instance(), nullptr);
+  EXPECT_EQ(count(*session, "select count(*) from DUAL"), 1);
+}
