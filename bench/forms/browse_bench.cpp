@@ -1,0 +1,146 @@
+// A browse window (TF_EntryGrid5 with a ten-column grid) over 100,000 rows:
+//   BM_MainTableAlone         opening the window's statement in a plain Query (open, close)
+//   BM_BrowseOpenAndPaint     creating the window, showing it (permissions, MainTable, button
+//                             rules) and painting the whole window once, then freeing it
+//   BM_BrowseScrollAndPaint   moving to a far row and painting the window, at 10,000 and
+//                             100,000 rows (the cost must not grow with the row count)
+// The goal: the second takes at most 1.5 times the first, in the same run.
+
+#include "forms/EntryGrid5.h"
+
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+// One stand-in database per row count with the host's routines (the permission functions) and a
+// ten-column table of that many rows; "Data_Base" adopts the session of the one in use.
+class Rows {
+public:
+  static void use(int count) {
+    static std::map<int, std::unique_ptr<Rows>> all;
+    static std::unique_ptr<db::Database> database;
+    auto& rows = all[count];
+    if (!rows) rows.reset(new Rows(count));
+    database.reset();
+    database = std::make_unique<db::Database>("Data_Base");
+    database->adopt(rows->session_.get());
+  }
+
+private:
+  explicit Rows(int count) : host_(hostdb::HostDatabase::inMemory()) {
+    hostdb::DemoData::registerRoutines(*host_);
+    host_->executeNative(
+        "CREATE TABLE KOVRA_MAT.ABATE_LOTE (ID NUMBER, LOTE VARCHAR2(20), FORNECEDOR VARCHAR2(60), "
+        "FAZENDA VARCHAR2(60), DATA_ABATE DATE, CABECAS NUMBER, PESO_VIVO NUMBER, PESO_CARCACA NUMBER, "
+        "SITUACAO VARCHAR2(20), OBSERVACAO VARCHAR2(200))");
+    host_->executeNative(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(count) +
+        ") INSERT INTO KOVRA_MAT.ABATE_LOTE SELECT i, 'L' || (100000 + i), 'Pecuarista ' || (i % 977), "
+        "'Fazenda Boa Vista ' || (i % 131), 45000 + i / 300.0, 10 + i % 40, 4500.5 + i % 900, "
+        "2400.25 + i % 700, CASE i % 3 WHEN 0 THEN 'Abatido' ELSE 'Programado' END, "
+        "'Lote recebido sem ocorrências, curral ' || (i % 48) FROM n");
+    session_ = host_->connect(hostdb::DemoData::kAdminUser);
+  }
+
+  std::unique_ptr<hostdb::HostDatabase> host_;
+  std::unique_ptr<hostdb::HostSession> session_;
+};
+
+const std::vector<std::string> kSql = {
+    "SELECT ID, LOTE, FORNECEDOR, FAZENDA, DATA_ABATE, CABECAS, PESO_VIVO, PESO_CARCACA, SITUACAO,",
+    "       OBSERVACAO",
+    "  FROM KOVRA_MAT.ABATE_LOTE",
+    "/* Clausula WHERE */",
+    "/* Clausula ORDER BY */",
+    "ORDER BY ID"};
+
+class LoteBrowse : public forms::TF_EntryGrid5 {
+public:
+  LoteBrowse() {
+    setWindowTitle("Lotes de abate");
+    MainTable.setSql(kSql);
+    grd_Lote = new ui::DbGrid("grd_Lote", this, ui::DbGrid::Kind::TableView);
+    grd_Lote->setDataSource(&DS_MainTable);
+    const char* fields[] = {"ID",     "LOTE",      "FORNECEDOR",   "FAZENDA",  "DATA_ABATE",
+                            "CABECAS", "PESO_VIVO", "PESO_CARCACA", "SITUACAO", "OBSERVACAO"};
+    for (const char* f : fields) grd_Lote->addColumn({.caption = f, .fieldName = f, .width = 110});
+    clientLayout()->addWidget(grd_Lote);
+    cxGridTV = grd_Lote;
+    resize(1200, 700);
+  }
+  ui::DbGrid* grd_Lote = nullptr;
+};
+
+void BM_MainTableAlone(benchmark::State& state) {
+  Rows::use(int(state.range(0)));
+  for (auto _ : state) {
+    db::Query q("Data_Base");
+    q.setSql(kSql);
+    q.open();
+    benchmark::DoNotOptimize(q.recordCount());
+  }
+  state.counters["rows"] = double(state.range(0));
+}
+
+void BM_BrowseOpenAndPaint(benchmark::State& state) {
+  Rows::use(int(state.range(0)));
+  for (auto _ : state) {
+    LoteBrowse* w = ui::createForm<LoteBrowse>();
+    w->show();  // FormShow: permissions, MainTable, button rules
+    QPixmap screen = w->grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+    w->free();
+  }
+  state.counters["rows"] = double(state.range(0));
+}
+
+void BM_BrowseScrollAndPaint(benchmark::State& state) {
+  const int rows = int(state.range(0));
+  Rows::use(rows);
+  LoteBrowse* w = ui::createForm<LoteBrowse>();
+  w->show();
+  int target = 0;
+  for (auto _ : state) {
+    target = (target + rows / 3 + 17) % rows;
+    w->MainTable.moveTo(target);  // the grid follows the main query to that row
+    QPixmap screen = w->grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+  }
+  w->free();
+  state.counters["rows"] = double(rows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_MainTableAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseOpenAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseScrollAndPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  ui::LibraryApplication::instance().ensureQApplication();
+  ui::Dialogs::setScripted(true);  // a failure must not wait for a box nobody can click
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
