@@ -265,8 +265,6 @@ void DBMemo::focusOutEvent(QFocusEvent* event) {
   if (leavesControl(event)) focusLeft();
 }
 
-void DBMemo::keyPressEvent(QKeyEvent* event) { QPlainTextEdit::keyPressEvent(event); }
-
 void unbindDataControls(QWidget* root) {
   if (!root) return;
   for (QWidget* w : root->findChildren<QWidget*>()) {

@@ -143,7 +143,6 @@ public:
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
 private:
   void refresh();

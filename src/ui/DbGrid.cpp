@@ -306,8 +306,6 @@ void DbGrid::syncCurrentRow(int row) {
   updateFooter();
 }
 
-void DbGrid::keyPressEvent(QKeyEvent* event) { QTableView::keyPressEvent(event); }
-
 void DbGrid::mouseDoubleClickEvent(QMouseEvent* event) {
   QTableView::mouseDoubleClickEvent(event);
   emit dblClick();

@@ -84,7 +84,6 @@ signals:
   void dblClick();
 
 protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
