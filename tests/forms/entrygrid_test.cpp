@@ -19,6 +19,7 @@
 #include "ui/WaitCursor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QImage>
 
 using formstest::FormsFixture;
@@ -36,9 +37,10 @@ public:
     MainTable.setSql(std::move(sql));
     grd_Produto = new ui::DbGrid("grd_Produto", this, kind);
     grd_Produto->setDataSource(&DS_MainTable);
-    grd_Produto->addColumn({.caption = "Código", .fieldName = "ID", .width = 60});
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    grd_Produto->addColumn({.caption = "Código", .fieldName = "ID", .width = 60, .alignment = right});
     grd_Produto->addColumn({.caption = "Nome", .fieldName = "NOME", .width = 200});
-    grd_Produto->addColumn({.caption = "Preço", .fieldName = "PRECO", .width = 80});
+    grd_Produto->addColumn({.caption = "Preço", .fieldName = "PRECO", .width = 80, .alignment = right});
     clientLayout()->addWidget(grd_Produto);
     connect(grd_Produto, &ui::DbGrid::titleClicked, this, [this, kind](int column) {
       ui::guard([&] {
@@ -193,6 +195,19 @@ TEST_F(EntryGridTest, ShortcutsClickTheirButtonsOnlyWhileEnabled) {
 
   uitest::pressKey(Qt::Key_F4, Qt::AltModifier);
   EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(EntryGridTest, EnterInTheDataGridMovesToTheNextColumnAndWraps) {
+  auto w = openBrowse();
+  w->grd_Produto->setFocus();
+  w->grd_Produto->setSelectedIndex(0);
+  std::vector<int> seen;
+  for (int i = 0; i < 3; ++i) {
+    uitest::pressKey(Qt::Key_Return);
+    seen.push_back(w->grd_Produto->selectedIndex());
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 0}));
+  EXPECT_EQ(QApplication::focusWidget(), w->grd_Produto);
 }
 
 // --- Ordering by a clicked title -----------------------------------------------------------------
