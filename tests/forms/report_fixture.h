@@ -8,6 +8,8 @@
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -107,6 +109,14 @@ inline PdfInfo pdfInfo(const QString& file) {
     info.height = size.captured(2).toDouble();
   }
   return info;
+}
+
+// Keeps a copy of a PDF in the build tree (screenshots/<name>.pdf) to look at after a run.
+inline void keepPdf(const QString& file, const QString& name) {
+  QDir().mkpath(QStringLiteral("screenshots"));
+  const QString target = QStringLiteral("screenshots/%1.pdf").arg(name);
+  QFile::remove(target);
+  QFile::copy(file, target);
 }
 
 inline int countOf(const QString& text, const QString& needle) { return int(text.count(needle)); }

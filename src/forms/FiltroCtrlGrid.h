@@ -1,0 +1,78 @@
+#pragma once
+// The criteria rows of the filter builder, one panel per row (the host's data-bound control
+// grid, eight rows high): connector, field, operator and the two values, each row's controls side
+// by side. The current row is the one the user last worked in; inserting puts a new row before it
+// and deleting removes it, as the navigator's buttons do.
+
+#include "forms/FilterCriteria.h"
+
+#include <QScrollArea>
+
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace forms {
+
+class FiltroCtrlGrid : public QScrollArea {
+  Q_OBJECT
+public:
+  static constexpr int kVisibleRows = 8;
+
+  explicit FiltroCtrlGrid(QWidget* parent);
+  ~FiltroCtrlGrid() override;
+
+  // The controls of one row, named as the host names the control grid's controls.
+  struct RowControls {
+    QFrame* panel = nullptr;
+    QComboBox* DBComboBox3 = nullptr;  // CONECTOR
+    QComboBox* DBComboBox1 = nullptr;  // CAMPO
+    QComboBox* DBComboBox2 = nullptr;  // OPERADOR
+    QLineEdit* DBEdit1 = nullptr;      // VALOR1
+    QLineEdit* DBEdit2 = nullptr;      // VALOR2
+  };
+
+  // The field names offered for CAMPO (the main query's fields).
+  void setFieldNames(const QStringList& names);
+  void setOperators(const QStringList& operators);
+
+  void setRows(const std::vector<CriterioRow>& rows);
+  std::vector<CriterioRow> rows() const;
+  int rowCount() const { return int(rows_.size()); }
+  const RowControls& row(int index) const { return rows_.at(size_t(index)); }
+  void setRow(int index, const CriterioRow& values);
+
+  int currentRow() const { return current_; }
+  void setCurrentRow(int index);
+  // A new, empty row before the current one (the first row of an empty grid); it becomes current.
+  int insertRow();
+  // Removes the current row; the row after it (or the new last one) becomes current.
+  void deleteRow();
+
+signals:
+  void rowInserted(int row);
+  void operatorChanged(int row);
+  void value1Clicked(int row);
+  void value2Entered(int row);
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  RowControls makeRow();
+  int rowOf(const QObject* control) const;
+  void relayout();
+
+  QWidget* body_ = nullptr;
+  QVBoxLayout* bodyLayout_ = nullptr;
+  std::vector<RowControls> rows_;
+  QStringList fieldNames_;
+  QStringList operators_;
+  int current_ = -1;
+  bool loading_ = false;
+};
+
+}  // namespace forms

@@ -1,0 +1,20 @@
+#include "forms/ReportLayer.h"
+
+#include "forms/FilterDialog.h"
+#include "forms/FiltroGlobal2.h"
+#include "forms/Listagem5.h"
+#include "forms/ListingReport.h"
+#include "forms/RelatorioInconsistencia.h"
+#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+
+namespace forms {
+
+void ReportLayer::install() {
+  FilterDialog::setFactory([](QWidget* owner) -> FilterDialog* { return ui::createForm<TF_FiltroGlobal2>(owner); });
+  ListingReport::setFactory([] { return std::make_unique<TF_Listagem5>(); });
+  TF_ProcessarContabilizacaoInconsistencia::printReport = [](TF_ProcessarContabilizacaoInconsistencia& window) {
+    TRelatorioInconsistencia::Imprime(window);
+  };
+}
+
+}  // namespace forms
