@@ -1,0 +1,178 @@
+#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+
+#include "ui/HandlerGuard.h"
+
+#include "db/Query.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+namespace console {
+
+ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& name, QWidget* parent)
+    : QTreeView(parent), model_(new ConsoleIntegracaoDetalheLogModel(this)) {
+  setObjectName(name);
+  setModel(model_);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Every row is one line high: the view then lays out ten thousand entries without asking each.
+  setUniformRowHeights(true);
+  setRootIsDecorated(false);
+  setItemsExpandable(true);
+  setWordWrap(false);
+  setAllColumnsShowFocus(true);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  header()->setStretchLastSection(true);
+  header()->setSectionsClickable(true);
+  header()->setSectionsMovable(false);
+  header()->setDefaultAlignment(Qt::AlignCenter);
+
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { showFilterMenu(section); });
+  connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+    if (!syncing_ && section >= 0 && section < int(widths_.size()) && size > 0) widths_[size_t(section)] = size;
+  });
+  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+    applyColumns();
+    selectCurrentEntry();
+  });
+  connect(model_, &ConsoleIntegracaoDetalheLogModel::entryCurrentChanged, this, [this] { selectCurrentEntry(); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& now, const QModelIndex&) { moveDatasets(now); });
+}
+
+ConsoleIntegracaoDetalheLogGrid::~ConsoleIntegracaoDetalheLogGrid() { model_->detachSources(); }
+
+void ConsoleIntegracaoDetalheLogGrid::setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                                                    const QString& keyField) {
+  widths_.clear();
+  for (const ui::GridColumn& c : columns) widths_.push_back(c.width);
+  model_->setEntryLevel(source, std::move(columns), keyField);
+  applyColumns();
+}
+
+void ConsoleIntegracaoDetalheLogGrid::setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                                                   const QString& linkField) {
+  model_->setItemLevel(source, std::move(columns), linkField);
+}
+
+void ConsoleIntegracaoDetalheLogGrid::detachSources() { model_->detachSources(); }
+
+int ConsoleIntegracaoDetalheLogGrid::entryColumnByName(const QString& name) const {
+  const auto& columns = model_->entryColumns();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].name == name) return int(i);
+  return -1;
+}
+
+int ConsoleIntegracaoDetalheLogGrid::entryColumnByField(const QString& field) const {
+  const auto& columns = model_->entryColumns();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].fieldName.compare(field, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+int ConsoleIntegracaoDetalheLogGrid::itemColumnByField(const QString& field) const {
+  const auto& columns = model_->itemColumns();
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (columns[i].fieldName.compare(field, Qt::CaseInsensitive) == 0) return int(i);
+  return -1;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::setEntryColumnVisible(int column, bool visible) {
+  model_->setEntryColumnVisible(column, visible);
+  setColumnHidden(column, !visible);
+}
+
+bool ConsoleIntegracaoDetalheLogGrid::isEntryColumnVisible(int column) const {
+  return column >= 0 && column < int(model_->entryColumns().size()) &&
+         model_->entryColumns()[size_t(column)].visible;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::setItemLevelVisible(bool visible) {
+  model_->setItemLevelVisible(visible);
+  setRootIsDecorated(visible);
+}
+
+bool ConsoleIntegracaoDetalheLogGrid::itemLevelVisible() const { return model_->itemLevelVisible(); }
+
+bool ConsoleIntegracaoDetalheLogGrid::allExpanded() const {
+  for (int entry = 0; entry < model_->entryCount(); ++entry)
+    if (model_->itemCount(entry) > 0 && !isExpanded(model_->entryIndex(entry))) return false;
+  return true;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::beginUpdate() {
+  if (updateDepth_++ == 0) setUpdatesEnabled(false);
+}
+
+void ConsoleIntegracaoDetalheLogGrid::endUpdate() {
+  if (updateDepth_ > 0 && --updateDepth_ == 0) setUpdatesEnabled(true);
+}
+
+void ConsoleIntegracaoDetalheLogGrid::showFilterMenu(int column) {
+  const auto& columns = model_->entryColumns();
+  if (column < 0 || column >= int(columns.size()) || columns[size_t(column)].checkBox) return;
+  QMenu menu(this);
+  const QString current = model_->filter(column);
+  QAction* all = menu.addAction(QStringLiteral("(Todos)"));
+  all->setCheckable(true);
+  all->setChecked(current.isEmpty());
+  for (const QString& text : model_->distinctTexts(column, 200)) {
+    QAction* a = menu.addAction(text.isEmpty() ? QStringLiteral("(Vazios)") : text);
+    a->setData(text);
+    a->setCheckable(true);
+    a->setChecked(!current.isEmpty() && text == current);
+  }
+  const QPoint at = header()->mapToGlobal(QPoint(header()->sectionViewportPosition(column), header()->height()));
+  QAction* chosen = menu.exec(at);
+  if (!chosen) return;
+  ui::guard([&] { model_->setFilter(column, chosen == all ? QString() : chosen->data().toString()); });
+}
+
+// Hidden columns and widths are the header's, which a reset of the model forgets.
+void ConsoleIntegracaoDetalheLogGrid::applyColumns() {
+  syncing_ = true;
+  const auto& columns = model_->entryColumns();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    setColumnHidden(int(i), !columns[i].visible);
+    if (i < widths_.size()) header()->resizeSection(int(i), widths_[i]);
+  }
+  syncing_ = false;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::selectCurrentEntry() {
+  if (syncing_) return;
+  db::Query* entries = model_->entryQuery();
+  const int entry = entries ? model_->entryOfDatasetRow(entries->currentRow()) : -1;
+  if (entry < 0) return;
+  const QModelIndex now = currentIndex();
+  // An item of the current entry stays selected.
+  const QModelIndex owner = now.isValid() && now.internalId() != 0 ? now.parent() : now;
+  if (owner.isValid() && owner.row() == entry) return;
+  syncing_ = true;
+  const QModelIndex target = model_->entryIndex(entry, qMax(0, now.column()));
+  selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  scrollTo(target);
+  syncing_ = false;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::moveDatasets(const QModelIndex& now) {
+  if (syncing_ || !now.isValid()) return;
+  syncing_ = true;
+  ui::guard([&] {
+    db::Query* entries = model_->entryQuery();
+    const bool isEntry = now.internalId() == 0;
+    const int entry = isEntry ? now.row() : int(now.internalId() - 1);
+    const int entryRow = model_->entryDatasetRow(entry);
+    if (entries && entryRow >= 0 && entries->currentRow() != entryRow) entries->moveTo(entryRow);
+    db::Query* items = model_->itemQuery();
+    if (!isEntry && now.row() > 0 && items) {
+      const int itemRow = model_->itemDatasetRow(entry, now.row() - 1);
+      if (itemRow >= 0 && items->currentRow() != itemRow) items->moveTo(itemRow);
+    }
+  });
+  syncing_ = false;
+}
+
+}  // namespace console

@@ -1,0 +1,64 @@
+#pragma once
+// grid_log, the log viewer's grid: the log entries (level lvl_log, view view_log) with, while the
+// item level is shown, each entry's items below it (level lvl_log_item, view view_log_item),
+// expanded entry by entry or all at once. Clicking a row makes it the current row of its dataset;
+// clicking a column header of the entry level offers that column's filter; ticking a check box
+// writes the row at once into its dataset's cache.
+
+#include "console/ConsoleIntegracaoDetalheLogModel.h"
+
+#include <QTreeView>
+
+#include <vector>
+
+namespace db {
+class DataSource;
+}
+
+namespace console {
+
+class ConsoleIntegracaoDetalheLogGrid : public QTreeView {
+  Q_OBJECT
+public:
+  ConsoleIntegracaoDetalheLogGrid(const QString& name, QWidget* parent);
+  ~ConsoleIntegracaoDetalheLogGrid() override;
+
+  ConsoleIntegracaoDetalheLogModel* logModel() const { return model_; }
+
+  void setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, const QString& keyField);
+  void setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, const QString& linkField);
+  void detachSources();
+
+  // Columns by component name ("view_logCHAVE") or field; -1 when none.
+  int entryColumnByName(const QString& name) const;
+  int entryColumnByField(const QString& field) const;
+  int itemColumnByField(const QString& field) const;
+  void setEntryColumnVisible(int column, bool visible);
+  bool isEntryColumnVisible(int column) const;
+
+  // lvl_log_item.
+  void setItemLevelVisible(bool visible);
+  bool itemLevelVisible() const;
+
+  // True when every entry that has items shows them.
+  bool allExpanded() const;
+
+  // While a loop walks a dataset: nothing is painted; counts nested calls.
+  void beginUpdate();
+  void endUpdate();
+
+  // The filter choices of an entry column: "(Todos)" and the texts the column shows.
+  void showFilterMenu(int column);
+
+private:
+  void applyColumns();
+  void selectCurrentEntry();
+  void moveDatasets(const QModelIndex& now);
+
+  ConsoleIntegracaoDetalheLogModel* model_ = nullptr;
+  std::vector<int> widths_;  // per entry column, as the user last left it
+  int updateDepth_ = 0;
+  bool syncing_ = false;
+};
+
+}  // namespace console

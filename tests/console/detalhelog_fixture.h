@@ -1,0 +1,205 @@
+#pragma once
+// Fixture of the log viewer tests: the stand-in database in memory with the demo catalogue (APIs,
+// resources, their procedures, the plant), the server clock and the computer's clock fixed, the
+// demo's log replaced by a few entries each test writes itself, scripted message boxes, and the
+// viewer opened headless for one resource as the console's current row names it.
+
+#include "console/ConsoleIntegracaoDetalheLogDateEdit.h"
+#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+#include "console/U_ConsoleIntegracaoDetalheLog.h"
+
+#include "db/Database.h"
+#include "db/FormatSettings.h"
+#include "db/Query.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+#include "hostdb/ProcedureRegistry.h"
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
+#include "ui/support/UiTest.h"
+
+#include <QAbstractItemModel>
+#include <QBrush>
+#include <QComboBox>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace detalhelogtest {
+
+using console::TF_ConsoleIntegracaoDetalheLog;
+
+// Demo resources (keys of the demo catalogue).
+enum Recurso : int64_t {
+  EscalaAbate = 1,  // VIZODIRURID, REST "/api/escala-abate"
+  Pedidos = 4,      // TERVALIS-API, procedure KOVRA_MAT.PKG_TERVALIS.ENVIAR_PEDIDOS
+  Produtos = 5,     // TERVALIS-API, procedure with log items
+};
+
+constexpr const char* kPedidosResolve = "KOVRA_MAT.PKG_TERVALIS.ENVIAR_PEDIDOS_RESOLVE";
+constexpr const char* kProdutosResolve = "KOVRA_MAT.PKG_TERVALIS.ENVIAR_PRODUTOS_RESOLVE";
+
+inline db::DateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
+  return db::DateTime::fromCivil({y, mo, d, h, mi, 0, 0});
+}
+
+// The colours of the legend.
+inline QColor corErro() { return QColor(255, 174, 174); }
+inline QColor corAjustada() { return QColor(255, 255, 147); }
+
+class DetalheLogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    uitest::ensureApp();
+    ui::Dialogs::clearShown();
+    ui::LibraryApplication::instance().setExceptionHandler({});
+    db::FormatSettings::reset();
+  }
+
+  void TearDown() override {
+    closeViewer();
+    uitest::settle();
+    ui::Dialogs::clearShown();
+    recurso.reset();
+    database.reset();
+    session.reset();
+    host.reset();
+    db::DateTime::clearFixedNow();
+    db::FormatSettings::reset();
+  }
+
+  // The demo catalogue with an empty log, both clocks at `now`.
+  void start(db::DateTime now) {
+    host = hostdb::HostDatabase::inMemory();
+    host->setFixedNow(now);
+    db::DateTime::setFixedNow(now);
+    hostdb::DemoData::create(*host);
+    session = host->connect(hostdb::DemoData::kAdminUser);
+    database = std::make_unique<db::Database>("Data_Base");
+    database->adopt(session.get());
+    exec("DELETE KOVRA_MAT.INTEGRACAO_LOG_ITEM");
+    exec("DELETE KOVRA_MAT.INTEGRACAO_LOG");
+  }
+
+  void exec(const std::string& sql) { session->execute({sql, {}}); }
+  db::Variant scalar(const std::string& sql) { return session->queryValue({sql, {}}); }
+
+  // One log entry. A numeric key goes to CHAVE, a text key to CHAVE_CARACTER.
+  struct Entrada {
+    int64_t id;
+    int64_t recurso;
+    db::DateTime criacao;
+    db::Variant chave = db::Variant("01/05/2024");
+    std::string situacao = "Executada";
+    int resolve = 0;
+    db::Variant idResolve = {};
+    std::string identificador = "ENVIAR (Data)";
+    int64_t empresa = 1;
+  };
+  void entrada(const Entrada& e) {
+    const bool numero = e.chave.type() == db::VariantType::Integer || e.chave.type() == db::VariantType::Float;
+    session->execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
+         "DATA_CRIACAO_LOG, CODIGO_EMPRESA, IDENTIFICADOR, CHAVE, CHAVE_CARACTER, SITUACAO, JSON_ENVIO, "
+         "MENSAGEM_RETORNO, RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO) VALUES (:id, :recurso, :quando, :quando, "
+         ":empresa, :ident, :chave, :chave_caracter, :situacao, :envio, :mensagem, :resolve, :id_resolve)",
+         {{"id", e.id},
+          {"recurso", e.recurso},
+          {"quando", e.criacao},
+          {"empresa", e.empresa},
+          {"ident", e.identificador},
+          {"chave", numero ? e.chave : db::Variant()},
+          {"chave_caracter", numero ? db::Variant() : e.chave},
+          {"situacao", e.situacao},
+          {"envio", std::string("{\r\n  \"id\": ") + std::to_string(e.id) + "\r\n}"},
+          {"mensagem", e.situacao == "Executada" ? "ok" : "recusado"},
+          {"resolve", int64_t(e.resolve)},
+          {"id_resolve", e.idResolve}}});
+  }
+  void item(int64_t id, int64_t log, const std::string& chave, int resolve, const std::string& mensagem) {
+    session->execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_ITEM (ID_INTEGRACAO_LOG_ITEM, ID_INTEGRACAO_LOG, CHAVE, "
+                      "SITUACAO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) VALUES (:id, :log, :chave, :situacao, "
+                      ":mensagem, :resolve)",
+                      {{"id", id},
+                       {"log", log},
+                       {"chave", chave},
+                       {"situacao", resolve ? "Falha na Execução" : "Executada"},
+                       {"mensagem", mensagem},
+                       {"resolve", int64_t(resolve)}}});
+  }
+
+  // Opens the viewer for a resource, as the console does for its current row, and shows it.
+  TF_ConsoleIntegracaoDetalheLog* open(int64_t resource) {
+    recurso = std::make_unique<db::Query>("Data_Base");
+    recurso->setSql({"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+                     "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+                     " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(resource)});
+    recurso->open();
+    viewer = ui::createForm<TF_ConsoleIntegracaoDetalheLog>(*recurso);
+    uitest::showActive(viewer);
+    return viewer;
+  }
+  void closeViewer() {
+    if (!viewer) return;
+    viewer->free();
+    viewer = nullptr;
+  }
+
+  // --- What the user sees ------------------------------------------------------------------------
+  console::ConsoleIntegracaoDetalheLogModel& model() const { return *viewer->grid_log->logModel(); }
+  int column(const char* field) const { return viewer->grid_log->entryColumnByField(QString::fromUtf8(field)); }
+  // The ids of the listed entries, top to bottom.
+  std::vector<int64_t> ids() const {
+    std::vector<int64_t> list;
+    for (int e = 0; e < model().entryCount(); ++e)
+      list.push_back(model().entryText(e, column("ID_INTEGRACAO_LOG")).toLongLong());
+    return list;
+  }
+  int entryOf(int64_t id) const {
+    for (int e = 0; e < model().entryCount(); ++e)
+      if (model().entryText(e, column("ID_INTEGRACAO_LOG")).toLongLong() == id) return e;
+    ADD_FAILURE() << "entry " << id << " is not listed";
+    return -1;
+  }
+  std::string text(int64_t id, const char* field) const {
+    return model().entryText(entryOf(id), column(field)).toStdString();
+  }
+  QColor background(const QModelIndex& index) const {
+    return index.data(Qt::BackgroundRole).value<QBrush>().color();
+  }
+  // Ticks or unticks an entry's check box as a click on it does.
+  void tick(int64_t id, bool on = true) {
+    const QModelIndex cell = model().entryIndex(entryOf(id), column("SELECIONADO"));
+    ASSERT_TRUE(model().flags(cell) & Qt::ItemIsUserCheckable);
+    ASSERT_TRUE(model().setData(cell, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
+  }
+  bool ticked(int64_t id) const {
+    return model().entryIndex(entryOf(id), column("SELECIONADO")).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+  }
+  // Picks an entry of the period list as the user does.
+  void period(int index) {
+    viewer->combo_periodos->setCurrentIndex(index);
+    emit viewer->combo_periodos->activated(index);
+  }
+
+  static std::vector<std::string> shown(ui::MessageIcon icon) {
+    std::vector<std::string> texts;
+    for (const ui::ShownMessage& m : ui::Dialogs::shown())
+      if (m.icon == icon) texts.push_back(m.text.toStdString());
+    return texts;
+  }
+
+  std::unique_ptr<hostdb::HostDatabase> host;
+  std::unique_ptr<hostdb::HostSession> session;
+  std::unique_ptr<db::Database> database;
+  std::unique_ptr<db::Query> recurso;
+  TF_ConsoleIntegracaoDetalheLog* viewer = nullptr;
+};
+
+}  // namespace detalhelogtest
