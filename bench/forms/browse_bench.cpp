@@ -48,12 +48,14 @@ private:
     hostdb::DemoData::registerRoutines(*host_);
     host_->executeNative(
         "CREATE TABLE KOVRA_MAT.ABATE_LOTE (ID NUMBER, LOTE VARCHAR2(20), FORNECEDOR VARCHAR2(60), "
-        "FAZENDA VARCHAR2(60), DATA_ABATE DATE, CABECAS NUMBER, PESO_VIVO NUMBER, PESO_CARCACA NUMBER, "
+        "FAZENDA VARCHAR2(60), DATA_ABATE DATE, CABECAS NUMBER, PESO_VIVO NUMBER, PESO_CARCACA "
+        "NUMBER, "
         "SITUACAO VARCHAR2(20), OBSERVACAO VARCHAR2(200))");
     host_->executeNative(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
         std::to_string(count) +
-        ") INSERT INTO KOVRA_MAT.ABATE_LOTE SELECT i, 'L' || (100000 + i), 'Pecuarista ' || (i % 977), "
+        ") INSERT INTO KOVRA_MAT.ABATE_LOTE SELECT i, 'L' || (100000 + i), 'Pecuarista ' || (i % "
+        "977), "
         "'Fazenda Boa Vista ' || (i % 131), 45000 + i / 300.0, 10 + i % 40, 4500.5 + i % 900, "
         "2400.25 + i % 700, CASE i % 3 WHEN 0 THEN 'Abatido' ELSE 'Programado' END, "
         "'Lote recebido sem ocorrências, curral ' || (i % 48) FROM n");
@@ -79,7 +81,7 @@ public:
     MainTable.setSql(kSql);
     grd_Lote = new ui::DbGrid("grd_Lote", this, ui::DbGrid::Kind::TableView);
     grd_Lote->setDataSource(&DS_MainTable);
-    const char* fields[] = {"ID",     "LOTE",      "FORNECEDOR",   "FAZENDA",  "DATA_ABATE",
+    const char* fields[] = {"ID",      "LOTE",      "FORNECEDOR",   "FAZENDA",  "DATA_ABATE",
                             "CABECAS", "PESO_VIVO", "PESO_CARCACA", "SITUACAO", "OBSERVACAO"};
     for (const char* f : fields) grd_Lote->addColumn({.caption = f, .fieldName = f, .width = 110});
     clientLayout()->addWidget(grd_Lote);

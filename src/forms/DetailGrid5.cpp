@@ -55,13 +55,13 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : ui::Form(parent) {
   column->addLayout(clientLayout_, 1);
 
   Template_Separator1 = Panel_ToolBar->addSeparator(QStringLiteral("Template_Separator1"), 5);
-  B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"), ui::Glyph::New,
-                                    QStringLiteral("Gravar e inserir um registro"));
+  B_Novo = Panel_ToolBar->addButton(QStringLiteral("B_Novo"), QStringLiteral("&Novo"),
+                                    ui::Glyph::New, QStringLiteral("Gravar e inserir um registro"));
   B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
                                      ui::Glyph::Save, QStringLiteral("Gravar e fechar a tela"));
   Template_Separator2 = Panel_ToolBar->addDivider(QStringLiteral("Template_Separator2"), 8);
-  B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), ui::Glyph::Exit,
-                                    QStringLiteral("Fechar a janela"));
+  B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                    ui::Glyph::Exit, QStringLiteral("Fechar a janela"));
   connect(B_Novo, &QAbstractButton::clicked, this, ui::guarded([this] { B_NovoClick(); }));
   connect(B_Grava, &QAbstractButton::clicked, this, ui::guarded([this] { B_GravaClick(); }));
   connect(B_Sair, &QAbstractButton::clicked, this, ui::guarded([this] { B_SairClick(); }));
@@ -87,14 +87,20 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : ui::Form(parent) {
   siLang_F_DetailGrid5 = new ui::SiLang(QStringLiteral("siLang_F_DetailGrid5"), this);
   auto& lang = *siLang_F_DetailGrid5;
   for (QObject* target : {static_cast<QObject*>(B_Novo), static_cast<QObject*>(Novo1)})
-    lang.addCaption(target, QStringLiteral("&Novo"), QStringLiteral("&Nuevo"), QStringLiteral("&New"));
+    lang.addCaption(target, QStringLiteral("&Novo"), QStringLiteral("&Nuevo"),
+                    QStringLiteral("&New"));
   for (QObject* target : {static_cast<QObject*>(B_Sair), static_cast<QObject*>(Sair1)})
-    lang.addCaption(target, QStringLiteral("&Sair"), QStringLiteral("&Salir"), QStringLiteral("E&xit"));
-  lang.addCaption(Adiciona1, QStringLiteral("&Adiciona"), QStringLiteral("&Añade"), QStringLiteral("&Adds"));
-  lang.addCaption(Exclui1, QStringLiteral("&Exclui"), QStringLiteral("&Borra"), QStringLiteral("&Delete"));
+    lang.addCaption(target, QStringLiteral("&Sair"), QStringLiteral("&Salir"),
+                    QStringLiteral("E&xit"));
+  lang.addCaption(Adiciona1, QStringLiteral("&Adiciona"), QStringLiteral("&Añade"),
+                  QStringLiteral("&Adds"));
+  lang.addCaption(Exclui1, QStringLiteral("&Exclui"), QStringLiteral("&Borra"),
+                  QStringLiteral("&Delete"));
   lang.addText(QStringLiteral("IDS_0"), QStringLiteral("Deseja excluir registro?"),
-               QStringLiteral("Desea borrar el registro?"), QStringLiteral("Do you delete record?"));
-  lang.addText(QStringLiteral("IDS_1"), QStringLiteral("Dados alterados. Deseja gravar o registro?"),
+               QStringLiteral("Desea borrar el registro?"),
+               QStringLiteral("Do you delete record?"));
+  lang.addText(QStringLiteral("IDS_1"),
+               QStringLiteral("Dados alterados. Deseja gravar o registro?"),
                QStringLiteral("Desea gravar el registro?"), QStringLiteral("Do you save record?"));
 
   setKeyPreview(true);
@@ -104,7 +110,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : ui::Form(parent) {
 
 TF_DetailGrid5::~TF_DetailGrid5() = default;
 
-// --- Handlers --------------------------------------------------------------------------------------
+// --- Handlers
+// --------------------------------------------------------------------------------------
 
 void TF_DetailGrid5::FormCreate() {
   ui::Form::FormCreate();

@@ -86,15 +86,15 @@ void TF_EntryGrid5::buildToolbar() {
   Template_Separator2 = Panel_ToolBar->addDivider(QStringLiteral("Template_Separator2"), 8);
   B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
                                         Glyph::Find, QStringLiteral("Localiza um registro"), false);
-  B_Pesquisa_Principal = Panel_ToolBar->addButton(
-      QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"), Glyph::Search,
-      QStringLiteral("Localiza um registro"), false);
+  B_Pesquisa_Principal =
+      Panel_ToolBar->addButton(QStringLiteral("B_Pesquisa_Principal"), QStringLiteral("&Pesquisa"),
+                               Glyph::Search, QStringLiteral("Localiza um registro"), false);
   B_Pesquisa_Principal->setVisible(false);
   B_Filtro = Panel_ToolBar->addButton(QStringLiteral("B_Filtro"), QStringLiteral("&Filtro"),
                                       Glyph::Filter, QStringLiteral("Filtra os dados"));
-  B_Print = Panel_ToolBar->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"),
-                                     Glyph::Print,
-                                     QStringLiteral("Imprime relatório de conferência"));
+  B_Print =
+      Panel_ToolBar->addButton(QStringLiteral("B_Print"), QStringLiteral("&Imprime"), Glyph::Print,
+                               QStringLiteral("Imprime relatório de conferência"));
   Template_Separator3 = Panel_ToolBar->addDivider(QStringLiteral("Template_Separator3"), 8);
   B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), Glyph::Exit,
                                     QStringLiteral("Fechar a janela"));
@@ -289,7 +289,8 @@ void TF_EntryGrid5::CliqueTituloCxGrid(ui::DbGrid& pGrid, int /*column*/) {
   const std::string direction = ascending ? "DESC" : "ASC";
   orderBy(*query, pGrid.column(focused).fieldName.toStdString(), direction);
   // The header shows the order the rows now have, so the next click turns it round.
-  pGrid.setColumnSortOrder(focused, ascending ? ui::SortOrder::Descending : ui::SortOrder::Ascending);
+  pGrid.setColumnSortOrder(focused,
+                           ascending ? ui::SortOrder::Descending : ui::SortOrder::Ascending);
 }
 
 }  // namespace forms

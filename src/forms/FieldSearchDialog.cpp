@@ -21,11 +21,13 @@ namespace forms {
 namespace {
 
 const QStringList& operatorsOf2() {
-  static const QStringList list{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"};
+  static const QStringList list{"Contendo", "Iniciado", "Finalizado", "=", "<",
+                                "<=",       ">",        ">=",         "<>"};
   return list;
 }
 const QStringList& operatorsOf5() {
-  static const QStringList list{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"};
+  static const QStringList list{"Iniciado", "Finalizado", "Contendo", "=", "<",
+                                "<=",       ">",          ">=",       "<>"};
   return list;
 }
 
@@ -101,8 +103,8 @@ std::string FieldSearchDialog::Predicado(const std::string& operador, const std:
   return forms::Predicado(operador, valor);
 }
 
-db::Variant FieldSearchDialog::openDialog(const std::string& sql, int resultField,
-                                          int defaultField, int defaultOperator, pgStyle style,
+db::Variant FieldSearchDialog::openDialog(const std::string& sql, int resultField, int defaultField,
+                                          int defaultOperator, pgStyle style,
                                           const std::string& orderField) {
   struct CloseQuery {
     db::Query& query;
@@ -117,7 +119,8 @@ db::Variant FieldSearchDialog::openDialog(const std::string& sql, int resultFiel
     Panel1->show();
     Pesquisar1->setEnabled(true);
     ComboBox1->clear();
-    for (const std::string& name : Query.fieldNames()) ComboBox1->addItem(QString::fromStdString(name));
+    for (const std::string& name : Query.fieldNames())
+      ComboBox1->addItem(QString::fromStdString(name));
     ComboBox1->setCurrentIndex(defaultField - 1);
     ComboBox2->setCurrentIndex(defaultOperator - 1);
     if (variant_ == Variant::Five) {

@@ -28,7 +28,8 @@ namespace {
 const char* const kParameter = "WordSearch";
 }
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialogBase(parent, QStringLiteral("ToolBar1")) {
+TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
+    : SearchDialogBase(parent, QStringLiteral("ToolBar1")) {
   setObjectName(QStringLiteral("F_PesquisaGlobal"));
   setWindowIcon(ui::glyphIcon(ui::Glyph::Search));
   setClientSize(426, 336);
@@ -37,7 +38,8 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : SearchDialogBase(parent,
   Label1->setObjectName(QStringLiteral("Label1"));
   RadioButton1 = new QRadioButton(QStringLiteral("Conteúdo"), Panel1);
   RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
-  RadioButton1->setToolTip(QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
+  RadioButton1->setToolTip(
+      QStringLiteral("Considera o conteúdo do campo para executar a pesquisa"));
   RadioButton1->setChecked(true);
   RadioButton2 = new QRadioButton(QStringLiteral("Iniciado por"), Panel1);
   RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
@@ -108,7 +110,8 @@ void TF_PesquisaGlobal::B_PesquisaClick() {
   const WordSearchMode mode = RadioButton2->isChecked()   ? WordSearchMode::StartsWith
                               : RadioButton3->isChecked() ? WordSearchMode::EndsWith
                                                           : WordSearchMode::Content;
-  Query.paramByName(kParameter).setAsString(wordSearchPattern(Word_Search->text().toStdString(), mode));
+  Query.paramByName(kParameter)
+      .setAsString(wordSearchPattern(Word_Search->text().toStdString(), mode));
   Query.close();
   Query.open();
 }
@@ -118,7 +121,8 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
   if (column < 0 || column >= DBGrid1->columnCount()) return;
   const std::vector<std::string> oldSql = Query.sql();
   std::vector<std::pair<std::string, db::Param>> values;
-  for (int i = 0; i < Query.paramCount(); ++i) values.emplace_back(Query.param(i).name(), Query.param(i));
+  for (int i = 0; i < Query.paramCount(); ++i)
+    values.emplace_back(Query.param(i).name(), Query.param(i));
   auto giveValuesBack = [&] {
     for (auto& [name, param] : values)
       if (db::Param* p = Query.findParam(name); p && param.isBound()) p->setValue(param.value());

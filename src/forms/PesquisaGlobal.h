@@ -28,8 +28,8 @@ public:
   QAbstractButton* B_Pesquisa = nullptr;
   QAction* Pesquisar2 = nullptr;
 
-  int ResultField = 1;       // from 1
-  bool WordSearch = false;   // show the search panel and bind :WordSearch
+  int ResultField = 1;      // from 1
+  bool WordSearch = false;  // show the search panel and bind :WordSearch
 
   // Shows the dialog; the value of column ResultField of the chosen row, Null on cancel.
   db::Variant Open();

@@ -37,7 +37,8 @@ void TF_PesquisaGlobal5::FormShow() {
 void TF_PesquisaGlobal5::QueryAfterOpen() {
   FieldSearchDialog::QueryAfterOpen();
   for (int i = 0; i < DBGrid1->columnCount(); ++i)
-    if (DBGrid1->column(i).fieldName.toUpper() == QStringLiteral("ROWID")) DBGrid1->setColumnVisible(i, false);
+    if (DBGrid1->column(i).fieldName.toUpper() == QStringLiteral("ROWID"))
+      DBGrid1->setColumnVisible(i, false);
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {

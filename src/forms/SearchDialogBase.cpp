@@ -19,9 +19,12 @@ namespace {
 int columnWidthFor(db::FieldType type) {
   switch (type) {
     case db::FieldType::Integer:
-    case db::FieldType::Float: return 80;
-    case db::FieldType::DateTime: return 120;
-    default: return 220;
+    case db::FieldType::Float:
+      return 80;
+    case db::FieldType::DateTime:
+      return 120;
+    default:
+      return 220;
   }
 }
 
@@ -125,7 +128,8 @@ void SearchDialogBase::syncGridColumns() {
     c.caption = c.fieldName;
     c.width = columnWidthFor(Query.field(i).type());
     c.readOnly = true;
-    if (Query.field(i).type() == db::FieldType::Integer || Query.field(i).type() == db::FieldType::Float)
+    if (Query.field(i).type() == db::FieldType::Integer ||
+        Query.field(i).type() == db::FieldType::Float)
       c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid1->addColumn(std::move(c));
   }

@@ -55,9 +55,8 @@ protected:
 
   // Builds the popup menus once the variant's search button exists. PopupMenu2's one item
   // (shortcut Enter) clicks the search button and then puts the focus on the grid.
-  void buildMenus(QAbstractButton* searchButton, const QString& searchCaption,
-                  QWidget* popup2Owner, const QString& popup2ItemName,
-                  const QString& popup2Caption, bool windowMenu);
+  void buildMenus(QAbstractButton* searchButton, const QString& searchCaption, QWidget* popup2Owner,
+                  const QString& popup2ItemName, const QString& popup2Caption, bool windowMenu);
 
   QVBoxLayout* contentLayout() const { return contentLayout_; }
 

@@ -225,16 +225,20 @@ std::string reorderFreeStatement(std::string_view statement, std::string_view fi
   static constexpr std::string_view kAsc = " ASC /* ORDER ASC */";
   static constexpr std::string_view kDesc = " DESC /* ORDER DESC */";
   bool wasAscending = text.find(" order by " + quoted + std::string(kAsc)) != std::string::npos;
-  if (oldOrder != quoted) result += " order by " + quoted + std::string(wasAscending ? kDesc : kAsc);
+  if (oldOrder != quoted)
+    result += " order by " + quoted + std::string(wasAscending ? kDesc : kAsc);
   return result;
 }
 
 std::string wordSearchPattern(std::string_view typed, WordSearchMode mode) {
   std::string value = toUpperText(trimmed(typed));
   switch (mode) {
-    case WordSearchMode::Content: return "%" + value + "%";
-    case WordSearchMode::StartsWith: return value + "%";
-    case WordSearchMode::EndsWith: return "%" + value;
+    case WordSearchMode::Content:
+      return "%" + value + "%";
+    case WordSearchMode::StartsWith:
+      return value + "%";
+    case WordSearchMode::EndsWith:
+      return "%" + value;
   }
   return value;
 }

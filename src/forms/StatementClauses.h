@@ -33,7 +33,8 @@ std::string joinLines(const SqlLines& lines);
 
 // Browse window (title click of a data grid or a table view): drops an old ordering (a marker on
 // a line other than the first and every line after it), adds the WHERE marker when the statement
-// had none, then the ORDER BY marker and "ORDER BY "<field>"" plus " <direction>" when one is given.
+// had none, then the ORDER BY marker and "ORDER BY "<field>"" plus " <direction>" when one is
+// given.
 void orderBrowseStatement(SqlLines& lines, std::string_view field, std::string_view direction = {});
 
 // Record editor title click: as the browse window, except that the WHERE marker line is added

@@ -11,8 +11,9 @@ using namespace forms;
 namespace {
 
 int count(const SqlLines& lines, std::string_view needle) {
-  return int(std::count_if(lines.begin(), lines.end(),
-                           [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
+  return int(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+    return l.find(needle) != std::string::npos;
+  }));
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ TEST(StatementClauses, BrowseOrderingAddsMarkersOnceAndReplacesTheOrder) {
 }
 
 TEST(StatementClauses, BrowseOrderingKeepsConditionsAndAnExistingWhereMarker) {
-  SqlLines sql{"SELECT * FROM T", "WHERE 1 = 1", "/* Clausula WHERE */", "AND A = :A",
+  SqlLines sql{"SELECT * FROM T",         "WHERE 1 = 1", "/* Clausula WHERE */", "AND A = :A",
                "/* Clausula ORDER BY */", "ORDER BY ID"};
   orderBrowseStatement(sql, "B");
   EXPECT_EQ(sql, (SqlLines{"SELECT * FROM T", "WHERE 1 = 1", "/* Clausula WHERE */", "AND A = :A",
@@ -61,12 +62,20 @@ TEST(StatementClauses, SearchStatementWrapsTheCallersText) {
 }
 
 TEST(StatementClauses, PredicadoForEveryOperator) {
-  struct Case { const char* op; const char* value; const char* expected; };
+  struct Case {
+    const char* op;
+    const char* value;
+    const char* expected;
+  };
   const Case cases[] = {
-      {"Contendo", " ab ", "LIKE '%ab%'"},  {"Iniciado", "ab", "LIKE 'ab%'"},
-      {"Finalizado", "ab", "LIKE '%ab'"},   {"=", "O'Brien", "= 'O''Brien'"},
-      {"<", "5", "< '5'"},                  {"<=", "5", "<= '5'"},
-      {">", "5", "> '5'"},                  {">=", "5", ">= '5'"},
+      {"Contendo", " ab ", "LIKE '%ab%'"},
+      {"Iniciado", "ab", "LIKE 'ab%'"},
+      {"Finalizado", "ab", "LIKE '%ab'"},
+      {"=", "O'Brien", "= 'O''Brien'"},
+      {"<", "5", "< '5'"},
+      {"<=", "5", "<= '5'"},
+      {">", "5", "> '5'"},
+      {">=", "5", ">= '5'"},
       {"<>", "", "<> ''"},
   };
   for (const auto& c : cases) EXPECT_EQ(Predicado(c.op, c.value), c.expected) << c.op;
@@ -76,7 +85,8 @@ TEST(StatementClauses, PredicadoForEveryOperator) {
 TEST(StatementClauses, SearchConditionByCaseMode) {
   EXPECT_EQ(searchConditionLine("API", "Iniciado", "ação", SearchCase::Upper),
             "WHERE UPPER(\"API\") LIKE 'AÇÃO%'");
-  EXPECT_EQ(searchConditionLine("API", "=", "AbC", SearchCase::Lower), "WHERE LOWER(\"API\") = 'abc'");
+  EXPECT_EQ(searchConditionLine("API", "=", "AbC", SearchCase::Lower),
+            "WHERE LOWER(\"API\") = 'abc'");
   EXPECT_EQ(searchConditionLine("API", "Contendo", "AbC", SearchCase::Exact),
             "WHERE \"API\" LIKE '%AbC%'");
 }
@@ -105,7 +115,10 @@ TEST(StatementClauses, FreeStatementOrderingAlternatesAndKeepsTheCondition) {
 }
 
 TEST(StatementClauses, FreeStatementOrderingCases) {
-  struct Case { const char* sql; const char* expected; };
+  struct Case {
+    const char* sql;
+    const char* expected;
+  };
   const Case cases[] = {
       // No condition, no ordering: the head is the whole text.
       {"select * from t\n", "select * from t order by \"X\" ASC /* ORDER ASC */"},

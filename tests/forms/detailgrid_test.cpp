@@ -85,8 +85,10 @@ protected:
     produtos.setName("MainTable");
     produtos.setSql({"SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO ORDER BY ID"});
     produtos.setCachedUpdates(true);
-    upd.setModifySql({"UPDATE KOVRA_MAT.PRODUTO SET NOME = :NOME, PRECO = :PRECO WHERE ID = :OLD_ID"});
-    upd.setInsertSql({"INSERT INTO KOVRA_MAT.PRODUTO (ID, NOME, PRECO) VALUES (:ID, :NOME, :PRECO)"});
+    upd.setModifySql(
+        {"UPDATE KOVRA_MAT.PRODUTO SET NOME = :NOME, PRECO = :PRECO WHERE ID = :OLD_ID"});
+    upd.setInsertSql(
+        {"INSERT INTO KOVRA_MAT.PRODUTO (ID, NOME, PRECO) VALUES (:ID, :NOME, :PRECO)"});
     upd.setDeleteSql({"DELETE FROM KOVRA_MAT.PRODUTO WHERE ID = :OLD_ID"});
     produtos.setUpdateObject(&upd);
     produtos.onNewRecord = [this](db::Query& q) { q.fieldByName("ID").setAsInteger(nextId++); };
@@ -120,7 +122,9 @@ protected:
 
 TEST_F(DetailGridTest, NewRecordIsSavedInOneTransactionWithTheCommitHook) {
   std::vector<std::pair<bool, bool>> hook;  // (deleting, in a transaction)
-  editor->OnCommit = [&](bool deleting) { hook.emplace_back(deleting, db.database->inTransaction()); };
+  editor->OnCommit = [&](bool deleting) {
+    hook.emplace_back(deleting, db.database->inTransaction());
+  };
   QWidget* focusedOnShow = nullptr;
   int exitsBeforeSave = -1;
   formstest::whenModalActive([&](QWidget*) {
@@ -259,11 +263,12 @@ TEST_P(DetailGridClose, ChangedRowAsksBeforeClosing) {
   EXPECT_FALSE(produtos.updatesPending());
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, DetailGridClose,
-                         ::testing::Values(CloseCase{"Cancel", ModalResult::Cancel, true, "Alcatra"},
-                                           CloseCase{"No", ModalResult::No, false, "Alcatra"},
-                                           CloseCase{"Yes", ModalResult::Yes, false, "Alcatra Premium"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DetailGridClose,
+    ::testing::Values(CloseCase{"Cancel", ModalResult::Cancel, true, "Alcatra"},
+                      CloseCase{"No", ModalResult::No, false, "Alcatra"},
+                      CloseCase{"Yes", ModalResult::Yes, false, "Alcatra Premium"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DetailGridTest, UnchangedRowClosesWithoutAQuestion) {
   formstest::whenModalActive([&](QWidget*) { editor->B_Sair->click(); });
@@ -324,13 +329,16 @@ TEST_F(DetailGridTest, FailedDeleteRollsBackAndDiscardsTheCachedDeletion) {
 TEST_F(DetailGridTest, ReadOnlyModeDisablesSavingAndIsUndoneByTheNextNewRecord) {
   editor->Novo1->setEnabled(false);  // a state the window had before: it must come back as it was
   forbid(HostObjects::Permission::NoUpdate);
-  struct States { bool novo, grava, sair, novo1, grava1, sair1, adiciona1, gridReadOnly, nomeEnabled; };
+  struct States {
+    bool novo, grava, sair, novo1, grava1, sair1, adiciona1, gridReadOnly, nomeEnabled;
+  };
   States during{};
   int questions = -1;
   formstest::whenModalActive([&](QWidget*) {
     // The switch happens when the window is activated.
-    during = {editor->B_Novo->isEnabled(),   editor->B_Grava->isEnabled(), editor->B_Sair->isEnabled(),
-              editor->Novo1->isEnabled(),    editor->Grava1->isEnabled(),  editor->Sair1->isEnabled(),
+    during = {editor->B_Novo->isEnabled(),    editor->B_Grava->isEnabled(),
+              editor->B_Sair->isEnabled(),    editor->Novo1->isEnabled(),
+              editor->Grava1->isEnabled(),    editor->Sair1->isEnabled(),
               editor->Adiciona1->isEnabled(), editor->grd_Historico->isReadOnly(),
               editor->DBE_Nome->isEnabled()};
     type(editor->DBE_Nome, "X");  // edits stay usable; the row is cancelled afterwards
@@ -357,9 +365,15 @@ TEST_F(DetailGridTest, ReadOnlyModeDisablesSavingAndIsUndoneByTheNextNewRecord) 
   hostdb::HostObjects::setPermission(*db.session, HostObjects::Permission::NoUpdate, db::Variant());
   States after{};
   formstest::whenModalActive([&](QWidget*) {
-    after = {editor->B_Novo->isEnabled(),   editor->B_Grava->isEnabled(), editor->B_Sair->isEnabled(),
-             editor->Novo1->isEnabled(),    editor->Grava1->isEnabled(),  editor->Sair1->isEnabled(),
-             editor->Adiciona1->isEnabled(), editor->grd_Historico->isReadOnly(), true};
+    after = {editor->B_Novo->isEnabled(),
+             editor->B_Grava->isEnabled(),
+             editor->B_Sair->isEnabled(),
+             editor->Novo1->isEnabled(),
+             editor->Grava1->isEnabled(),
+             editor->Sair1->isEnabled(),
+             editor->Adiciona1->isEnabled(),
+             editor->grd_Historico->isReadOnly(),
+             true};
     ui::Dialogs::setNextAnswer(ModalResult::No);  // the new row has its key: closing asks
     editor->B_Sair->click();
   });
@@ -376,7 +390,8 @@ TEST_F(DetailGridTest, ReadOnlyModeDisablesSavingAndIsUndoneByTheNextNewRecord) 
   EXPECT_EQ(produtos.recordCount(), 5);  // the untouched new row was cancelled
 }
 
-// --- Consult mode ----------------------------------------------------------------------------------
+// --- Consult mode
+// ----------------------------------------------------------------------------------
 
 TEST_F(DetailGridTest, ConsultModeSwitchesSavingOffWhileShown) {
   bool gravaDuring = true, novoDuring = true;
@@ -396,7 +411,8 @@ TEST_F(DetailGridTest, ConsultModeSwitchesSavingOffWhileShown) {
   EXPECT_EQ(produtos.state(), db::DatasetState::Browse);
 }
 
-// --- Ordering and languages ------------------------------------------------------------------------
+// --- Ordering and languages
+// ------------------------------------------------------------------------
 
 TEST_F(DetailGridTest, TitleClickOrdersTheGridsQueryAddingTheWhereMarkerOnTheFirstClick) {
   produtos.setSql({"SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO", "/* Clausula WHERE */",
@@ -411,9 +427,9 @@ TEST_F(DetailGridTest, TitleClickOrdersTheGridsQueryAddingTheWhereMarkerOnTheFir
   });
   editor->ConsultaRegistro(produtos);
   EXPECT_EQ(produtos.sql(), (std::vector<std::string>{
-                                "SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO", "/* Clausula WHERE */",
-                                "WHERE PRECO > 10", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
-                                "ORDER BY \"NOME\""}));
+                                "SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO",
+                                "/* Clausula WHERE */", "WHERE PRECO > 10", "/* Clausula WHERE */",
+                                "/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
   EXPECT_EQ(first.toStdString(), "Acém");
   EXPECT_TRUE(ui::Dialogs::shown().empty());
 }

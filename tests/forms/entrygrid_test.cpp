@@ -30,17 +30,19 @@ namespace {
 // A browse window over the product table, as a concrete window derives one.
 class ProdutoBrowse : public forms::TF_EntryGrid5 {
 public:
-  explicit ProdutoBrowse(ui::DbGrid::Kind kind, std::vector<std::string> sql = {
-                                                    "SELECT ID, NOME, PRECO",
-                                                    "FROM KOVRA_MAT.PRODUTO"}) {
+  explicit ProdutoBrowse(ui::DbGrid::Kind kind,
+                         std::vector<std::string> sql = {"SELECT ID, NOME, PRECO",
+                                                         "FROM KOVRA_MAT.PRODUTO"}) {
     setWindowTitle("Produtos");
     MainTable.setSql(std::move(sql));
     grd_Produto = new ui::DbGrid("grd_Produto", this, kind);
     grd_Produto->setDataSource(&DS_MainTable);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    grd_Produto->addColumn({.caption = "Código", .fieldName = "ID", .width = 60, .alignment = right});
+    grd_Produto->addColumn(
+        {.caption = "Código", .fieldName = "ID", .width = 60, .alignment = right});
     grd_Produto->addColumn({.caption = "Nome", .fieldName = "NOME", .width = 200});
-    grd_Produto->addColumn({.caption = "Preço", .fieldName = "PRECO", .width = 80, .alignment = right});
+    grd_Produto->addColumn(
+        {.caption = "Preço", .fieldName = "PRECO", .width = 80, .alignment = right});
     clientLayout()->addWidget(grd_Produto);
     connect(grd_Produto, &ui::DbGrid::titleClicked, this, [this, kind](int column) {
       ui::guard([&] {
@@ -87,7 +89,8 @@ WindowPtr<ProdutoBrowse> openBrowse(ui::DbGrid::Kind kind = ui::DbGrid::Kind::Da
 
 std::vector<std::string> column(ui::DbGrid* grid, int col) {
   std::vector<std::string> cells;
-  for (int r = 0; r < grid->model()->rowCount(); ++r) cells.push_back(grid->cellText(r, col).toStdString());
+  for (int r = 0; r < grid->model()->rowCount(); ++r)
+    cells.push_back(grid->cellText(r, col).toStdString());
   return cells;
 }
 
@@ -215,8 +218,9 @@ TEST_F(EntryGridTest, EnterInTheDataGridMovesToTheNextColumnAndWraps) {
 TEST_F(EntryGridTest, DataGridTitleOrdersAscendingAndKeepsOneOrderBlock) {
   auto w = openBrowse();
   formstest::clickTitle(w->grd_Produto, 1);
-  EXPECT_EQ(column(w->grd_Produto, 1),
-            (std::vector<std::string>{"Acém", "Alcatra", "D'Avila Costela", "Fraldinha", "Picanha"}));
+  EXPECT_EQ(
+      column(w->grd_Produto, 1),
+      (std::vector<std::string>{"Acém", "Alcatra", "D'Avila Costela", "Fraldinha", "Picanha"}));
   formstest::clickTitle(w->grd_Produto, 1);  // a second click gives the same order
   formstest::clickTitle(w->grd_Produto, 2);
   const auto& sql = w->MainTable.sql();
@@ -228,10 +232,10 @@ TEST_F(EntryGridTest, DataGridTitleOrdersAscendingAndKeepsOneOrderBlock) {
 }
 
 TEST_F(EntryGridTest, TitleClickKeepsAFilterWrittenAfterTheWhereMarker) {
-  auto w = openBrowse(ui::DbGrid::Kind::DataGrid,
-                      {"SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO", "WHERE 1 = 1",
-                       "/* Clausula WHERE */", "AND PRECO >= 20", "/* Clausula ORDER BY */",
-                       "ORDER BY ID"});
+  auto w = openBrowse(
+      ui::DbGrid::Kind::DataGrid,
+      {"SELECT ID, NOME, PRECO FROM KOVRA_MAT.PRODUTO", "WHERE 1 = 1", "/* Clausula WHERE */",
+       "AND PRECO >= 20", "/* Clausula ORDER BY */", "ORDER BY ID"});
   formstest::clickTitle(w->grd_Produto, 1);
   EXPECT_EQ(formstest::countLines(w->MainTable.sql(), std::string(forms::kWhereMarker)), 1);
   EXPECT_EQ(w->MainTable.sql().back(), "ORDER BY \"NOME\"");
@@ -383,7 +387,14 @@ TEST_F(EntryGridTest, CaptionsAndListingTitleFollowTheLanguage) {
   session::LanguageDispatcher dispatcher;
   ui::LibraryApplication::instance().setLanguageDispatcher(&dispatcher);
   auto w = openBrowse();
-  struct Expect { int language; const char* novo; const char* altera; const char* localiza; const char* sair; const char* title; };
+  struct Expect {
+    int language;
+    const char* novo;
+    const char* altera;
+    const char* localiza;
+    const char* sair;
+    const char* title;
+  };
   const Expect cases[] = {
       {2, "&Nuevo", "&Edita", "En&contra", "&Salir", "ListadoProdutos"},
       {3, "&New", "&Edit", "&Find", "E&xit", "ReportProdutos"},

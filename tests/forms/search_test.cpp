@@ -20,10 +20,10 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-using formstest::FormsFixture;
 using forms::F_PesquisaGlobal;
 using forms::F_PesquisaGlobal2;
 using forms::F_PesquisaGlobal5;
+using formstest::FormsFixture;
 
 namespace {
 
@@ -60,8 +60,9 @@ protected:
     app.createForm(F_PesquisaGlobal5);
   }
   void TearDown() override {
-    for (ui::Form* w : {static_cast<ui::Form*>(F_PesquisaGlobal), static_cast<ui::Form*>(F_PesquisaGlobal2),
-                        static_cast<ui::Form*>(F_PesquisaGlobal5)})
+    for (ui::Form* w :
+         {static_cast<ui::Form*>(F_PesquisaGlobal), static_cast<ui::Form*>(F_PesquisaGlobal2),
+          static_cast<ui::Form*>(F_PesquisaGlobal5)})
       ui::LibraryApplication::freeForm(w);
     F_PesquisaGlobal = nullptr;
     F_PesquisaGlobal2 = nullptr;
@@ -105,20 +106,28 @@ TEST_P(SearchByOperator, ListsTheMatchingRows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, SearchByOperator,
-    ::testing::Values(
-        SearchCase{"ContendoUpper", "Contendo", 0, "ca", {"Alcatra", "Picanha"}},
-        SearchCase{"IniciadoAccented", "Iniciado", 0, "acé", {"Acém"}},
-        SearchCase{"IniciadoUpper", "Iniciado", 0, " a ", {"Alcatra", "Acém"}},
-        SearchCase{"FinalizadoLower", "Finalizado", 1, "A", {"Alcatra", "Picanha", "Fraldinha", "D'Avila Costela"}},
-        SearchCase{"EqualExact", "=", 2, "Picanha", {"Picanha"}},
-        SearchCase{"EqualExactOtherCase", "=", 2, "picanha", {}},
-        SearchCase{"LessExact", "<", 2, "B", {"Alcatra", "Acém"}},
-        SearchCase{"DifferentUpper", "<>", 0, "picanha", {"Alcatra", "Fraldinha", "D'Avila Costela", "Acém"}},
-        SearchCase{"QuoteIsLiteral", "Contendo", 0, "d'avila", {"D'Avila Costela"}},
-        SearchCase{"InjectionFindsNothing", "Contendo", 2, "x' OR '1'='1", {}}),
+    ::testing::Values(SearchCase{"ContendoUpper", "Contendo", 0, "ca", {"Alcatra", "Picanha"}},
+                      SearchCase{"IniciadoAccented", "Iniciado", 0, "acé", {"Acém"}},
+                      SearchCase{"IniciadoUpper", "Iniciado", 0, " a ", {"Alcatra", "Acém"}},
+                      SearchCase{"FinalizadoLower",
+                                 "Finalizado",
+                                 1,
+                                 "A",
+                                 {"Alcatra", "Picanha", "Fraldinha", "D'Avila Costela"}},
+                      SearchCase{"EqualExact", "=", 2, "Picanha", {"Picanha"}},
+                      SearchCase{"EqualExactOtherCase", "=", 2, "picanha", {}},
+                      SearchCase{"LessExact", "<", 2, "B", {"Alcatra", "Acém"}},
+                      SearchCase{"DifferentUpper",
+                                 "<>",
+                                 0,
+                                 "picanha",
+                                 {"Alcatra", "Fraldinha", "D'Avila Costela", "Acém"}},
+                      SearchCase{"QuoteIsLiteral", "Contendo", 0, "d'avila", {"D'Avila Costela"}},
+                      SearchCase{"InjectionFindsNothing", "Contendo", 2, "x' OR '1'='1", {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// --- Variant 2: statements, results, styles --------------------------------------------------------
+// --- Variant 2: statements, results, styles
+// --------------------------------------------------------
 
 TEST_F(SearchTest, SearchingTwiceAndATitleClickKeepOneConditionBetweenTheMarkers) {
   std::vector<std::string> sql;
@@ -132,10 +141,12 @@ TEST_F(SearchTest, SearchingTwiceAndATitleClickKeepOneConditionBetweenTheMarkers
     F_PesquisaGlobal2->B_Cancela->click();
   });
   F_PesquisaGlobal2->Open(kProdutoSql, 1, 2, 1, forms::pgWordSearch);
-  EXPECT_EQ(sql, (std::vector<std::string>{"SELECT * FROM (", kProdutoSql, ")", "/* Clausula WHERE */",
-                                           "WHERE UPPER(\"Produto\") LIKE '%A%'",
-                                           "/* Clausula ORDER BY */", "ORDER BY \"Produto\""}));
-  EXPECT_EQ(names, (std::vector<std::string>{"Acém", "Alcatra", "D'Avila Costela", "Fraldinha", "Picanha"}));
+  EXPECT_EQ(sql,
+            (std::vector<std::string>{"SELECT * FROM (", kProdutoSql, ")", "/* Clausula WHERE */",
+                                      "WHERE UPPER(\"Produto\") LIKE '%A%'",
+                                      "/* Clausula ORDER BY */", "ORDER BY \"Produto\""}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Acém", "Alcatra", "D'Avila Costela", "Fraldinha",
+                                             "Picanha"}));
   EXPECT_FALSE(F_PesquisaGlobal2->Query.active());  // closed before Open returns
 }
 
@@ -202,13 +213,18 @@ TEST_F(SearchTest, DefaultsCountFromOneAndAPlainListHidesTheSearch) {
   EXPECT_EQ(op, "Finalizado");
 
   QStringList ops2, ops5;
-  for (int i = 0; i < F_PesquisaGlobal2->ComboBox2->count(); ++i) ops2 << F_PesquisaGlobal2->ComboBox2->itemText(i);
-  for (int i = 0; i < F_PesquisaGlobal5->ComboBox2->count(); ++i) ops5 << F_PesquisaGlobal5->ComboBox2->itemText(i);
-  EXPECT_EQ(ops2, (QStringList{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}));
-  EXPECT_EQ(ops5, (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
+  for (int i = 0; i < F_PesquisaGlobal2->ComboBox2->count(); ++i)
+    ops2 << F_PesquisaGlobal2->ComboBox2->itemText(i);
+  for (int i = 0; i < F_PesquisaGlobal5->ComboBox2->count(); ++i)
+    ops5 << F_PesquisaGlobal5->ComboBox2->itemText(i);
+  EXPECT_EQ(ops2,
+            (QStringList{"Contendo", "Iniciado", "Finalizado", "=", "<", "<=", ">", ">=", "<>"}));
+  EXPECT_EQ(ops5,
+            (QStringList{"Iniciado", "Finalizado", "Contendo", "=", "<", "<=", ">", ">=", "<>"}));
 }
 
-// --- Variant 5 -------------------------------------------------------------------------------------
+// --- Variant 5
+// -------------------------------------------------------------------------------------
 
 TEST_F(SearchTest, Variant5OneMatchClosesWithItAndSeveralStayOnTheFirst) {
   bool localizaBeforeTyping = true, localizaAfterTyping = false;
@@ -243,20 +259,24 @@ TEST_F(SearchTest, Variant5HidesRowidAndLeavesItOutOfTheSearchFields) {
   QWidget* focused = nullptr;
   formstest::whenModalActive([&](QWidget*) {
     focused = QApplication::focusWidget();
-    for (int i = 0; i < F_PesquisaGlobal5->ComboBox1->count(); ++i) fields << F_PesquisaGlobal5->ComboBox1->itemText(i);
+    for (int i = 0; i < F_PesquisaGlobal5->ComboBox1->count(); ++i)
+      fields << F_PesquisaGlobal5->ComboBox1->itemText(i);
     for (const auto& c : F_PesquisaGlobal5->DBGrid1->columns()) visible.push_back(c.visible);
     F_PesquisaGlobal5->B_Cancela->click();
   });
-  F_PesquisaGlobal5->Open("SELECT ID ROWID, NOME FROM KOVRA_MAT.PRODUTO", 1, 2, 1, forms::pgWordSearch);
+  F_PesquisaGlobal5->Open("SELECT ID ROWID, NOME FROM KOVRA_MAT.PRODUTO", 1, 2, 1,
+                          forms::pgWordSearch);
   EXPECT_EQ(fields, QStringList{"NOME"});
   EXPECT_EQ(visible, (std::vector<bool>{false, true}));
   EXPECT_EQ(focused, F_PesquisaGlobal5->Word_Search);
 }
 
-// --- Variant 1 -------------------------------------------------------------------------------------
+// --- Variant 1
+// -------------------------------------------------------------------------------------
 
 TEST_F(SearchTest, Variant1BindsTheTypedWordByModeAndKeepsTheConfirmedRow) {
-  F_PesquisaGlobal->Query.setSql({"SELECT ID, NOME FROM KOVRA_MAT.PRODUTO", "WHERE UPPER(NOME) LIKE :WordSearch"});
+  F_PesquisaGlobal->Query.setSql(
+      {"SELECT ID, NOME FROM KOVRA_MAT.PRODUTO", "WHERE UPPER(NOME) LIKE :WordSearch"});
   F_PesquisaGlobal->ResultField = 2;
   F_PesquisaGlobal->WordSearch = true;
   std::vector<std::string> first, content, starts;
@@ -307,13 +327,19 @@ TEST_F(SearchTest, Variant1TitleClicksAlternateAndKeepTheCondition) {
   EXPECT_EQ(orders[0], ascending);
   EXPECT_EQ(orders[1], descending);
   EXPECT_EQ(orders[2], ascending);
-  EXPECT_EQ(orders[3], (std::vector<std::string>{"Picanha", "Fraldinha", "D'Avila Costela", "Acém"}));
-  EXPECT_EQ(statements[1], "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO where ID > 1 order by \"NOME\" DESC /* ORDER DESC */");
-  EXPECT_EQ(statements[3], "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO where ID > 1 order by \"ID\" ASC /* ORDER ASC */");
+  EXPECT_EQ(orders[3],
+            (std::vector<std::string>{"Picanha", "Fraldinha", "D'Avila Costela", "Acém"}));
+  EXPECT_EQ(statements[1],
+            "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO where ID > 1 order by \"NOME\" DESC /* ORDER "
+            "DESC */");
+  EXPECT_EQ(
+      statements[3],
+      "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO where ID > 1 order by \"ID\" ASC /* ORDER ASC */");
 }
 
 TEST_F(SearchTest, Variant1FailedReorderTellsTheUserAndRestoresTheStatement) {
-  const std::vector<std::string> sql{"SELECT * FROM (SELECT ID, NOME FROM KOVRA_MAT.PRODUTO ORDER BY ID) T WHERE ID > 2"};
+  const std::vector<std::string> sql{
+      "SELECT * FROM (SELECT ID, NOME FROM KOVRA_MAT.PRODUTO ORDER BY ID) T WHERE ID > 2"};
   F_PesquisaGlobal->Query.setSql(sql);
   F_PesquisaGlobal->WordSearch = false;
   std::vector<std::string> after;
@@ -325,12 +351,14 @@ TEST_F(SearchTest, Variant1FailedReorderTellsTheUserAndRestoresTheStatement) {
     F_PesquisaGlobal->B_Cancela->click();
   });
   F_PesquisaGlobal->Open();
-  EXPECT_EQ(formstest::shownTexts(ui::MessageIcon::Error), (std::vector<std::string>{"Erro no filtro!"}));
+  EXPECT_EQ(formstest::shownTexts(ui::MessageIcon::Error),
+            (std::vector<std::string>{"Erro no filtro!"}));
   EXPECT_EQ(after, sql);
   EXPECT_EQ(rows, 3);
 }
 
-// --- Screenshots -----------------------------------------------------------------------------------
+// --- Screenshots
+// -----------------------------------------------------------------------------------
 
 TEST_F(SearchTest, Screenshots) {
   QStringList paths;
