@@ -3,6 +3,10 @@ set -euo pipefail
 
 IC_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 
+# Let ccache share compiled objects between clones of the repository (paths relative to the root).
+export CCACHE_BASEDIR="$IC_ROOT"
+export CCACHE_NOHASHDIR=1
+
 IC_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
