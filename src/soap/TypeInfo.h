@@ -6,6 +6,7 @@
 
 #include "soap/Guid.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>

@@ -425,7 +425,6 @@ def check_module(path, m):
             inherited.update(p.name for p in b.props)
             b = m.types.get(b.base) if b.base else None
         own = set()
-        members = set()
         for p in t.props:
             if p.type not in known:
                 p.where.fail('unknown type %s' % p.type)
@@ -436,7 +435,6 @@ def check_module(path, m):
             if p.item and m.types.get(p.type, Type(None, 'x', '', '', '')).kind != 'array':
                 p.where.fail('an item name belongs to an array property (%s)' % p.name)
             own.add(p.name)
-            members.update((p.name, 'Set' + p.name, p.name + '_Specified'))
         for p in t.props:
             if ('Set' + p.name) in own or (p.name + '_Specified') in own:
                 p.where.fail('accessors of property %s clash with another property' % p.name)
