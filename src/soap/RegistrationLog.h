@@ -58,13 +58,16 @@ public:
   static RegistrationLog& instance();
 
   const std::deque<RegistryCall>& calls() const { return calls_; }
-  void append(const RegistryCall& call) { calls_.push_back(call); }
-
-  // A copy of the text in the log's own store, valid until the registries are reset.
-  std::string_view keep(std::string_view text);
 
 private:
+  // Only the registries record calls, and everything is emptied together.
+  friend class TInvokableClassRegistry;
+  friend class TRemotableTypeRegistry;
   friend void resetRegistries();
+
+  void append(const RegistryCall& call) { calls_.push_back(call); }
+  // A copy of the text in the log's own store, valid until the registries are reset.
+  std::string_view keep(std::string_view text);
   void clear();
 
   std::deque<RegistryCall> calls_;   // a deque: appending never moves the calls already made
