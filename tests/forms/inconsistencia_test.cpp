@@ -48,7 +48,9 @@ TEST_F(InconsistenciaTest, WithoutACurrentCompanyTheHeaderReadsTodas) {
   w->free();
 }
 
-TEST_F(InconsistenciaTest, PrintButtonWaitsForTheReportLayer) {
+TEST_F(InconsistenciaTest, PrintButtonPrintsThroughTheReportLayerAndWaitsForIt) {
+  auto installed = TF_ProcessarContabilizacaoInconsistencia::printReport;
+  TF_ProcessarContabilizacaoInconsistencia::printReport = nullptr;
   auto* w = ui::createForm<TF_ProcessarContabilizacaoInconsistencia>();
   EXPECT_FALSE(w->B_Imprime->isEnabled());
   w->free();
@@ -58,5 +60,5 @@ TEST_F(InconsistenciaTest, PrintButtonWaitsForTheReportLayer) {
   w->B_Imprime->click();
   EXPECT_EQ(printed, 1);
   w->free();
-  TF_ProcessarContabilizacaoInconsistencia::printReport = nullptr;
+  TF_ProcessarContabilizacaoInconsistencia::printReport = installed;
 }

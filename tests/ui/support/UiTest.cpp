@@ -16,6 +16,33 @@
 #include <memory>
 
 namespace uitest {
+namespace {
+
+// A modal window that the test's action left open would block the test program until ctest's
+// time-out: after a grace period the test fails and the window is hidden (which ends its loop).
+void watchModal(QWidget* modal) {
+  constexpr int kGraceMs = 10000;
+  QPointer<QWidget> watched(modal);
+  auto* watchdog = new QTimer(QCoreApplication::instance());
+  auto waited = std::make_shared<int>(0);
+  watchdog->setInterval(50);
+  QObject::connect(watchdog, &QTimer::timeout, watchdog, [watchdog, watched, waited] {
+    *waited += 50;
+    const bool stillOpen = watched && watched->isVisible() && watched->isModal();
+    if (!stillOpen || *waited >= kGraceMs) {
+      watchdog->stop();
+      watchdog->deleteLater();
+      if (stillOpen) {
+        ADD_FAILURE() << "the modal window '" << watched->objectName().toStdString()
+                      << "' stayed open after the test's action";
+        watched->hide();
+      }
+    }
+  });
+  watchdog->start();
+}
+
+}  // namespace
 
 void ensureApp() {
   ui::LibraryApplication::instance().ensureQApplication();
@@ -36,6 +63,7 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
       timer->stop();
       timer->deleteLater();
       action(modal);
+      watchModal(modal);
       return;
     }
     if (*elapsed >= timeoutMs) {

@@ -17,7 +17,8 @@ namespace uitest {
 void ensureApp();
 
 // Runs `action` on the next modal window once its modal loop runs. If no modal window shows
-// within `timeoutMs`, the test fails (and any modal window then open is closed, so nothing hangs).
+// within `timeoutMs`, the test fails. If the window is still open 10 s after the action, the test
+// fails and the window is hidden, so that a forgotten window never blocks the test program.
 void whenModal(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
 
 // Shows a window and makes it the active one, so that focus and keys behave as on a desktop.
