@@ -100,7 +100,7 @@ void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
 
 struct HostDatabase::Impl {
   std::string folder;
-  ConnectionSpec spec;
+  ConnectionSpec files;
   ProcedureRegistry registry;
   std::unique_ptr<JobQueue> jobs;
   std::optional<double> fixedNow;
@@ -130,11 +130,11 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
   std::unique_ptr<HostDatabase> host(new HostDatabase());
   Impl& impl = *host->impl_;
   impl.folder = folder;
-  impl.spec.main = (fs::path(folder) / kMainFileName).string();
+  impl.files.main = (fs::path(folder) / kMainFileName).string();
   for (const auto& schema : schemaNames())
-    impl.spec.schemas.emplace_back(schema, (fs::path(folder) / (schema + ".db")).string());
-  std::vector<std::string> files = {impl.spec.main};
-  for (const auto& s : impl.spec.schemas) files.push_back(s.second);
+    impl.files.schemas.emplace_back(schema, (fs::path(folder) / (schema + ".db")).string());
+  std::vector<std::string> files = {impl.files.main};
+  for (const auto& s : impl.files.schemas) files.push_back(s.second);
   for (const auto& file : files) {
     if (!fs::exists(file, ec)) throw fail("the file '" + file + "' is missing");
     if (::access(file.c_str(), R_OK) != 0) throw fail("the file '" + file + "' cannot be read");
@@ -159,7 +159,7 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
     int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'IC_JOB_QUEUE'", -1, &s, nullptr);
     const bool ours = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     sqlite3_finalize(s);
-    if (!ours) throw fail("the file '" + impl.spec.main + "' is not a host database (its job queue is missing)");
+    if (!ours) throw fail("the file '" + impl.files.main + "' is not a host database (its job queue is missing)");
     impl.keeper->impl().execNative("PRAGMA main.journal_mode = DELETE");
     for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
   } catch (const db::Error& e) {
@@ -182,10 +182,10 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
   std::unique_ptr<HostDatabase> host(new HostDatabase());
   Impl& impl = *host->impl_;
   impl.folder = folder;
-  impl.spec.main = (fs::path(folder) / kMainFileName).string();
+  impl.files.main = (fs::path(folder) / kMainFileName).string();
   for (const auto& schema : schemaNames())
-    impl.spec.schemas.emplace_back(schema, (fs::path(folder) / (schema + ".db")).string());
-  impl.spec.create = true;
+    impl.files.schemas.emplace_back(schema, (fs::path(folder) / (schema + ".db")).string());
+  impl.files.create = true;
   try {
     impl.keeper = host->connect("SYS");
     impl.keeper->impl().execNative("PRAGMA main.journal_mode = DELETE");
@@ -194,7 +194,7 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
   } catch (const db::Error& e) {
     throw fail(e.what());
   }
-  impl.spec.create = false;
+  impl.files.create = false;
   return host;
 }
 
@@ -204,10 +204,10 @@ std::unique_ptr<HostDatabase> HostDatabase::inMemory() {
   Impl& impl = *host->impl_;
   const std::string prefix = "file:ic_hostdb_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_";
   const std::string options = "?mode=memory&cache=shared";
-  impl.spec.main = prefix + "HOST" + options;
-  for (const auto& schema : schemaNames()) impl.spec.schemas.emplace_back(schema, prefix + schema + options);
-  impl.spec.uri = true;
-  impl.spec.create = true;
+  impl.files.main = prefix + "HOST" + options;
+  for (const auto& schema : schemaNames()) impl.files.schemas.emplace_back(schema, prefix + schema + options);
+  impl.files.uri = true;
+  impl.files.create = true;
   impl.keeper = host->connect("SYS");
   impl.keeper->impl().execNative(kOwnObjects);
   return host;
@@ -217,7 +217,7 @@ std::unique_ptr<HostSession> HostDatabase::connect(std::string_view user) {
   std::string name = upperAscii(user);
   if (name.empty()) throw db::Error("ORA-01017: invalid username/password; logon denied");
   std::unique_ptr<HostSession> session(new HostSession(*this, std::move(name)));
-  session->impl().open(impl_->spec);
+  session->impl().open(impl_->files);
   return session;
 }
 

@@ -145,16 +145,16 @@ HostSession::Impl::~Impl() {
   }
 }
 
-void HostSession::Impl::open(const ConnectionSpec& spec) {
+void HostSession::Impl::open(const ConnectionSpec& files) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
-  if (spec.create) flags |= SQLITE_OPEN_CREATE;
-  if (spec.uri) flags |= SQLITE_OPEN_URI;
-  int rc = sqlite3_open_v2(spec.main.c_str(), &db, flags, nullptr);
+  if (files.create) flags |= SQLITE_OPEN_CREATE;
+  if (files.uri) flags |= SQLITE_OPEN_URI;
+  int rc = sqlite3_open_v2(files.main.c_str(), &db, flags, nullptr);
   if (rc != SQLITE_OK) {
     std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (db) sqlite3_close_v2(db);
     db = nullptr;
-    throw db::Error("Cannot open the host database '" + spec.main + "': " + msg);
+    throw db::Error("Cannot open the host database '" + files.main + "': " + msg);
   }
   sqlite3_extended_result_codes(db, 1);
   sqlite3_busy_timeout(db, 5000);
@@ -162,7 +162,7 @@ void HostSession::Impl::open(const ConnectionSpec& spec) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
   schemaNames_ = {"main"};
-  for (const auto& [name, file] : spec.schemas) {
+  for (const auto& [name, file] : files.schemas) {
     const int attached = sqlite3_exec(db, ("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name).c_str(),
                                       nullptr, nullptr, nullptr);
     if (attached != SQLITE_OK) {

@@ -36,7 +36,7 @@ struct HostSession::Impl {
   ~Impl();
 
   // Opens the connection; throws db::Error with the SQLite message on failure.
-  void open(const ConnectionSpec& spec);
+  void open(const ConnectionSpec& files);
 
   std::unique_ptr<db::ResultSet> query(const db::Statement& st);
   int64_t execute(const db::Statement& st);

@@ -340,11 +340,11 @@ class Emitter:
                 out.append('constexpr ::soap::PropInfo %s[] = {' % props)
                 index = 0
                 for p in t.props:
-                    spec = 'nullptr, 0'
+                    specified_slot = 'nullptr, 0'
                     if p.optional:
-                        spec = '&%sSpecified, %d' % (t.name, index)
+                        specified_slot = '&%sSpecified, %d' % (t.name, index)
                         index += 1
-                    out.append('    {%s, %s, %du, %s},' % (c_string(p.name), self.rtti_ref(p.type), p.flags, spec))
+                    out.append('    {%s, %s, %du, %s},' % (c_string(p.name), self.rtti_ref(p.type), p.flags, specified_slot))
                 out.append('};')
                 out.append('}  // namespace')
             else:
