@@ -179,3 +179,14 @@ TEST_F(ErroTest, MarkerOnlyInLowerCaseTakesTheOrdinaryPath) {
   EXPECT_TRUE(dialogShown);
   EXPECT_EQ(hostdb::HostObjects::pendingInconsistencies(*db.session), 1);
 }
+
+TEST_F(ErroTest, FailureWhileListingStillReleasesTheWindowAndClearsTheInconsistencies) {
+  noteInconsistency(*db.session, "NOTA FISCAL", "NF 9");
+  // The window's company lookup fails while it is being created.
+  db.host->executeNative("DROP TABLE KOVRA_FIS.EMPRESA");
+  EXPECT_THROW(F_Erro->Translate(nullptr, db::Error("ORA-20500: CTB_ONLINE: falhou")), db::Error);
+  EXPECT_EQ(F_ProcessarContabilizacaoInconsistencia, nullptr);
+  EXPECT_EQ(countRows("KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO"), 0);
+  EXPECT_EQ(hostdb::HostObjects::pendingInconsistencies(*db.session), 0);
+  EXPECT_FALSE(F_Erro->isVisible());
+}
