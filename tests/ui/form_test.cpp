@@ -177,3 +177,38 @@ TEST_F(FormTest, MenuItemThatClicksADisabledButtonDoesNothing) {
   EXPECT_EQ(clicks, 1);
   form->free();
 }
+
+TEST_F(FormTest, EveryShortcutOfTheFrameworkReachesItsMenuItem) {
+  struct Case {
+    QKeySequence shortcut;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  };
+  const Case cases[] = {
+      {QKeySequence(Qt::Key_Insert), Qt::Key_Insert, Qt::NoModifier},
+      {QKeySequence(Qt::ALT | Qt::Key_Return), Qt::Key_Return, Qt::AltModifier},
+      {QKeySequence(Qt::ALT | Qt::Key_Return), Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier},
+      {QKeySequence(Qt::CTRL | Qt::Key_Delete), Qt::Key_Delete, Qt::ControlModifier},
+      {QKeySequence(Qt::CTRL | Qt::Key_F), Qt::Key_F, Qt::ControlModifier},
+      {QKeySequence(Qt::CTRL | Qt::Key_P), Qt::Key_P, Qt::ControlModifier},
+      {QKeySequence(Qt::ALT | Qt::Key_F4), Qt::Key_F4, Qt::AltModifier},
+      {QKeySequence(Qt::Key_Escape), Qt::Key_Escape, Qt::NoModifier},
+      {QKeySequence(Qt::CTRL | Qt::Key_S), Qt::Key_S, Qt::ControlModifier},
+      {QKeySequence(Qt::Key_F3), Qt::Key_F3, Qt::NoModifier},
+      {QKeySequence(Qt::Key_Return), Qt::Key_Return, Qt::NoModifier},
+  };
+  ProbeForm* form = ui::createForm<ProbeForm>();
+  auto* menu = new ui::PopupMenu("PopupMenu1", form);
+  form->setPopupMenu(menu);
+  uitest::showActive(form);
+  form->edit->setFocus();
+  for (const Case& c : cases) {
+    menu->clear();
+    int hits = 0;
+    QObject::connect(menu->addItem("Item1", "Item", c.shortcut), &QAction::triggered, [&] { ++hits; });
+    uitest::pressKey(c.key, c.modifiers, form);
+    EXPECT_EQ(hits, 1) << c.shortcut.toString().toStdString() << " key " << c.key;
+  }
+  EXPECT_EQ(form->edit->text(), "");  // no key reached the edit
+  form->free();
+}
