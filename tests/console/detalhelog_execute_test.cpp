@@ -1,0 +1,157 @@
+// Executing ticked log entries again: the resolve procedures in the database (succeeding,
+// failing, missing), the re-send of the slaughter-data API's entries through the API client
+// against a real local server, the item branch, and a window without an API client.
+
+#include "detalhelog_fixture.h"
+
+#include "DemoApiServer.h"
+#include "db/Error.h"
+#include "hostdb/CallArguments.h"
+#include "webapi/VizodiruRid.h"
+
+using namespace detalhelogtest;
+
+namespace {
+
+constexpr const char* kConcluida = "Execução das integrações concluida.";
+
+class ExecuteTest : public DetalheLogTest {
+protected:
+  void SetUp() override {
+    DetalheLogTest::SetUp();
+    start(at(2024, 5, 15, 10, 30));
+  }
+  // Replaces a resolve procedure by one that records the ids it gets; `body` runs after.
+  void recordResolve(const char* name, std::function<void(hostdb::HostSession&, int64_t)> body = {}) {
+    host->procedures().addOpenProcedure(name, [this, body](hostdb::HostSession& s, const hostdb::CallArguments& a) {
+      calls.push_back(a[0].toInt());
+      if (body) body(s, a[0].toInt());
+    });
+  }
+  int64_t logCount() { return scalar("select count(*) from KOVRA_MAT.INTEGRACAO_LOG").toInt(); }
+
+  std::vector<int64_t> calls;
+};
+
+TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
+  entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
+  recordResolve(kPedidosResolve);
+  open(Pedidos);
+  viewer->b_Executar->click();
+  ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(), "É necessário selecionar ao menos um registro para execução.");
+  EXPECT_EQ(ui::Dialogs::shown()[0].icon, ui::MessageIcon::Warning);
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnAfterAFailure) {
+  for (int64_t id = 1; id <= 4; ++id) entrada({id, Pedidos, at(2024, 5, 15, 9, 40 + int(id))});
+  entrada({5, Pedidos, at(2024, 5, 15, 9, 50), db::Variant()});  // no key
+  // The resource's resolve writes a new entry, as the integration runs do; entry 3's fails.
+  recordResolve(kPedidosResolve, [](hostdb::HostSession& s, int64_t id) {
+    if (id == 3) throw db::Error("ORA-20001: Pedido 3 sem condição de pagamento");
+    s.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, DATA_CRIACAO_LOG, "
+               "SITUACAO, CHAVE) VALUES (:id, 4, SYSDATE, 'Resolvido', :chave)",
+               {{"id", 100 + id}, {"chave", id}}});
+  });
+  open(Pedidos);
+  ASSERT_EQ(ids(), (std::vector<int64_t>{5, 4, 3, 2, 1}));
+  for (int64_t id : {1, 3, 4, 5}) tick(id);
+
+  viewer->b_Executar->click();
+  EXPECT_EQ(calls, (std::vector<int64_t>{4, 3, 1}));
+  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
+  EXPECT_TRUE(shown(ui::MessageIcon::Error).empty());
+  // Searched again: the new entries are listed and the ticks are gone.
+  EXPECT_EQ(ids(), (std::vector<int64_t>{104, 101, 5, 4, 3, 2, 1}));
+  for (int64_t id : ids()) EXPECT_FALSE(ticked(id)) << id;
+}
+
+TEST_F(ExecuteTest, AResourceWithoutAResolveProcedureStillFinishes) {
+  entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
+  host->procedures().remove(kPedidosResolve);
+  open(Pedidos);
+  tick(1);
+  viewer->b_Executar->click();
+  ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(), kConcluida);
+  EXPECT_EQ(logCount(), 1);
+}
+
+TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
+  entrada({10, Produtos, at(2024, 5, 15, 9, 40), "15/05/2024", "Falha na Execução", 1});
+  item(101, 10, "5101", 0, "Success");
+  item(102, 10, "5102", 1, "Produto sem NCM cadastrado");
+  entrada({11, Produtos, at(2024, 5, 15, 10, 0)});
+  item(111, 11, "5111", 1, "Produto sem NCM cadastrado");
+  recordResolve(kProdutosResolve);
+  open(Produtos);
+  // The item's check box shows in the first visible column of the entries.
+  const int itemCheck = viewer->grid_log->itemColumnByField(QStringLiteral("SELECIONADO"));
+  int treeColumn = -1;
+  for (int c = 0; c < model().columnCount() && treeColumn < 0; ++c)
+    if (model().itemColumnAt(c) == itemCheck) treeColumn = c;
+  for (auto [entry, item] : {std::pair{10, 1}, std::pair{11, 0}}) {
+    const QModelIndex cell = model().itemIndex(entryOf(entry), item, treeColumn);
+    ASSERT_TRUE(model().setData(cell, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(cell.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  }
+
+  viewer->b_Executar->click();
+  EXPECT_EQ(calls, (std::vector<int64_t>{102, 111}));  // in the items' order
+  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
+}
+
+// The slaughter-data API's entries go to the API client too, which re-sends them with the plant's
+// current data to the real server the catalogue names.
+TEST_F(ExecuteTest, AnEntryOfTheSlaughterApiIsSentAgainThroughTheApiClient) {
+  const std::string user = scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  const std::string password = scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  host::DemoApiServer server({"127.0.0.1", 0, user, password});
+  server.start();
+  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'", {{"url", server.baseUrl()}}});
+  entrada({1, EscalaAbate, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, {},
+           "enviarEscalaAbate (Data Abate)"});
+  entrada({2, EscalaAbate, at(2024, 5, 15, 10, 0), "14/05/2024", "Falha na Execução", 1, {},
+           "enviarEscalaAbate (Data Abate)"});
+  open(EscalaAbate);
+  ASSERT_NE(viewer->clienteApi(), nullptr);
+  tick(1);
+
+  viewer->b_Executar->click();
+  const auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  EXPECT_EQ(received[0].method, "PUT");
+  EXPECT_EQ(received[0].target, "http://127.0.0.1/api/escala-abate");
+  EXPECT_TRUE(received[0].authorized);
+  EXPECT_NE(received[0].body.find("\"data\":\"2024-05-15 00:00:00\""), std::string::npos) << received[0].body;
+  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
+  // The exchange's new entry is listed first after the refresh.
+  const int64_t novo = scalar("select max(ID_INTEGRACAO_LOG) from KOVRA_MAT.INTEGRACAO_LOG").toInt();
+  ASSERT_EQ(ids(), (std::vector<int64_t>{novo, 2, 1}));
+  EXPECT_EQ(text(novo, "SITUACAO"), "Resolvido");
+  EXPECT_EQ(text(novo, "IDENTIFICADOR"), "enviarEscalaAbate (Data Abate)");
+  EXPECT_EQ(text(novo, "CHAVE"), "15/05/2024");
+}
+
+TEST_F(ExecuteTest, WithoutAnApiClientTheWindowOpensAndRunsTheResolveProceduresOnly) {
+  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1' WHERE NOME = 'VIZODIRURID'", {}});
+  entrada({1, EscalaAbate, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, {},
+           "enviarEscalaAbate (Data Abate)"});
+  open(EscalaAbate);
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_EQ(viewer->clienteApi(), nullptr);
+  ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
+  EXPECT_NE(ui::Dialogs::shown()[0].text.toStdString().find(
+                "Porta de comunicação não detectada na url VizodiruRID\" Por favor verifique"),
+            std::string::npos);
+  ASSERT_EQ(ids(), (std::vector<int64_t>{1}));
+
+  ui::Dialogs::clearShown();
+  tick(1);
+  viewer->b_Executar->click();
+  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
+  EXPECT_EQ(logCount(), 1);
+}
+
+}  // namespace
