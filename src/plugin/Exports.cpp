@@ -5,15 +5,21 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 extern "C" {
 
 // The exports catch nothing: a failure reaches the host as the exception it is.
 __attribute__((visibility("default"))) void DBSync(void*, db::Connection* hostConnection, void*) {
+  // A host that calls after LibExit gets an error to handle, not a crash of its process.
+  if (!plugin::loaded() || plugin::exited())
+    throw std::logic_error("DBSync: the library is not loaded or LibExit was already called");
   plugin::dbSync(hostConnection);
 }
 
 __attribute__((visibility("default"))) void Ex_F_ConsoleIntegracao(void*, unsigned char Modal) {
+  if (!plugin::loaded() || plugin::exited())
+    throw std::logic_error("Ex_F_ConsoleIntegracao: the library is not loaded or LibExit was already called");
   plugin::exConsoleIntegracao(Modal != 0);
 }
 

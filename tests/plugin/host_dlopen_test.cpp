@@ -14,6 +14,8 @@
 
 #include <dlfcn.h>
 
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -66,6 +68,9 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
   EXPECT_TRUE(modalSeen);
 
   libExit();
+  // An export called after LibExit fails with an error the host can handle.
+  EXPECT_THROW(dbSync(nullptr, session.get(), nullptr), std::logic_error);
+  EXPECT_THROW(exConsole(nullptr, 0), std::logic_error);
   EXPECT_EQ(dlclose(library), 0);
 
   // The host's connection is still open and usable.

@@ -2,7 +2,6 @@
 // hand-over of parameters and language, exception routing, the clock check of a modal console,
 // non-modal consoles, and the host connection after LibExit.
 
-#include "plugin/ConsolePlaceholder.h"
 #include "plugin/Library.h"
 
 #include "forms/PesquisaGlobal.h"
@@ -31,13 +30,20 @@
 
 #include <gtest/gtest.h>
 
-using plugin::F_ConsoleIntegracao;
 using session::DataModule_Library;
 
 namespace {
 
 db::DateTime at(int hour, int minute, int second) {
   return db::DateTime::fromCivil({2024, 6, 10, hour, minute, second, 0});
+}
+
+// The consoles alive now (whatever window class the console is), by their caption.
+std::vector<QWidget*> consoles() {
+  std::vector<QWidget*> found;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->windowTitle() == QStringLiteral("Console de Integração")) found.push_back(w);
+  return found;
 }
 
 }  // namespace
@@ -143,7 +149,7 @@ TEST_P(ClockCheckTest, ModalConsoleOpensOnlyWithinThreeHoursOfTheServer) {
       shownModal = true;
       console = modal;
       EXPECT_EQ(modal->windowTitle(), "Console de Integração");
-      uitest::pressKey(Qt::Key_Escape, Qt::NoModifier, modal);
+      modal->close();
     });
   }
   plugin::exConsoleIntegracao(true);
@@ -151,7 +157,7 @@ TEST_P(ClockCheckTest, ModalConsoleOpensOnlyWithinThreeHoursOfTheServer) {
 
   EXPECT_EQ(shownModal, c.opens);
   EXPECT_TRUE(console.isNull());  // destroyed before the call returned
-  EXPECT_EQ(F_ConsoleIntegracao, nullptr);
+  EXPECT_TRUE(consoles().empty());
   if (c.opens) {
     EXPECT_TRUE(ui::Dialogs::shown().empty());
   } else {
@@ -172,26 +178,24 @@ TEST_F(LibraryTest, NonModalConsolesSkipTheClockCheckAndStayUntilUnload) {
   plugin::dbSync(hostSession.get());
 
   plugin::exConsoleIntegracao(false);
-  QPointer<plugin::TF_ConsoleIntegracaoPlaceholder> first = F_ConsoleIntegracao;
   plugin::exConsoleIntegracao(false);
-  QPointer<plugin::TF_ConsoleIntegracaoPlaceholder> second = F_ConsoleIntegracao;
-
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first.data(), second.data());
+  const std::vector<QWidget*> open = consoles();
+  ASSERT_EQ(open.size(), 2u);
+  QPointer<QWidget> first = open[0], second = open[1];
   EXPECT_TRUE(first->isVisible() && second->isVisible());
   EXPECT_TRUE(ui::Dialogs::shown().empty());
   first->close();  // closing hides it; the application object still owns it
   uitest::settle();
   EXPECT_FALSE(first.isNull());
   EXPECT_TRUE(ui::LibraryApplication::instance().owns(first));
-  ui::LibraryApplication::freeForm(first);
-  ui::LibraryApplication::freeForm(second);
+  ui::LibraryApplication::freeForm(qobject_cast<ui::Form*>(first.data()));
+  ui::LibraryApplication::freeForm(qobject_cast<ui::Form*>(second.data()));
 }
 
 TEST_F(LibraryTest, ClockQueryFailureReachesTheCallerAndFreesTheConsole) {
   // Not synchronised: the session database has no connection of its own to open.
   EXPECT_ANY_THROW(plugin::exConsoleIntegracao(true));
-  EXPECT_EQ(F_ConsoleIntegracao, nullptr);
+  EXPECT_TRUE(consoles().empty());
 }
 
 TEST_F(LibraryTest, LibExitClearsTheReferencesAndLeavesTheHostConnectionUsable) {
