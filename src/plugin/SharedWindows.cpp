@@ -3,6 +3,7 @@
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
+#include "forms/PesquisaGlobal5Report.h"
 #include "forms/U_Erro.h"
 
 #include "ui/LibraryApplication.h"
@@ -30,9 +31,8 @@ const std::vector<SharedWindow>& sharedWindows() {
       shared("F_PesquisaGlobal", forms::F_PesquisaGlobal),
       shared("F_PesquisaGlobal2", forms::F_PesquisaGlobal2),
       shared("F_PesquisaGlobal5", forms::F_PesquisaGlobal5),
-      // SEAM (multi-select search): F_PesquisaGlobal5Report joins here once it exists, with
-      // destroyedByLibExit = false (it goes with the application object at unload):
-      //   shared("F_PesquisaGlobal5Report", forms::F_PesquisaGlobal5Report, false),
+      // Not freed by LibExit: it goes with the application object when the library is unloaded.
+      shared("F_PesquisaGlobal5Report", forms::F_PesquisaGlobal5Report, false),
       shared("F_Erro", forms::F_Erro),
   };
   return windows;

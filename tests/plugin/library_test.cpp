@@ -7,6 +7,7 @@
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
+#include "forms/PesquisaGlobal5Report.h"
 #include "forms/U_Erro.h"
 
 #include "ui/Dialogs.h"
@@ -82,7 +83,8 @@ protected:
 
 TEST_F(LibraryTest, LoadCreatesTheSharedWindowsHiddenAndTheDataModuleUnconnected) {
   for (ui::Form* w : std::initializer_list<ui::Form*>{forms::F_PesquisaGlobal, forms::F_PesquisaGlobal2,
-                                                      forms::F_PesquisaGlobal5, forms::F_Erro}) {
+                                                      forms::F_PesquisaGlobal5,
+                                                      forms::F_PesquisaGlobal5Report, forms::F_Erro}) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(ui::LibraryApplication::instance().owns(w));
@@ -208,6 +210,11 @@ TEST_F(LibraryTest, LibExitClearsTheReferencesAndLeavesTheHostConnectionUsable) 
   EXPECT_EQ(forms::F_PesquisaGlobal, nullptr);
   EXPECT_EQ(forms::F_PesquisaGlobal2, nullptr);
   EXPECT_EQ(forms::F_PesquisaGlobal5, nullptr);
+  // The multi-select search stays until the library is unloaded.
+  ASSERT_NE(forms::F_PesquisaGlobal5Report, nullptr);
+  EXPECT_TRUE(ui::LibraryApplication::instance().owns(forms::F_PesquisaGlobal5Report));
+  ui::LibraryApplication::freeForm(forms::F_PesquisaGlobal5Report);
+  forms::F_PesquisaGlobal5Report = nullptr;
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(ui::LibraryApplication::instance().hasExceptionHandler());
 
