@@ -10,8 +10,10 @@ namespace webapi {
 
 nlohmann::ordered_json dataSetParaJSON(db::Query& query) {
   using db::FieldType;
+  using Json = nlohmann::ordered_json;
   struct Column {
     db::Field* field;
+    FieldType type;
     std::string member;
   };
   // Only the kinds the API takes; the rest never reaches the document.
@@ -24,25 +26,33 @@ nlohmann::ordered_json dataSetParaJSON(db::Query& query) {
       continue;
     std::string member = f.name();
     for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    columns.push_back({&f, std::move(member)});
+    columns.push_back({&f, t, std::move(member)});
   }
 
-  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  Json list = Json::array();
+  auto& rows = *list.get_ptr<Json::array_t*>();
+  rows.reserve(static_cast<size_t>(query.recordCount()));
   query.first();
   while (!query.eof()) {
-    nlohmann::ordered_json row = nlohmann::ordered_json::object();
+    Json row = Json::object();
+    // Members go straight to the end of the object: each column is added once, in order, so the
+    // name lookup of operator[] would only cost time.
+    auto& members = static_cast<Json::object_t::Container&>(*row.get_ptr<Json::object_t*>());
+    members.reserve(columns.size());
     for (const Column& c : columns) {
       const db::Variant v = c.field->value();
       if (v.isNull()) continue;
-      switch (c.field->type()) {
-        case FieldType::String: row[c.member] = v.toString(); break;
-        case FieldType::Float: row[c.member] = v.toDouble(); break;
-        case FieldType::Integer: row[c.member] = v.toInt(); break;
-        case FieldType::DateTime: row[c.member] = v.toDateTime().format("yyyy-mm-dd hh:nn:ss"); break;
+      switch (c.type) {
+        case FieldType::String: members.emplace_back(c.member, v.toString()); break;
+        case FieldType::Float: members.emplace_back(c.member, v.toDouble()); break;
+        case FieldType::Integer: members.emplace_back(c.member, v.toInt()); break;
+        case FieldType::DateTime:
+          members.emplace_back(c.member, v.toDateTime().format("yyyy-mm-dd hh:nn:ss"));
+          break;
         default: break;
       }
     }
-    list.push_back(std::move(row));
+    rows.push_back(std::move(row));
     query.next();
   }
   return list;

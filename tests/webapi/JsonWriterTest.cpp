@@ -108,3 +108,35 @@ TEST(JsonWriter, TextReadsBackAsTheSameDocument) {
 }
 
 }  // namespace
+
+namespace {
+
+// The writer sizes its text from the first items of a long list; later, larger items (and
+// escapes that grow a string sixfold) must still be written whole.
+TEST(JsonWriter, LongListWithLargerLaterItemsIsWrittenWhole) {
+  ordered_json list = ordered_json::array();
+  std::string expected = "[";
+  for (int i = 0; i < 300; ++i) {
+    const std::string item = i < 100 ? "a" : std::string(2000, '\x01');
+    list.push_back(item);
+    std::string escaped;
+    for (char c : item) escaped += c == 'a' ? std::string("a") : std::string("\\u0001");
+    expected += std::string(i ? "," : "") + "\r\n  \"" + escaped + "\"";
+  }
+  expected += "\r\n]";
+  EXPECT_EQ(JsonWriter::write(list), expected);
+}
+
+TEST(JsonWriter, StringsOfEveryLengthAroundTheBlockSize) {
+  // Texts scanned in blocks of sixteen bytes: a character to escape at every position of texts
+  // of 1 to 40 bytes, in short (inline) and long strings alike.
+  for (size_t length = 1; length <= 40; ++length)
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'x');
+      text[at] = '/';
+      std::string expected = "\"" + text.substr(0, at) + "\\/" + text.substr(at + 1) + "\"";
+      ASSERT_EQ(JsonWriter::write(ordered_json(text)), expected) << length << " " << at;
+    }
+}
+
+}  // namespace
