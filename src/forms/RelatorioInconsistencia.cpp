@@ -27,12 +27,12 @@ struct Column {
   Qt::Alignment alignment;
 };
 constexpr Column kColumns[] = {
-    {"Empresa", "CODIGO_EMPRESA", 0, 48, Qt::AlignRight},
-    {"Data", "DATA", 58, 70, Qt::AlignLeft},
-    {"Chave", "CHAVE", 132, 56, Qt::AlignRight},
-    {"Espécie", "ESPECIE", 198, 110, Qt::AlignLeft},
-    {"Documento", "DOCUMENTO", 314, 120, Qt::AlignLeft},
-    {"Descrição", "DESCRICAO_ERRO", 440, 0, Qt::AlignLeft},  // to the right margin
+    {"Empresa", "CODIGO_EMPRESA", 0, 58, Qt::AlignRight},
+    {"Data", "DATA", 66, 70, Qt::AlignLeft},
+    {"Chave", "CHAVE", 140, 56, Qt::AlignRight},
+    {"Espécie", "ESPECIE", 204, 110, Qt::AlignLeft},
+    {"Documento", "DOCUMENTO", 320, 116, Qt::AlignLeft},
+    {"Descrição", "DESCRICAO_ERRO", 444, 0, Qt::AlignLeft},  // to the right margin
 };
 
 }  // namespace
@@ -68,7 +68,7 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(TF_ProcessarContabilizacaoInc
   label(header, QStringLiteral("ppLabelPeriodo"), QStringLiteral("Período:"), 0, 62, 56)->font().setBold(true);
   pplbPeriodo = label(header, QStringLiteral("pplbPeriodo"), QString(), 60, 62, width - 60);
   rule(header, QStringLiteral("ppLine2"), 92);
-  rule(header, QStringLiteral("ppLine3"), 130);
+  rule(header, QStringLiteral("ppLine3"), 124);
 
   auto* detail = addBand(QStringLiteral("ppDetailBand1"), BandKind::Detail, 17);
   for (const Column& c : kColumns) {
