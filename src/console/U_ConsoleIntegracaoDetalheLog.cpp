@@ -85,7 +85,10 @@ TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recurs
 }
 
 TF_ConsoleIntegracaoDetalheLog::~TF_ConsoleIntegracaoDetalheLog() {
-  // The grid (a child, deleted last) must let go of the data sources, members that go first.
+  // The grid (a child, deleted last) must let go of the data sources, members that go first, and
+  // must not call back into this window while the base class hides it.
+  grid_log->logModel()->setEntryStyleHook({});
+  grid_log->logModel()->setItemStyleHook({});
   grid_log->detachSources();
   if (F_ConsoleIntegracaoDetalheLog == this) F_ConsoleIntegracaoDetalheLog = nullptr;
 }

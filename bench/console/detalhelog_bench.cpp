@@ -1,0 +1,151 @@
+// The log viewer over a resource whose log holds 1,000,000 entries, 10,000 of them in the period
+// the viewer opens with ("Hoje", an hour around the server's clock):
+//   BM_QLogAlone              the viewer's Q_Log statement with the same period in a plain query
+//                             (open, count, close)
+//   BM_SearchAndFirstScreen   "Localiza" in the open viewer (Q_Log read again, the grid rebuilt)
+//                             and painting the grid's first screen
+//   BM_OpenAndFirstScreen     creating the viewer (with its API client), showing it (Q_Datas,
+//                             the search) and painting the whole window once
+// The goal: the last two each take at most 1.5 times the first, in the same run.
+
+#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+#include "console/U_ConsoleIntegracaoDetalheLog.h"
+
+#include "db/Database.h"
+#include "db/Query.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kEntries = 1000000;
+constexpr int kInPeriod = 10000;
+constexpr int64_t kResource = 4;  // "Pedidos" of the demo catalogue
+
+// Wednesday 15/05/2024 10:30 on both clocks.
+const db::DateTime kNow = db::DateTime::fromCivil({2024, 5, 15, 10, 30, 0, 0});
+
+class BigLog {
+public:
+  static BigLog& instance() {
+    static BigLog log;
+    return log;
+  }
+  db::Query& consoleRow() { return consoleRow_; }
+
+private:
+  BigLog() : host_(hostdb::HostDatabase::inMemory()) {
+    host_->setFixedNow(kNow);
+    db::DateTime::setFixedNow(kNow);
+    hostdb::DemoData::create(*host_);
+    // 990,000 entries over the 99 days before today, 10,000 within 59 minutes of the clock; one in
+    // fifty still in error.
+    const std::string now = std::to_string(kNow.days());
+    const std::string today = std::to_string(kNow.date().days());
+    const int before = kEntries - kInPeriod;
+    host_->executeNative(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kEntries) + ") "
+        "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, DATA_CRIACAO_LOG, "
+        "  CODIGO_EMPRESA, IDENTIFICADOR, CHAVE_CARACTER, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
+        "  RESOLVE_INTEGRACAO) "
+        "SELECT " + std::to_string(kResource) + ", d, d, 1, 'ENVIAR_PEDIDOS (Data)', '15/05/2024', "
+        "  CASE WHEN i % 50 = 0 THEN 'Falha na Execução' ELSE 'Executada' END, "
+        "  '{\"rotina\": \"ENVIAR_PEDIDOS\", \"registros\": ' || (i % 17) || '}', "
+        "  '{\"result\": 1, \"status\": \"ok\"}', 'ok', CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END "
+        "FROM (SELECT i, CASE WHEN i <= " + std::to_string(before) + " "
+        "  THEN " + today + " - 99 + (i - 1) * 99.0 / " + std::to_string(before) + " "
+        "  ELSE " + now + " - 59.0 / 1440 + (i - " + std::to_string(before) + ") * (118.0 / 1440) / " +
+        std::to_string(kInPeriod) + " END d FROM n)");
+    session_ = host_->connect(hostdb::DemoData::kAdminUser);
+    database_ = std::make_unique<db::Database>("Data_Base");
+    database_->adopt(session_.get());
+    consoleRow_.setSql({"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+                        "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+                        " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(kResource)});
+    consoleRow_.open();
+  }
+
+  std::unique_ptr<hostdb::HostDatabase> host_;
+  std::unique_ptr<hostdb::HostSession> session_;
+  std::unique_ptr<db::Database> database_;
+  db::Query consoleRow_{"Data_Base"};
+};
+
+void prepare() {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ui::LibraryApplication::instance().ensureQApplication();
+  ui::Dialogs::setScripted(true);
+  BigLog::instance();
+}
+
+console::TF_ConsoleIntegracaoDetalheLog* openViewer() {
+  auto* viewer = ui::createForm<console::TF_ConsoleIntegracaoDetalheLog>(BigLog::instance().consoleRow());
+  viewer->setOpensMaximized(false);
+  viewer->resize(1280, 800);
+  viewer->show();
+  return viewer;
+}
+
+void BM_QLogAlone(benchmark::State& state) {
+  prepare();
+  // The viewer's own statement and the period it searches on opening.
+  auto* viewer = openViewer();
+  db::Query log("Data_Base");
+  log.setSql(viewer->Q_Log.sql());
+  for (const char* name : {"id_integracao_recurso", "data_ini", "data_fim"})
+    log.paramByName(name).setValue(viewer->Q_Log.paramByName(name).value());
+  viewer->free();
+  for (auto _ : state) {
+    log.open();
+    benchmark::DoNotOptimize(log.recordCount());
+    log.close();
+  }
+  log.open();
+  state.counters["rows"] = log.recordCount();
+}
+BENCHMARK(BM_QLogAlone)->Unit(benchmark::kMillisecond);
+
+void BM_SearchAndFirstScreen(benchmark::State& state) {
+  prepare();
+  auto* viewer = openViewer();
+  for (auto _ : state) {
+    viewer->B_Localiza->click();
+    QPixmap screen = viewer->grid_log->viewport()->grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+  }
+  state.counters["rows"] = viewer->Q_Log.recordCount();
+  viewer->free();
+  QApplication::processEvents();
+}
+BENCHMARK(BM_SearchAndFirstScreen)->Unit(benchmark::kMillisecond);
+
+void BM_OpenAndFirstScreen(benchmark::State& state) {
+  prepare();
+  for (auto _ : state) {
+    auto* viewer = openViewer();
+    QPixmap picture = viewer->grab();
+    benchmark::DoNotOptimize(picture.cacheKey());
+    state.PauseTiming();
+    viewer->free();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenAndFirstScreen)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
