@@ -1,0 +1,215 @@
+// The console's operations on resources: new, change and delete through the resource editor with
+// their checks, the validation and job scheduling of a save, and running a resource, its job or
+// its initial load.
+
+#include "console/ConsoleIntegracao.h"
+
+#include "console/ConsoleIntegracaoDetalhe.h"
+#include "console/ConsoleStatements.h"
+#include "console/ResourceJobs.h"
+
+#include "db/Error.h"
+#include "session/DatabaseHelpers.h"
+#include "ui/DBControls.h"
+#include "ui/Dialogs.h"
+#include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
+
+#include <QCheckBox>
+
+#include <vector>
+
+namespace console {
+namespace {
+
+constexpr const char* kSessionDatabase = "Data_Base";
+constexpr const char* kSomenteAdministradores =
+    "Operação permitida somente a usuários administradores de API.";
+
+void warnAndAbort(const char* text) {
+  ui::Dialogs::warning(QString::fromUtf8(text));
+  throw db::Abort();
+}
+
+// Whether a field's value differs from the value the database delivered, compared as text.
+bool changedSinceRead(const db::Field& f) {
+  const db::Variant now = f.value(), before = f.oldValue();
+  if (now.isNull() || before.isNull()) return now.isNull() != before.isNull();
+  return now.toString() != before.toString();
+}
+
+}  // namespace
+
+// --- New, change, delete -------------------------------------------------------------------------
+
+void TF_ConsoleIntegracao::withEditor(
+    const std::function<void(TF_ConsoleIntegracaoDetalhe&)>& operation) {
+  // The editor is bound to this console's data source, whichever console is the latest.
+  TF_ConsoleIntegracaoDetalhe* editor = new TF_ConsoleIntegracaoDetalhe(*this);
+  ui::LibraryApplication::instance().own(editor);
+  F_ConsoleIntegracaoDetalhe = editor;
+  editor_ = editor;
+  struct Release {
+    TF_ConsoleIntegracao& console;
+    TF_ConsoleIntegracaoDetalhe* editor;
+    ~Release() {
+      console.editor_ = nullptr;
+      if (F_ConsoleIntegracaoDetalhe == editor) F_ConsoleIntegracaoDetalhe = nullptr;
+      ui::LibraryApplication::freeForm(editor);
+    }
+  } release{*this, editor};
+  editor->create();
+  operation(*editor);
+}
+
+void TF_ConsoleIntegracao::B_NovoClick() {
+  if (!VerificaUsuarioAdmin()) warnAndAbort(kSomenteAdministradores);
+  acao = "incluir";
+  withEditor([this](TF_ConsoleIntegracaoDetalhe& editor) { editor.NovoRegistro(MainTable); });
+  // The new resource is listed with the key the database gave it.
+  reopenMainTable();
+}
+
+void TF_ConsoleIntegracao::B_AlteraClick() {
+  forms::TF_EntryGrid5::B_AlteraClick();
+  acao = "alterar";
+  withEditor([this](TF_ConsoleIntegracaoDetalhe& editor) { editor.AlteraRegistro(MainTable); });
+  B_Localiza->click();
+}
+
+void TF_ConsoleIntegracao::B_ExcluiClick() {
+  if (!VerificaUsuarioAdmin()) warnAndAbort(kSomenteAdministradores);
+  if (!MainTable.active() || MainTable.isEmpty()) return;
+  if (MainTable.fieldByName("ADMIN").asInteger() == 0)
+    warnAndAbort("Operação permitida somente a usuários administradores dessa API.");
+  {
+    db::Query log(kSessionDatabase);
+    log.setSql(statements::resourceHasLog(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger()));
+    log.open();
+    if (!log.isEmpty()) warnAndAbort("Exclusão não permitida! Existem registros de log dessa integração.");
+  }
+  forms::TF_EntryGrid5::B_ExcluiClick();
+  withEditor([this](TF_ConsoleIntegracaoDetalhe& editor) {
+    editor.ExcluiRegistro(MainTable, /*Pergunta=*/true, /*Retorno=*/0);
+  });
+}
+
+void TF_ConsoleIntegracao::MainTableBeforeDelete() {
+  db::Field& job = MainTable.fieldByName("ID_JOB");
+  if (!job.isNull()) ResourceJobs::dropIfExists(job.asInteger());
+  HabilitaBotoes();
+}
+
+void TF_ConsoleIntegracao::MainTableNewRecord() {
+  MainTable.fieldByName("SELECIONADO").setAsInteger(0);
+  MainTable.fieldByName("RESOLVE_AUTOMATICO").setAsInteger(1);
+  MainTable.fieldByName("FORMA_CONSUMO").setAsString("P");
+  MainTable.fieldByName("METODO").setAsString("T");
+  MainTable.fieldByName("FREQUENCIA").setAsFloat(0);
+  MainTable.fieldByName("CARGA_INICIAL").setAsInteger(0);
+}
+
+// --- Saving: validation and the job --------------------------------------------------------------
+
+void TF_ConsoleIntegracao::MainTableBeforePost() {
+  struct Required {
+    const char* field;
+    const char* warning;
+  };
+  static const Required required[] = {
+      {"ID_INTEGRACAO_API", "A API de integração deve ser informada!"},
+      {"NOME_RECURSO", "O nome do recurso deve ser informado!"},
+      {"FORMA_CONSUMO", "A Forma de Consumo deve ser informada!"},
+      {"METODO", "O Método deve ser informado!"},
+      {"STORED_PROCEDURE", "O Alvo deve ser informado!"},
+  };
+  for (const Required& r : required)
+    if (MainTable.fieldByName(r.field).isNull()) warnAndAbort(r.warning);
+
+  bool scheduleChanged = MainTable.state() == db::DatasetState::Insert;
+  for (const char* field : {"ID_INTEGRACAO_API", "FREQUENCIA", "METODO", "FORMA_CONSUMO", "STORED_PROCEDURE"})
+    if (!scheduleChanged && changedSinceRead(MainTable.fieldByName(field))) scheduleChanged = true;
+  if (scheduleChanged) {
+    dropRowJobs();
+    if (MainTable.fieldByName("METODO").asString() == "T") scheduleJob();
+    else MainTable.fieldByName("ID_JOB").clear();
+  }
+
+  if (editor_) {
+    MainTable.fieldByName("CARGA_INICIAL").setAsInteger(editor_->cbCargaInicial->isChecked() ? 1 : 0);
+    MainTable.fieldByName("GRAVAR_LOG_SUBITEM").setAsInteger(editor_->cxGravarLogSubItem->isChecked() ? 1 : 0);
+  }
+}
+
+void TF_ConsoleIntegracao::dropRowJobs() {
+  // The saved job number counts too: after a failed save (rolled back, its job restored) the row
+  // may hold a number this console changed, and the resource's real job must not be left behind.
+  db::Field& field = MainTable.fieldByName("ID_JOB");
+  std::vector<int64_t> jobs;
+  if (!field.isNull()) jobs.push_back(field.asInteger());
+  const db::Variant saved = field.oldValue();
+  if (!saved.isNull() && (jobs.empty() || jobs.front() != saved.toInt())) jobs.push_back(saved.toInt());
+  for (int64_t job : jobs) ResourceJobs::dropIfExists(job);
+}
+
+void TF_ConsoleIntegracao::scheduleJob() {
+  db::Field& idJob = MainTable.fieldByName("ID_JOB");
+  db::Field& frequencia = MainTable.fieldByName("FREQUENCIA");
+  const double number = idJob.isNull() ? double(ResourceJobs::nextNumber()) : idJob.asFloat();
+  const db::DateTime firstRun(session::DataHoraServidor().days() + frequencia.asFloat() / 1440.0);
+  ResourceJobs::create(number, firstRun, statements::jobInterval(frequencia.asString()),
+                       statements::jobBlock(MainTable.fieldByName("STORED_PROCEDURE").asString()));
+  idJob.setAsFloat(number);
+}
+
+// --- Running a resource --------------------------------------------------------------------------
+
+void TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
+  try {
+    run();
+  } catch (const db::Abort&) {
+    throw;
+  } catch (const std::exception& e) {
+    ui::Dialogs::information(QStringLiteral("Integrações falharam. ") + QStringLiteral("Erro: ") +
+                             QString::fromUtf8(e.what()));
+    return;
+  }
+  ui::Dialogs::information(QStringLiteral("Execução das integrações concluida."));
+}
+
+void TF_ConsoleIntegracao::B_ExecutarClick() {
+  const std::string target = MainTable.fieldByName("STORED_PROCEDURE").asString();
+  runAndReport([&] {
+    db::Query q(kSessionDatabase);
+    q.setSql(statements::runTarget(target));
+    q.execute();
+  });
+}
+
+void TF_ConsoleIntegracao::B_IniciarJobClick() {
+  const int64_t job = MainTable.fieldByName("ID_JOB").asInteger();
+  runAndReport([&] { ResourceJobs::runNow(job); });
+  B_Localiza->click();
+}
+
+void TF_ConsoleIntegracao::B_CargaInicialClick() {
+  const std::string procedure =
+      statements::initialLoadProcedure(MainTable.fieldByName("STORED_PROCEDURE").asString());
+  const std::string ponteiro = MainTable.fieldByName("PONTEIRO_INTEGRACAO").asString();
+  if (!ponteiro.empty() &&
+      !ui::Dialogs::confirm(QStringLiteral("Os dados já foram integrados pela última vez em ") +
+                            QString::fromStdString(ponteiro) +
+                            QStringLiteral(". Deseja realmente enviar todos os dados novamente?")))
+    return;
+  const double resourceId = MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asFloat();
+  runAndReport([&] {
+    db::Query q(kSessionDatabase);
+    q.setSql(statements::initialLoad(procedure));
+    q.paramByName("ID").setAsFloat(resourceId);
+    q.paramByName("INICIAL").setAsString("S");
+    q.execute();
+  });
+  B_Localiza->click();
+}
+
+}  // namespace console

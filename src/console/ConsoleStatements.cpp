@@ -1,0 +1,149 @@
+#include "console/ConsoleStatements.h"
+
+#include "session/SqlSections.h"
+
+namespace console::statements {
+
+Lines resourceList() {
+  return {
+      "SELECT R.ID_INTEGRACAO_RECURSO, R.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE,",
+      "       R.FORMA_CONSUMO,",
+      "       CASE R.FORMA_CONSUMO WHEN 'P' THEN 'Stored Procedure' WHEN 'R' THEN 'API REST'",
+      "                            WHEN 'S' THEN 'SOAP' ELSE '-' END FORMA_CONSUMO_DESCRICAO,",
+      "       R.METODO,",
+      "       CASE R.METODO WHEN 'T' THEN 'Intervalo de Tempo' WHEN 'D' THEN 'Sob Demanda'",
+      "                     ELSE '-' END METODO_DESCRICAO,",
+      "       R.FREQUENCIA, R.ID_JOB, SUBSTR(R.PONTEIRO_INTEGRACAO, 1, 19) PONTEIRO_INTEGRACAO,",
+      "       R.ULTIMA_MENSAGEM, R.RESOLVE_AUTOMATICO, R.CARGA_INICIAL, R.GRAVAR_LOG_SUBITEM,",
+      "       A.NOME NOME_API,",
+      "       CASE WHEN R.FORMA_CONSUMO = 'R' THEN A.URL || R.STORED_PROCEDURE ELSE A.URL END URL,",
+      "       0 SELECIONADO,",
+      "       J.LAST_DATE, J.NEXT_DATE, NVL(J.BROKEN, 'N') BROKEN,",
+      "       U.ADMIN",
+      "  FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+      "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+      "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO U ON U.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+      "                                     AND U.USERNAME = USER",
+      "  LEFT JOIN DBA_JOBS J ON J.JOB = R.ID_JOB",
+      " WHERE 1 = 1",
+      "   /*API(I)*/ AND U.ID_INTEGRACAO_API = :ID_INTEGRACAO_API /*API(F)*/",
+      " ORDER BY R.ID_INTEGRACAO_API, R.ID_INTEGRACAO_RECURSO",
+  };
+}
+
+namespace {
+
+// The thirteen columns that the console writes, in the order of the table.
+const char* const kWrittenColumns[] = {
+    "ID_INTEGRACAO_RECURSO", "ID_INTEGRACAO_API",   "NOME_RECURSO",       "FORMA_CONSUMO",
+    "METODO",                "STORED_PROCEDURE",    "FREQUENCIA",         "ID_JOB",
+    "PONTEIRO_INTEGRACAO",   "ULTIMA_MENSAGEM",     "RESOLVE_AUTOMATICO", "CARGA_INICIAL",
+    "GRAVAR_LOG_SUBITEM",
+};
+
+}  // namespace
+
+Lines modifyResource() {
+  Lines lines{"UPDATE KOVRA_MAT.INTEGRACAO_RECURSO SET"};
+  const size_t n = std::size(kWrittenColumns);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string c = kWrittenColumns[i];
+    lines.push_back("  " + c + " = :" + c + (i + 1 < n ? "," : ""));
+  }
+  lines.push_back(" WHERE ID_INTEGRACAO_RECURSO = :OLD_ID_INTEGRACAO_RECURSO");
+  return lines;
+}
+
+Lines insertResource() {
+  std::string columns, values;
+  for (const char* c : kWrittenColumns) {
+    columns += std::string(columns.empty() ? "" : ", ") + c;
+    values += std::string(values.empty() ? ":" : ", :") + c;
+  }
+  return {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO", "  (" + columns + ")",
+          "VALUES", "  (" + values + ")"};
+}
+
+Lines deleteResource() {
+  return {"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO",
+          " WHERE ID_INTEGRACAO_RECURSO = :OLD_ID_INTEGRACAO_RECURSO"};
+}
+
+Lines apiFilterChoices() {
+  // EXISTS instead of a join with DISTINCT: the cost follows the number of APIs, not of resources.
+  return {
+      "SELECT 0 ID_INTEGRACAO_API, 'Todas' NOME FROM DUAL",
+      "UNION ALL",
+      "SELECT A.ID_INTEGRACAO_API, A.NOME",
+      "  FROM KOVRA_MAT.INTEGRACAO_API A",
+      " WHERE EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+      "                WHERE R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API)",
+      "   AND EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_USUARIO U",
+      "                WHERE U.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API",
+      "                  AND U.USERNAME = USER)",
+      " ORDER BY 1",
+  };
+}
+
+Lines adminApiCount() {
+  return {" select count(1) api ", "   from kovra_mat.Integracao_Usuario u ",
+          "  where u.Username = user ", "    and u.admin = 1 "};
+}
+
+std::string administeredApis() {
+  return "SELECT A.ID_INTEGRACAO_API \"Código\", A.NOME \"API\"\r\n"
+         "  FROM KOVRA_MAT.INTEGRACAO_API A\r\n"
+         "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO U ON U.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API\r\n"
+         " WHERE U.ADMIN = 1\r\n"
+         "   AND U.USERNAME = USER";
+}
+
+Lines resourceHasLog(int64_t resourceId) {
+  return {"  SELECT 1               from kovra_mat.integracao_log    where Id_Integracao_recurso = " +
+          std::to_string(resourceId)};
+}
+
+Lines jobExists(int64_t job) {
+  return {"  SELECT 1               FROM DBA_JOBS       WHERE JOB = " + std::to_string(job)};
+}
+
+Lines highestJob() { return {"  SELECT max(JOB) maior_job         FROM DBA_JOBS    "}; }
+
+Lines dropJob(int64_t job) {
+  return {"BEGIN",
+          "  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(" + std::to_string(job) +
+              "); ",
+          "END;"};
+}
+
+Lines runJob(int64_t job) {
+  return {"BEGIN", "  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(" + std::to_string(job) + "); ",
+          "END;"};
+}
+
+Lines createJob() {
+  return {"  BEGIN",
+          "     KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO(:job , :p_nextDate, "
+          ":p_interval , :p_what); ",
+          "  END;"};
+}
+
+Lines runTarget(const std::string& target) { return {"BEGIN", "  " + target + "; ", "END;"}; }
+
+Lines initialLoad(const std::string& procedureName) {
+  return {"BEGIN", "  " + procedureName + "(:ID, :INICIAL);", "END;"};
+}
+
+std::string jobInterval(const std::string& frequencyText) {
+  return session::SubstituiTodos("(sysdate + (1/24/60) *" + frequencyText + ")", ",", ".");
+}
+
+std::string jobBlock(const std::string& target) {
+  return std::string(" begin     ") + target + "; " + "    COMMIT;       " + " end;             ";
+}
+
+std::string initialLoadProcedure(const std::string& target) {
+  return target.substr(0, target.find('('));
+}
+
+}  // namespace console::statements
