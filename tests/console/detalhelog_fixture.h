@@ -74,8 +74,8 @@ protected:
     db::FormatSettings::reset();
   }
 
-  // The demo catalogue with an empty log, both clocks at `now`.
-  void start(db::DateTime now) {
+  // The demo catalogue with an empty log (or the demo's own), both clocks at `now`.
+  void start(db::DateTime now, bool demoLog = false) {
     host = hostdb::HostDatabase::inMemory();
     host->setFixedNow(now);
     db::DateTime::setFixedNow(now);
@@ -83,6 +83,7 @@ protected:
     session = host->connect(hostdb::DemoData::kAdminUser);
     database = std::make_unique<db::Database>("Data_Base");
     database->adopt(session.get());
+    if (demoLog) return;
     exec("DELETE KOVRA_MAT.INTEGRACAO_LOG_ITEM");
     exec("DELETE KOVRA_MAT.INTEGRACAO_LOG");
   }
