@@ -36,8 +36,8 @@ public:
     MainTable.setSql(std::move(sql));
     grd = new ui::DbGrid("grd_Produto", this);
     grd->setDataSource(&DS_MainTable);
-    grd->addColumn({.caption = "Código", .fieldName = "ID", .width = 60});
-    grd->addColumn({.caption = "Nome", .fieldName = "NOME", .width = 200});
+    grd->addColumn(reporttest::gridColumn("Código", "ID", 60));
+    grd->addColumn(reporttest::gridColumn("Nome", "NOME", 200));
     clientLayout()->addWidget(grd);
     Grid = grd;
   }

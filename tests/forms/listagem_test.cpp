@@ -46,7 +46,7 @@ public:
     grd = new ui::DbGrid("grd_Produto", this, kind);
     grd->setDataSource(&DS_MainTable);
     for (const Column& c : columns)
-      grd->addColumn({.caption = c.caption, .fieldName = c.field, .width = c.width, .visible = c.visible});
+      grd->addColumn(reporttest::gridColumn(QString::fromUtf8(c.caption), c.field, c.width, c.visible));
     clientLayout()->addWidget(grd);
     if (kind == ui::DbGrid::Kind::DataGrid)
       Grid = grd;
@@ -247,7 +247,7 @@ TEST_F(ListagemTest, TheLogoIsReadOnceWhenTheReportFirstPrints) {
 
 TEST_F(ListagemTest, AGridWithoutADatasetGivesAnEmptyListing) {
   ui::DbGrid loose("solto", nullptr);
-  loose.addColumn({.caption = "Código", .fieldName = "ID", .width = 60});
+  loose.addColumn(reporttest::gridColumn("Código", "ID", 60));
   TF_Listagem5 listing;
   listing.CriaRelatorio(loose, ListingReport::GridKind::DataGrid);
   EXPECT_TRUE(listing.ColumnHeaderBand1->items().empty());

@@ -4,6 +4,7 @@
 // user would see it (its text with pdftotext, its pages with pdfinfo).
 
 #include "ui/Dialogs.h"
+#include "ui/GridColumn.h"
 #include "ui/LibraryApplication.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
@@ -65,6 +66,16 @@ protected:
   uitest::StandIn db;
   QTemporaryDir dir;
 };
+
+// A grid column showing a field.
+inline ui::GridColumn gridColumn(const QString& caption, const QString& field, int width, bool visible = true) {
+  ui::GridColumn c;
+  c.caption = caption;
+  c.fieldName = field;
+  c.width = width;
+  c.visible = visible;
+  return c;
+}
 
 // The texts of the messages shown so far with an icon.
 inline std::vector<std::string> shownTexts(ui::MessageIcon icon) {
