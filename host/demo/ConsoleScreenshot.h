@@ -1,0 +1,21 @@
+#pragma once
+// Pictures of the library's windows for machines without a display: the console that the library
+// shows (non-modally), and optionally the resource editor that its "Altera" button opens on a
+// chosen resource. The windows are found by their object names, as the library's layers are
+// private to it.
+
+#include <string>
+
+namespace host {
+
+struct ScreenshotRequest {
+  std::string consoleFile;     // PNG of the console
+  std::string editorFile;      // PNG of the editor; empty: none
+  std::string editorResource;  // the resource (its name in the list) the editor shows
+};
+
+// Renders what was asked and closes the windows it opened. Returns an error text, empty when
+// every picture was written.
+std::string renderConsoleWindows(const ScreenshotRequest& request);
+
+}  // namespace host

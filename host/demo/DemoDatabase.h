@@ -1,0 +1,36 @@
+#pragma once
+// The demo host's side of the stand-in database: opening it (or creating it with the demo data),
+// the slaughter API's connection row, and the hand-over rows the host writes for the library.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hostdb {
+class HostDatabase;
+class HostSession;
+}  // namespace hostdb
+
+namespace host {
+
+class DemoDatabase {
+public:
+  // Opens the database in `folder`, or creates the folder and the database with the demo data when
+  // it holds none (`created` tells which). The routines the library calls are registered either way.
+  static std::unique_ptr<hostdb::HostDatabase> openOrCreate(const std::string& folder, bool& created);
+
+  // The catalogue's row of the slaughter-data API ("VIZODIRURID"): where the demo server listens
+  // and the credentials it accepts. None when the row is missing.
+  struct ApiConnection {
+    std::string url;
+    int port = 0;  // the number after the URL's last ":", 0 when there is none
+    std::string user;
+    std::string password;
+  };
+  static std::optional<ApiConnection> slaughterApi(hostdb::HostSession& session);
+
+  // The hand-over rows of the library ("*BDE*" + parameter): the language and the company.
+  static void writeHandOver(hostdb::HostSession& session, int language, int company);
+};
+
+}  // namespace host
