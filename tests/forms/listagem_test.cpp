@@ -82,9 +82,11 @@ protected:
 TEST_F(ListagemTest, PrintButtonPreviewsTheGridAndSavesItAsPdf) {
   ListagemBrowse* w = open(ui::DbGrid::Kind::DataGrid, kStandardColumns);
   const QString file = path("listagem.pdf");
+  // The first answer is a folder that does not exist: the user is told and tries again.
+  QStringList answers{path("nao/existe.pdf"), file};
   report::ReportOutput::setSaveFileNameProvider([&](const QString& suggested) {
     EXPECT_EQ(suggested, "Listagem Produtos.pdf");
-    return file;
+    return answers.isEmpty() ? QString() : answers.takeFirst();
   });
   bool previewed = false;
   uitest::whenModal([&](QWidget* modal) {
@@ -100,10 +102,14 @@ TEST_F(ListagemTest, PrintButtonPreviewsTheGridAndSavesItAsPdf) {
     auto* save = dialog->findChild<QAction*>("SalvarPDF");
     ASSERT_NE(save, nullptr);
     save->trigger();
+    save->trigger();
     dialog->reject();
   });
   w->B_Print->click();
   ASSERT_TRUE(previewed);
+  const auto errors = reporttest::shownTexts(ui::MessageIcon::Error);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].rfind("Não foi possível gravar o arquivo ", 0), 0u) << errors[0];
   reporttest::keepPdf(file, "listagem_retrato");
 
   const QString text = pdfText(file);

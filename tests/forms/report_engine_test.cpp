@@ -171,5 +171,10 @@ TEST_F(ReportEngineTest, PrintingGoesToThePrinterWithoutAPreview) {
 TEST_F(ReportEngineTest, AFileThatCannotBeWrittenIsAnError) {
   query.open();
   SimpleReport r(&query);
-  EXPECT_THROW(report::ReportOutput::savePdf(r, path("nao/existe/relatorio.pdf")), std::runtime_error);
+  try {
+    report::ReportOutput::savePdf(r, path("nao/existe/relatorio.pdf"));
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Não foi possível gravar o arquivo ")) << e.what();
+  }
 }

@@ -9,6 +9,7 @@
 #include "db/Error.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -56,7 +57,12 @@ void addSavePdfAction(QPrintPreviewDialog& dialog, Report& report) {
                                                         QStringLiteral("PDF (*.pdf)"));
       if (path.isEmpty()) return;
       if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
-      ReportOutput::savePdf(report, path);
+      try {
+        ReportOutput::savePdf(report, path);
+      } catch (const std::runtime_error& e) {
+        // A folder without write access or a full disk: the user picks another place.
+        ui::Dialogs::error(QString::fromUtf8(e.what()));
+      }
     });
   });
 }
@@ -64,6 +70,12 @@ void addSavePdfAction(QPrintPreviewDialog& dialog, Report& report) {
 }  // namespace
 
 int ReportOutput::savePdf(Report& report, const QString& path) {
+  {
+    // Said plainly before anything is painted: the folder may not exist or not be writable.
+    QFile probe(path);
+    if (!probe.open(QIODevice::WriteOnly))
+      throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path).toStdString());
+  }
   QPdfWriter writer(path);
   writer.setTitle(report.documentName());
   writer.setCreator(QStringLiteral("KOVRA - Sistemas Corporativos"));
