@@ -1,7 +1,9 @@
 #include "plugin/Library.h"
 
-#include "plugin/ConsolePlaceholder.h"
 #include "plugin/SharedWindows.h"
+
+#include "console/ConsoleIntegracao.h"
+#include "console/U_ConsoleIntegracaoDetalheLog.h"
 
 #include "forms/U_Erro.h"
 
@@ -19,15 +21,19 @@
 #include <memory>
 
 namespace plugin {
+
+// The shared reference to the console most recently created by Ex_F_ConsoleIntegracao.
+using console::F_ConsoleIntegracao;
+
 namespace {
 
 bool loaded_ = false;
 bool exited_ = false;
 bool controlsInitialised_ = false;
 
-// The console window. STAND-IN until the console layer exists: the console helper replaces the
-// class created here (and nothing else).
+// The Integration Console, created through the application object into its shared reference.
 ui::Form* createConsole() {
+  console::TF_ConsoleIntegracao::setLogViewerFactory(&console::TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
   return ui::LibraryApplication::instance().createForm(F_ConsoleIntegracao);
 }
 
