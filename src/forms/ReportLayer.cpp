@@ -17,4 +17,10 @@ void ReportLayer::install() {
   };
 }
 
+void ReportLayer::uninstall() {
+  FilterDialog::setFactory({});
+  ListingReport::setFactory({});
+  TF_ProcessarContabilizacaoInconsistencia::printReport = nullptr;
+}
+
 }  // namespace forms

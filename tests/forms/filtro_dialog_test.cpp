@@ -62,6 +62,7 @@ protected:
   }
   void TearDown() override {
     if (window) window->free();
+    forms::ReportLayer::uninstall();
     StandInFixture::TearDown();
   }
   FiltroBrowse* open(std::vector<std::string> sql = kMarked) {

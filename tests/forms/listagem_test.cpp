@@ -67,6 +67,7 @@ protected:
   void TearDown() override {
     report::ReportOutput::setSaveFileNameProvider({});
     if (window) window->free();
+    forms::ReportLayer::uninstall();
     StandInFixture::TearDown();
   }
   ListagemBrowse* open(ui::DbGrid::Kind kind, const std::vector<Column>& columns) {

@@ -37,6 +37,7 @@ protected:
   void TearDown() override {
     report::ReportOutput::setPrinterSetup({});
     db.host->clearFixedNow();
+    forms::ReportLayer::uninstall();
     StandInFixture::TearDown();
   }
   // Longer than the 250 characters the window's grid shows, with a marker at its very end.
