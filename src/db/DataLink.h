@@ -17,6 +17,8 @@ public:
   virtual void stateChanged() {}               // browse / edit / insert changed
   // Before a row is posted: a control holding text not yet written writes it into its field now.
   virtual void updateData() {}
+  // The data source is being destroyed: forget it (it has already dropped this link).
+  virtual void dataSourceDestroyed() {}
 };
 
 }  // namespace db

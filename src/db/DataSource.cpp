@@ -11,6 +11,10 @@ DataSource::DataSource(Query* dataSet) { setDataSet(dataSet); }
 
 DataSource::~DataSource() {
   if (dataSet_) dataSet_->detachDataSource(this);
+  // Controls may outlive their data source (a window's members go before its child widgets).
+  const std::vector<DataLink*> links = std::move(links_);
+  links_.clear();
+  for (DataLink* link : links) link->dataSourceDestroyed();
 }
 
 void DataSource::setDataSet(Query* dataSet) {

@@ -47,6 +47,7 @@ public:
   void recordChanged(db::Field* field) override;
   void stateChanged() override { show(); }
   void updateData() override;
+  void dataSourceDestroyed() override { source_ = nullptr; }
 
 private:
   void show();

@@ -81,6 +81,10 @@ struct QueryTableModel::Impl : db::DataLink {
   }
 
   void activeChanged() override { reset(); }
+  void dataSourceDestroyed() override {
+    source = nullptr;
+    reset();
+  }
   void dataSetChanged() override { reset(); }
   void dataSetScrolled() override { currentMoved(); }
   void recordChanged(db::Field*) override { currentMoved(); }

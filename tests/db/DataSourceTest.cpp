@@ -18,6 +18,7 @@ struct RecordingLink : db::DataLink {
   void dataSetScrolled() override { events.push_back("scrolled"); }
   void recordChanged(db::Field* f) override { events.push_back("record:" + (f ? f->name() : std::string("*"))); }
   void stateChanged() override { events.push_back("state"); }
+  void dataSourceDestroyed() override { events.push_back("sourceGone"); }
   void updateData() override {
     events.push_back("updateData");
     if (onUpdateData) onUpdateData();
@@ -33,8 +34,8 @@ protected:
     source.addLink(&link);
     source.onStateChange = [this](db::DataSource&) { states.push_back(query.state()); };
   }
+  RecordingLink link;   // declared first so the source goes first, as a window's controls outlive it
   db::DataSource source;
-  RecordingLink link;
   std::vector<db::DatasetState> states;
 };
 
@@ -106,6 +107,18 @@ TEST_F(DataSourceTest, ADisabledSourceOrADestroyedQueryStopsTheNews) {
   EXPECT_EQ(other.dataSet(), temporary.get());
   temporary.reset();
   EXPECT_EQ(other.dataSet(), nullptr);   // the source learnt that its query went away
+}
+
+TEST_F(DataSourceTest, ALinkThatOutlivesItsSourceIsToldAndNotCalledAgain) {
+  RecordingLink survivor;
+  {
+    db::DataSource shortLived(&query);
+    shortLived.addLink(&survivor);
+  }
+  ASSERT_EQ(survivor.events.back(), "sourceGone");
+  survivor.events.clear();
+  query.open();   // the dead source was detached from the query: no call reaches the link
+  EXPECT_TRUE(survivor.events.empty());
 }
 
 }  // namespace
