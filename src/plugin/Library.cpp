@@ -10,6 +10,9 @@
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 
+#include "soap/ContractModules.h"
+#include "webapi/MapeamentoDadosPlugBoleto.h"
+
 #include "session/DataModuleLibrary.h"
 #include "session/DatabaseHelpers.h"
 
@@ -40,6 +43,11 @@ ui::Form* createConsole() {
 }  // namespace
 
 void load() {
+  // While the host loads the library: the SOAP contracts register with their registries and the
+  // bank-slip field maps are built, before any window exists.
+  soap::registerAllContracts();
+  webapi::CriarMapeamentosPlugBoleto();
+
   auto& app = ui::LibraryApplication::instance();
   // The control library's start: the Qt layer needs a QApplication in the host's process.
   app.ensureQApplication();
@@ -112,6 +120,7 @@ void unload() {
   if (session::DataModule_Library && !exited_) session::DataModule_Library = nullptr;
   F_ConsoleIntegracao = nullptr;
   ui::LibraryApplication::destroyInstance();
+  webapi::LiberarMapeamentosPlugBoleto();
   loaded_ = false;
 }
 

@@ -18,6 +18,9 @@
 
 #include "session/DataModuleLibrary.h"
 
+#include "soap/RegistrationLog.h"
+#include "webapi/MapeamentoDadosPlugBoleto.h"
+
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
@@ -93,6 +96,22 @@ TEST_F(LibraryTest, LoadCreatesTheSharedWindowsHiddenAndTheDataModuleUnconnected
   EXPECT_FALSE(DataModule_Library->Database1.connected());
   EXPECT_EQ(DataModule_Library->siLangDispatcher_Main.activeLanguage(), 1);
   EXPECT_EQ(db::FormatSettings::shortDateFormat(), "dd/mm/yyyy");
+}
+
+TEST_F(LibraryTest, LoadRegistersTheContractsAndBuildsTheFieldMapsThatUnloadFrees) {
+  EXPECT_EQ(soap::RegistrationLog::instance().calls().size(), 2493u);
+  for (webapi::TMapaCampos* map : {webapi::MapaTitulo, webapi::MapaImpressao, webapi::MapaCedente,
+                                   webapi::MapaConta, webapi::MapaConvenio})
+    EXPECT_NE(map, nullptr);
+
+  plugin::libExit();
+  plugin::unload();
+  EXPECT_EQ(webapi::MapaTitulo, nullptr);
+  EXPECT_EQ(webapi::MapaConvenio, nullptr);
+
+  plugin::load();  // loading again registers nothing twice
+  EXPECT_EQ(soap::RegistrationLog::instance().calls().size(), 2493u);
+  EXPECT_NE(webapi::MapaTitulo, nullptr);
 }
 
 TEST_F(LibraryTest, DBSyncTakesTheHandOverRowsAndTheLanguage) {
