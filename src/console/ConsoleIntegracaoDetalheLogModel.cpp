@@ -123,13 +123,18 @@ const std::vector<ui::GridColumn>& Model::itemColumns() const { return items_->c
 
 void Model::setEntryColumnVisible(int column, bool visible) {
   entries_->columns.at(size_t(column)).visible = visible;
-  // The item rows fill the visible entry columns: their places move.
-  emit layoutAboutToBeChanged();
-  emit layoutChanged();
+  itemColumnsMoved();
 }
 
 void Model::setItemColumnVisible(int column, bool visible) {
   items_->columns.at(size_t(column)).visible = visible;
+  itemColumnsMoved();
+}
+
+// The item rows fill the visible entry columns: their places move. Without item rows nothing
+// the view shows depends on it.
+void Model::itemColumnsMoved() {
+  if (!itemLevelVisible_ || shape_->items.empty()) return;
   emit layoutAboutToBeChanged();
   emit layoutChanged();
 }

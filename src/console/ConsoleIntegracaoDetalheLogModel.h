@@ -107,6 +107,7 @@ private:
   bool writeCheck(const Level& level, int datasetRow, int column, bool checked);
   Shape computeShape() const;
   void refresh();
+  void itemColumnsMoved();
   void rowChanged(const Level& level);
   void currentMoved(const Level& level);
 
