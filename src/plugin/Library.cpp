@@ -5,6 +5,7 @@
 #include "console/ConsoleIntegracao.h"
 #include "console/U_ConsoleIntegracaoDetalheLog.h"
 
+#include "forms/ReportLayer.h"
 #include "forms/U_Erro.h"
 
 #include "ui/Dialogs.h"
@@ -54,6 +55,8 @@ void load() {
   controlsInitialised_ = true;
 
   for (const SharedWindow& w : sharedWindows()) w.create();
+  // The browse windows' Filter and Print buttons and the inconsistency report's printing.
+  forms::ReportLayer::install();
 
   auto dataModule = std::make_shared<session::TDataModule_Library>();
   session::DataModule_Library = dataModule.get();
