@@ -119,6 +119,8 @@ TEST_F(ListagemTest, PrintButtonPreviewsTheGridAndSavesItAsPdf) {
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_EQ(pdfInfo(file).pages, 1);
   EXPECT_FALSE(pdfInfo(file).landscape());
+  // The footer's date at its designed place on the portrait page.
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"), reporttest::unitsToPagePoints(forms::TF_Listagem5().QRLabel5->left()), 2);
 }
 
 TEST_F(ListagemTest, ColumnsThatFitKeepThePortraitPageAndTheFooterInPlace) {
@@ -181,6 +183,9 @@ TEST_F(ListagemTest, AColumnTooWideForPortraitTurnsThePageAndOneTooWideForLandsc
   for (const char* title : {"ColunaA", "ColunaB", "ColunaC", "ColunaE", "Página:", "Listagem Produtos"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title;
   EXPECT_FALSE(text.contains("ColunaLarga"));
+  // The footer's date and page number printed 328 units further right than on a portrait page.
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"), reporttest::unitsToPagePoints(footer[0] + 328), 2);
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Página:"), reporttest::unitsToPagePoints(footer[2] + 328), 2);
 }
 
 struct KindCase {

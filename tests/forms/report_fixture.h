@@ -130,6 +130,19 @@ inline void keepPdf(const QString& file, const QString& name) {
   QFile::copy(file, target);
 }
 
+// Where a word starts on the first page that holds it, in points from the page's left edge; -1
+// when it is not there.
+inline double pdfWordX(const QString& file, const QString& word) {
+  const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+  const auto match = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>")
+                                            .arg(QRegularExpression::escape(word)))
+                         .match(boxes);
+  return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Report units (1/96 inch) as points, from the left edge of a page with 10 mm margins.
+inline double unitsToPagePoints(double units) { return 10 / 25.4 * 72 + units * 0.75; }
+
 inline int countOf(const QString& text, const QString& needle) { return int(text.count(needle)); }
 
 }  // namespace reporttest
