@@ -1,6 +1,5 @@
 #include "console/ConsoleIntegracao.h"
 
-#include "console/ConsoleIntegracaoDetalhe.h"
 #include "console/ConsoleStatements.h"
 #include "console/LookupComboBox.h"
 #include "console/ResourceJobs.h"
