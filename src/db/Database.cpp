@@ -22,21 +22,6 @@ Database::ConnectionFactory& factory() {
   return f;
 }
 
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
-}
-
 }  // namespace
 
 Database::Database(std::string name) : name_(std::move(name)) {
@@ -111,7 +96,7 @@ void Database::setParams(std::vector<std::string> lines) {
   params_ = std::move(lines);
 }
 
-void Database::setParamsText(std::string_view text) { setParams(splitLines(text)); }
+void Database::setParamsText(std::string_view text) { setParams(SqlParser::splitLines(text)); }
 
 std::string Database::paramsText() const {
   std::string text;

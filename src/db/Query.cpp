@@ -1,6 +1,7 @@
 #include "db/Query.h"
 
 #include "db/Database.h"
+#include "db/SqlParser.h"
 #include "db/QueryImpl.h"
 
 #include <algorithm>
@@ -13,21 +14,6 @@ namespace {
 uint64_t nextGeneration() {
   static uint64_t counter = 0;
   return ++counter;
-}
-
-std::vector<std::string> splitLines(std::string_view text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
-    }
-    lines.emplace_back(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-  return lines;
 }
 
 }  // namespace
@@ -189,7 +175,7 @@ std::string Query::sqlText() const {
   return text;
 }
 
-void Query::setSqlText(std::string_view text) { setSql(splitLines(text)); }
+void Query::setSqlText(std::string_view text) { setSql(SqlParser::splitLines(text)); }
 
 int Query::paramCount() const { return int(d_->params.size()); }
 

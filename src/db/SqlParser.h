@@ -22,6 +22,8 @@ public:
   static ParsedSql parse(std::string_view sql);
   // Names and identifiers compare without regard to case (ASCII letters).
   static bool sameName(std::string_view a, std::string_view b);
+  // Splits a text into lines at CR LF, CR or LF (a statement's or a parameter list's lines).
+  static std::vector<std::string> splitLines(std::string_view text);
 };
 
 }  // namespace db
