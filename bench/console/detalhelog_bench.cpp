@@ -6,7 +6,9 @@
 //                             and painting the grid's first screen
 //   BM_OpenAndFirstScreen     creating the viewer (with its API client), showing it (Q_Datas,
 //                             the search) and painting the whole window once
-// The goal: the last two each take at most 1.5 times the first, in the same run.
+// The goal: the last two each take at most 1.5 times the first, in the same run. Each iteration
+// of the last two also times the plain query just before (outside the timing): `ratio` compares
+// the two under the same load.
 
 #include "console/ConsoleIntegracaoDetalheLogGrid.h"
 #include "console/U_ConsoleIntegracaoDetalheLog.h"
@@ -25,6 +27,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -99,33 +102,73 @@ console::TF_ConsoleIntegracaoDetalheLog* openViewer() {
   return viewer;
 }
 
+// The viewer's own Q_Log statement with the period it searches on opening, in a plain query.
+class PlainQLog {
+public:
+  PlainQLog() {
+    auto* viewer = openViewer();
+    log_.setSql(viewer->Q_Log.sql());
+    for (const char* name : {"id_integracao_recurso", "data_ini", "data_fim"})
+      log_.paramByName(name).setValue(viewer->Q_Log.paramByName(name).value());
+    viewer->free();
+    QApplication::processEvents();
+  }
+  int read() {
+    log_.open();
+    const int rows = log_.recordCount();
+    log_.close();
+    return rows;
+  }
+
+private:
+  db::Query log_{"Data_Base"};
+};
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Times the plain query just before each timed step (outside the benchmark's timing), so that the
+// ratio compares both under the same load of the shared machine.
+struct SideBySide {
+  double queryMs = 0, viewerMs = 0;
+  void report(benchmark::State& state) const {
+    const double n = double(state.iterations());
+    state.counters["query_ms"] = queryMs / n;
+    state.counters["viewer_ms"] = viewerMs / n;
+    state.counters["ratio"] = viewerMs / queryMs;
+  }
+};
+
 void BM_QLogAlone(benchmark::State& state) {
   prepare();
-  // The viewer's own statement and the period it searches on opening.
-  auto* viewer = openViewer();
-  db::Query log("Data_Base");
-  log.setSql(viewer->Q_Log.sql());
-  for (const char* name : {"id_integracao_recurso", "data_ini", "data_fim"})
-    log.paramByName(name).setValue(viewer->Q_Log.paramByName(name).value());
-  viewer->free();
-  for (auto _ : state) {
-    log.open();
-    benchmark::DoNotOptimize(log.recordCount());
-    log.close();
-  }
-  log.open();
-  state.counters["rows"] = log.recordCount();
+  PlainQLog log;
+  int rows = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(rows = log.read());
+  state.counters["rows"] = rows;
 }
 BENCHMARK(BM_QLogAlone)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAndFirstScreen(benchmark::State& state) {
   prepare();
+  PlainQLog log;
+  SideBySide times;
   auto* viewer = openViewer();
   for (auto _ : state) {
+    state.PauseTiming();
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(log.read());
+    times.queryMs += msSince(start);
+    state.ResumeTiming();
+    start = Clock::now();
     viewer->B_Localiza->click();
     QPixmap screen = viewer->grid_log->viewport()->grab();
     benchmark::DoNotOptimize(screen.cacheKey());
+    times.viewerMs += msSince(start);
   }
+  times.report(state);
   state.counters["rows"] = viewer->Q_Log.recordCount();
   viewer->free();
   QApplication::processEvents();
@@ -134,15 +177,25 @@ BENCHMARK(BM_SearchAndFirstScreen)->Unit(benchmark::kMillisecond);
 
 void BM_OpenAndFirstScreen(benchmark::State& state) {
   prepare();
+  PlainQLog log;
+  SideBySide times;
   for (auto _ : state) {
+    state.PauseTiming();
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(log.read());
+    times.queryMs += msSince(start);
+    state.ResumeTiming();
+    start = Clock::now();
     auto* viewer = openViewer();
     QPixmap picture = viewer->grab();
     benchmark::DoNotOptimize(picture.cacheKey());
+    times.viewerMs += msSince(start);
     state.PauseTiming();
     viewer->free();
     QApplication::processEvents();
     state.ResumeTiming();
   }
+  times.report(state);
 }
 BENCHMARK(BM_OpenAndFirstScreen)->Unit(benchmark::kMillisecond);
 

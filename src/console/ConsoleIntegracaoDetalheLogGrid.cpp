@@ -1,5 +1,7 @@
 #include "console/ConsoleIntegracaoDetalheLogGrid.h"
 
+#include "console/ConsoleIntegracaoDetalheLogDelegate.h"
+
 #include "ui/HandlerGuard.h"
 
 #include "db/Query.h"
@@ -13,6 +15,7 @@ ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& 
     : QTreeView(parent), model_(new ConsoleIntegracaoDetalheLogModel(this)) {
   setObjectName(name);
   setModel(model_);
+  setItemDelegate(new ConsoleIntegracaoDetalheLogDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

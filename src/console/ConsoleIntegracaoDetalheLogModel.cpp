@@ -371,6 +371,9 @@ QVariant Model::cellData(const Level& level, int datasetRow, int column, int rol
     case Qt::ToolTipRole: {
       if (c.checkBox) return {};
       QString text = cellText(level, datasetRow, column);
+      // A logged document may run to megabytes: a cell shows its start, a tool tip a page of it.
+      const qsizetype limit = role == Qt::DisplayRole ? 1000 : 4000;
+      if (text.size() > limit) text = text.left(limit) + QChar(0x2026);
       // Memo columns show their text on one line.
       text.replace(QLatin1String("\r\n"), QLatin1String(" "));
       text.replace(QLatin1Char('\n'), QLatin1Char(' '));

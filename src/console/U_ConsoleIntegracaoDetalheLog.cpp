@@ -196,7 +196,18 @@ void TF_ConsoleIntegracaoDetalheLog::B_LocalizaClick() {
   Q_Log.paramByName("data_ini").setAsDateTime(periodo.inicio);
   Q_Log.paramByName("data_fim").setAsDateTime(periodo.fim);
   Q_Log.open();
+  lerCampos();
   if (gravarLogSubitem() == 1) mostrarNivelItens();
+}
+
+void TF_ConsoleIntegracaoDetalheLog::lerCampos() {
+  auto indice = [](db::Query& q, const char* campo) {
+    const db::Field* f = q.active() ? q.findField(campo) : nullptr;
+    return f ? f->index() : -1;
+  };
+  camposLog_ = {indice(Q_Log, "RESOLVE_INTEGRACAO"), indice(Q_Log, "ID_RESOLVE_INTEGRACAO"),
+                indice(Q_Log, "GRAVAR_LOG_SUBITEM")};
+  camposItem_ = {indice(Q_Log_Item, "RESOLVE_INTEGRACAO"), -1, -1};
 }
 
 int TF_ConsoleIntegracaoDetalheLog::gravarLogSubitem() {
@@ -212,6 +223,7 @@ void TF_ConsoleIntegracaoDetalheLog::mostrarNivelItens() {
   grid_log->setFocus();
   Q_Log_Item.close();
   Q_Log_Item.open();
+  lerCampos();
 }
 
 // --- Select all, select none ---------------------------------------------------------------------
@@ -323,11 +335,9 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
 void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*column*/,
                                                            ui::QueryTableModel::CellStyle& style) {
   if (!Q_Log.active() || row < 0 || row >= Q_Log.rowCount()) return;
-  const db::Field* resolve = Q_Log.findField("RESOLVE_INTEGRACAO");
-  const db::Field* idResolve = Q_Log.findField("ID_RESOLVE_INTEGRACAO");
-  if (resolve && idResolve) {
-    const std::string marca = Q_Log.valueAt(row, resolve->index()).toString();
-    const bool resolvida = !Q_Log.valueAt(row, idResolve->index()).toString().empty();
+  if (camposLog_.resolve >= 0 && camposLog_.idResolve >= 0) {
+    const std::string marca = Q_Log.valueAt(row, camposLog_.resolve).toString();
+    const bool resolvida = !Q_Log.valueAt(row, camposLog_.idResolve).toString().empty();
     // The legend's panels give the colours, so legend and rows always agree.
     if (marca == "1" && !resolvida) {
       style.background = panelColour(pnIntegracaoErro);
@@ -338,7 +348,10 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
     }
   }
   // An item of the current entry that did not go through opens the item level.
-  if (gravarLogSubitem() != 1 || !Q_Log_Item.active() || Q_Log_Item.isEmpty() || expansaoPendente_) return;
+  if (expansaoPendente_ || camposLog_.gravarLogSubitem < 0 || Q_Log.currentRow() < 0 || !Q_Log_Item.active() ||
+      Q_Log_Item.isEmpty())
+    return;
+  if (Q_Log.valueAt(Q_Log.currentRow(), camposLog_.gravarLogSubitem).toInt() != 1) return;
   if (Q_Log_Item.fieldByName("ID_INTEGRACAO_LOG").asFloat() != Q_Log.fieldByName("ID_INTEGRACAO_LOG").asFloat() ||
       Q_Log_Item.fieldByName("MENSAGEM_RETORNO").asString() == "Success")
     return;
@@ -353,9 +366,8 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
 
 void TF_ConsoleIntegracaoDetalheLog::view_log_itemCustomDrawCell(int row, int /*column*/,
                                                                 ui::QueryTableModel::CellStyle& style) {
-  if (!Q_Log_Item.active() || row < 0 || row >= Q_Log_Item.rowCount()) return;
-  const db::Field* resolve = Q_Log_Item.findField("RESOLVE_INTEGRACAO");
-  if (resolve && Q_Log_Item.valueAt(row, resolve->index()).toString() == "1") {
+  if (!Q_Log_Item.active() || row < 0 || row >= Q_Log_Item.rowCount() || camposItem_.resolve < 0) return;
+  if (Q_Log_Item.valueAt(row, camposItem_.resolve).toString() == "1") {
     style.background = panelColour(pnIntegracaoErro);
     style.foreground = Qt::black;
   }

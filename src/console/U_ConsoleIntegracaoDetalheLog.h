@@ -122,7 +122,15 @@ private:
   void executarResolve(const std::string& procedimento, const std::string& id);
   static db::Database& bancoDaSessao();
 
+  // Positions of the fields the cell colours read, taken after each opening (the colours are
+  // asked for every cell painted).
+  struct Campos {
+    int resolve = -1, idResolve = -1, gravarLogSubitem = -1;
+  };
+  void lerCampos();
+
   db::Query& recursoAtual_;
+  Campos camposLog_, camposItem_;
   std::unique_ptr<webapi::tVizodiruRid> ClienteApi;
   ConsoleIntegracaoDetalheLogPeriodos datas_;
   bool expansaoPendente_ = false;

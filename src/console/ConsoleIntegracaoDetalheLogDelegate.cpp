@@ -1,0 +1,73 @@
+#include "console/ConsoleIntegracaoDetalheLogDelegate.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QPainter>
+#include <QStyle>
+
+namespace console {
+
+void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                                const QModelIndex& index) const {
+  if (index.data(Qt::CheckStateRole).isValid()) {
+    QStyledItemDelegate::paint(painter, option, index);
+    return;
+  }
+  const bool selected = option.state & QStyle::State_Selected;
+  const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                     : (option.state & QStyle::State_Active) ? QPalette::Normal
+                                                                             : QPalette::Inactive;
+  if (selected) {
+    painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+  } else {
+    const QVariant background = index.data(Qt::BackgroundRole);
+    if (background.isValid()) painter->fillRect(option.rect, background.value<QBrush>());
+  }
+  const QString text = index.data(Qt::DisplayRole).toString();
+  if (text.isEmpty()) return;
+
+  QColor colour = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+  if (!selected) {
+    const QVariant foreground = index.data(Qt::ForegroundRole);
+    if (foreground.isValid()) colour = foreground.value<QBrush>().color();
+  }
+  const QVariant fontData = index.data(Qt::FontRole);
+  const QFont font = fontData.isValid() ? fontData.value<QFont>() : option.font;
+  const QFontMetrics metrics = fontData.isValid() ? QFontMetrics(font) : option.fontMetrics;
+  const QVariant alignmentData = index.data(Qt::TextAlignmentRole);
+  const Qt::Alignment alignment =
+      alignmentData.isValid() ? Qt::Alignment(alignmentData.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+
+  // The style's text margins.
+  const QWidget* widget = option.widget;
+  QStyle* style = widget ? widget->style() : QApplication::style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+  const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
+  if (area.width() <= 0) return;
+
+  QString shown = text;
+  int width = 0;
+  // Short texts certainly fit; only the others are measured, and elided when they do not fit.
+  if (qsizetype(metrics.maxWidth()) * text.size() > area.width()) {
+    width = metrics.horizontalAdvance(text);
+    if (width > area.width()) {
+      shown = metrics.elidedText(text, Qt::ElideRight, area.width());
+      width = metrics.horizontalAdvance(shown);
+    }
+  } else if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+    width = metrics.horizontalAdvance(text);
+  }
+  int x = area.left();
+  if (alignment & Qt::AlignRight) x = area.right() + 1 - width;
+  else if (alignment & Qt::AlignHCenter) x = area.left() + (area.width() - width) / 2;
+  const int y = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
+
+  painter->save();
+  painter->setFont(font);
+  painter->setPen(colour);
+  painter->setClipRect(area, Qt::IntersectClip);
+  painter->drawText(QPoint(x, y), shown);
+  painter->restore();
+}
+
+}  // namespace console

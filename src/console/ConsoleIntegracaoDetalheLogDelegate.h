@@ -1,0 +1,20 @@
+#pragma once
+// Paints the cells of the log viewer's grid. Check-box cells are the style's; every other cell is
+// its background (the selection, or the colour the model gives) and its text on one line at the
+// baseline, elided only when it does not fit. The style's own item drawing lays every cell out as
+// a paragraph and derives its colours anew, which cost more than the rest of a first screen over
+// ten thousand entries.
+
+#include <QStyledItemDelegate>
+
+namespace console {
+
+class ConsoleIntegracaoDetalheLogDelegate : public QStyledItemDelegate {
+  Q_OBJECT
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+}  // namespace console
