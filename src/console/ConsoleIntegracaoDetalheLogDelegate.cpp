@@ -17,20 +17,25 @@ void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleO
   const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled
                                      : (option.state & QStyle::State_Active) ? QPalette::Normal
                                                                              : QPalette::Inactive;
-  if (selected) {
+  // A row the model colours keeps its colour when selected (the colour says what state the
+  // entry is in); a line in the selection colour under it marks it as the current one.
+  const QVariant background = index.data(Qt::BackgroundRole);
+  const bool coloured = background.isValid();
+  if (coloured) {
+    painter->fillRect(option.rect, background.value<QBrush>());
+    if (selected) {
+      const QRect r = option.rect;
+      painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), option.palette.brush(group, QPalette::Highlight));
+    }
+  } else if (selected) {
     painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
-  } else {
-    const QVariant background = index.data(Qt::BackgroundRole);
-    if (background.isValid()) painter->fillRect(option.rect, background.value<QBrush>());
   }
   const QString text = index.data(Qt::DisplayRole).toString();
   if (text.isEmpty()) return;
 
-  QColor colour = option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-  if (!selected) {
-    const QVariant foreground = index.data(Qt::ForegroundRole);
-    if (foreground.isValid()) colour = foreground.value<QBrush>().color();
-  }
+  QColor colour = option.palette.color(group, selected && !coloured ? QPalette::HighlightedText : QPalette::Text);
+  const QVariant foreground = index.data(Qt::ForegroundRole);
+  if (foreground.isValid() && (coloured || !selected)) colour = foreground.value<QBrush>().color();
   const QVariant fontData = index.data(Qt::FontRole);
   const QFont font = fontData.isValid() ? fontData.value<QFont>() : option.font;
   const QFontMetrics metrics = fontData.isValid() ? QFontMetrics(font) : option.fontMetrics;

@@ -101,11 +101,19 @@ TEST_F(DetalheLogTest, EntriesInErrorAndAdjustedOnesArePaintedInTheLegendsColour
   viewer->pnIntegracaoErro->setPalette(pal);
   EXPECT_EQ(background(model().entryIndex(entryOf(1), 3)), QColor(200, 0, 0));
 
-  // And that is what the screen shows in a row that is not selected.
+  // And that is what the screen shows, also in the selected row (with the focus elsewhere: the
+  // style tints the focused grid's current row).
   QTreeView* view = viewer->grid_log;
-  const QRect cell = view->visualRect(model().entryIndex(entryOf(2), column("SITUACAO")));
+  view->setCurrentIndex(model().entryIndex(entryOf(1), column("SITUACAO")));
+  viewer->combo_periodos->setFocus();
+  ASSERT_EQ(viewer->Q_Log.fieldByName("ID_INTEGRACAO_LOG").asInteger(), 1);
+  // A spot without text: the right end of the company's cell.
+  const QRect adjusted = view->visualRect(model().entryIndex(entryOf(2), column("CODIGO_EMPRESA")));
+  const QRect selected = view->visualRect(model().entryIndex(entryOf(1), column("CODIGO_EMPRESA")));
   const QImage shot = view->viewport()->grab().toImage();
-  EXPECT_EQ(QColor(shot.pixel(cell.right() - 3, cell.center().y())), corAjustada());
+  ASSERT_TRUE(shot.rect().contains(selected.topRight()));
+  EXPECT_EQ(QColor(shot.pixel(adjusted.right() - 3, adjusted.center().y())), corAjustada());
+  EXPECT_EQ(QColor(shot.pixel(selected.right() - 3, selected.center().y())), QColor(200, 0, 0));
 }
 
 // --- Items ---------------------------------------------------------------------------------------
