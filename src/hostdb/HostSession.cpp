@@ -447,6 +447,25 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   roles = std::move(enabled);
 }
 
+// Binds the statement's values and takes the first step; on failure the statement goes back to its
+// pool and the error reads like Oracle's.
+int HostSession::Impl::bindAndStep(StatementPool& pool, sqlite3_stmt* stmt, const db::Statement& st,
+                                   bool forQuery) {
+  try {
+    bind(stmt, pool, st.params, forQuery);
+  } catch (...) {
+    pool.release(stmt);
+    throw;
+  }
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    db::Error error = OracleErrors::fromSqlite(db, rc, st.sql);
+    pool.release(stmt);
+    throw error;
+  }
+  return rc;
+}
+
 std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st) {
   std::shared_ptr<StatementPool> pool = cache_.find(st.sql);
   if (!pool) {
@@ -460,18 +479,7 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
     pool = prepare(st.sql, kind);
   }
   sqlite3_stmt* stmt = pool->acquire();
-  try {
-    bind(stmt, *pool, st.params, true);
-  } catch (...) {
-    pool->release(stmt);
-    throw;
-  }
-  const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    db::Error error = OracleErrors::fromSqlite(db, rc, st.sql);
-    pool->release(stmt);
-    throw error;
-  }
+  const int rc = bindAndStep(*pool, stmt, st, true);
   std::vector<db::ColumnInfo> columns = describe(stmt, pool->translation(), rc);
   if (pool->translation().kind == StatementKind::Other) {
     cache_.clear();
@@ -508,18 +516,7 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
     pool = prepare(st.sql, kind);
   }
   sqlite3_stmt* stmt = pool->acquire();
-  try {
-    bind(stmt, *pool, st.params, false);
-  } catch (...) {
-    pool->release(stmt);
-    throw;
-  }
-  const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    db::Error error = OracleErrors::fromSqlite(db, rc, st.sql);
-    pool->release(stmt);
-    throw error;
-  }
+  const int rc = bindAndStep(*pool, stmt, st, false);
   const StatementKind kind = pool->translation().kind;
   const int64_t changes = kind == StatementKind::Dml ? sqlite3_changes64(db) : 0;
   pool->release(stmt);
