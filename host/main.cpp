@@ -2,24 +2,17 @@
 // runs the demo slaughter-data API server and the API client's operations, and opens the console.
 
 #include "CommandTable.h"
+#include "HostParts.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-// Each host part defines its register function; parts that are not built define none, so the
-// declarations are weak and skipped when absent.
-namespace host {
-#define IC_HOST_PART(fn) void fn(CommandTable&) __attribute__((weak));
-#include "HostParts.inc"
-#undef IC_HOST_PART
-}  // namespace host
-
 int main(int argc, char** argv) {
   host::CommandTable table;
-#define IC_HOST_PART(fn) if (host::fn) host::fn(table);
-#include "HostParts.inc"
-#undef IC_HOST_PART
+  host::registerDatabaseCommands(table);
+  host::registerApiCommands(table);
+  host::registerConsoleCommands(table);
 
   auto usage = [&] {
     std::fprintf(stderr, "usage: ic-host COMMAND [ARGS...]\n\ncommands:\n");

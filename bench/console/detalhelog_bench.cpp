@@ -10,8 +10,8 @@
 // of the last two also times the plain query just before (outside the timing): `ratio` compares
 // the two under the same load.
 
-#include "console/ConsoleIntegracaoDetalheLogGrid.h"
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/Grid.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include "db/Database.h"
 #include "db/Query.h"

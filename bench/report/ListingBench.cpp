@@ -16,7 +16,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
-#include "ui/report/ReportOutput.h"
+#include "report/ReportOutput.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>

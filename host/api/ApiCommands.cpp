@@ -3,6 +3,7 @@
 #include "ApiServerCommand.h"
 #include "ClientCommands.h"
 #include "CommandTable.h"
+#include "HostParts.h"
 
 #include <iostream>
 

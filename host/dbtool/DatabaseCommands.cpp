@@ -1,5 +1,6 @@
 // The demo host's database commands.
 #include "CommandTable.h"
+#include "HostParts.h"
 #include "SqlCommand.h"
 
 #include <iostream>

@@ -5,6 +5,7 @@
 // shows their runs after a refresh.
 
 #include "CommandTable.h"
+#include "HostParts.h"
 #include "ConsoleScreenshot.h"
 #include "DemoApiServer.h"
 #include "DemoDatabase.h"

@@ -3,7 +3,7 @@
 #include "console/ConsoleStatements.h"
 #include "console/LookupComboBox.h"
 #include "console/ResourceJobs.h"
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include "db/Error.h"
 #include "session/DatabaseHelpers.h"

@@ -1,12 +1,12 @@
 #include "forms/Listagem5.h"
 
 #include "ui/DbGrid.h"
-#include "ui/report/ReportDBText.h"
-#include "ui/report/ReportImage.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportOutput.h"
-#include "ui/report/ReportShape.h"
-#include "ui/report/ReportSysData.h"
+#include "report/ReportDBText.h"
+#include "report/ReportImage.h"
+#include "report/ReportLabel.h"
+#include "report/ReportOutput.h"
+#include "report/ReportShape.h"
+#include "report/ReportSysData.h"
 
 #include "db/Field.h"
 #include "db/Query.h"

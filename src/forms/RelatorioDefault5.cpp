@@ -1,9 +1,9 @@
 #include "forms/RelatorioDefault5.h"
 
-#include "ui/report/ReportImage.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportShape.h"
-#include "ui/report/ReportSysData.h"
+#include "report/ReportImage.h"
+#include "report/ReportLabel.h"
+#include "report/ReportShape.h"
+#include "report/ReportSysData.h"
 
 #include "session/DatabaseHelpers.h"
 

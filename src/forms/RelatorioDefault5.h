@@ -8,7 +8,7 @@
 // The logo is read from the database once per report object, when the report first prints
 // (CarregaLogotipo); a company without a logo, or a failing read, leaves it empty.
 
-#include "ui/report/Report.h"
+#include "report/Report.h"
 
 namespace report {
 class ReportImage;

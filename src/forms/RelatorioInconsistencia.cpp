@@ -1,12 +1,12 @@
 #include "forms/RelatorioInconsistencia.h"
 
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
-#include "ui/report/ReportDBText.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportOutput.h"
-#include "ui/report/ReportShape.h"
-#include "ui/report/ReportSysData.h"
+#include "report/ReportDBText.h"
+#include "report/ReportLabel.h"
+#include "report/ReportOutput.h"
+#include "report/ReportShape.h"
+#include "report/ReportSysData.h"
 
 namespace forms {
 

@@ -5,7 +5,7 @@
 // needs, and a footer with the system's name, the date and time of printing and the page number.
 // It prints straight to the printer, without a preview.
 
-#include "ui/report/Report.h"
+#include "report/Report.h"
 
 namespace report {
 class ReportLabel;

@@ -5,7 +5,7 @@
 #include "forms/Listagem5.h"
 #include "forms/ListingReport.h"
 #include "forms/RelatorioInconsistencia.h"
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 namespace forms {
 

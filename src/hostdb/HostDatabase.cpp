@@ -100,7 +100,7 @@ void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
 
 struct HostDatabase::Impl {
   std::string folder;
-  ConnectionSpec files;
+  SchemaFiles files;
   ProcedureRegistry registry;
   std::unique_ptr<JobQueue> jobs;
   std::optional<double> fixedNow;

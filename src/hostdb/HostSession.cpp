@@ -145,7 +145,7 @@ HostSession::Impl::~Impl() {
   }
 }
 
-void HostSession::Impl::open(const ConnectionSpec& files) {
+void HostSession::Impl::open(const SchemaFiles& files) {
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
   if (files.create) flags |= SQLITE_OPEN_CREATE;
   if (files.uri) flags |= SQLITE_OPEN_URI;

@@ -24,7 +24,7 @@ namespace hostdb {
 struct ParsedBlock;
 
 // Where a connection's files are: the main database and each schema, as SQLite file names or URIs.
-struct ConnectionSpec {
+struct SchemaFiles {
   std::string main;
   std::vector<std::pair<std::string, std::string>> schemas;  // name, file
   bool create = false;
@@ -36,7 +36,7 @@ struct HostSession::Impl {
   ~Impl();
 
   // Opens the connection; throws db::Error with the SQLite message on failure.
-  void open(const ConnectionSpec& files);
+  void open(const SchemaFiles& files);
 
   std::unique_ptr<db::ResultSet> query(const db::Statement& st);
   int64_t execute(const db::Statement& st);

@@ -3,10 +3,10 @@
 #include "plugin/SharedWindows.h"
 
 #include "console/ConsoleIntegracao.h"
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include "forms/ReportLayer.h"
-#include "forms/U_Erro.h"
+#include "forms/Erro.h"
 
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"

@@ -4,7 +4,7 @@
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
 #include "forms/PesquisaGlobal5Report.h"
-#include "forms/U_Erro.h"
+#include "forms/Erro.h"
 
 #include "ui/LibraryApplication.h"
 

@@ -4,7 +4,7 @@
 #include "ConsoleFixture.h"
 
 #include "console/LookupComboBox.h"
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include <QAction>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // The log viewer opened by the console's "Detalhes" button for the console's current resource,
 // over the demo's log (screenshots of both kinds of resource go to the build tree).
 
-#include "detalhelog_fixture.h"
+#include "DetalheLogFixture.h"
 
 #include "console/ConsoleIntegracao.h"
 #include "ui/DbGrid.h"

@@ -2,7 +2,7 @@
 // failing, missing), the re-send of the slaughter-data API's entries through the API client
 // against a real local server, the item branch, and a window without an API client.
 
-#include "detalhelog_fixture.h"
+#include "DetalheLogFixture.h"
 
 #include "DemoApiServer.h"
 #include "db/Error.h"

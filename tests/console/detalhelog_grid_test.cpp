@@ -1,7 +1,7 @@
 // The log viewer's grid: its layout and columns, the colours from the legend, the item level
 // under each entry, and the ticks (select all, select none, the view's filter, a new search).
 
-#include "detalhelog_fixture.h"
+#include "DetalheLogFixture.h"
 
 #include <QApplication>
 #include <QFrame>

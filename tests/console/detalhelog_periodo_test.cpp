@@ -1,7 +1,7 @@
 // The log viewer's period: the presets the server computes, the time range of "Hoje" and "Ontem",
 // what each period lists, and the date checks with their messages.
 
-#include "detalhelog_fixture.h"
+#include "DetalheLogFixture.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>

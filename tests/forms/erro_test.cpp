@@ -1,8 +1,8 @@
 // The error dialog: Translate's two paths against the stand-in database, what the user reads,
 // and the technical details on the clipboard.
 
-#include "forms/U_Erro.h"
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/Erro.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "ui/Clipboard.h"
 #include "ui/DbGrid.h"

@@ -3,7 +3,7 @@
 // criteria the database refuses, parameters kept, cancelling, removing the filter, and the value
 // edits following the operator.
 
-#include "report_fixture.h"
+#include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
 #include "forms/FiltroCtrlGrid.h"

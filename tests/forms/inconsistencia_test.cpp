@@ -1,7 +1,7 @@
 // The accounting inconsistency window on its own: columns, header texts, the company when there
 // is none, and Esc through its single-window base.
 
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "ui/DbGrid.h"
 #include "ui/LibraryApplication.h"

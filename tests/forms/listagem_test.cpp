@@ -2,7 +2,7 @@
 // saved as PDF from the real window, turned to landscape when a column does not fit, with columns
 // that never fit left out, hidden columns and alignments by kind of grid, and the logo read once.
 
-#include "report_fixture.h"
+#include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
 #include "forms/Listagem5.h"
@@ -12,10 +12,10 @@
 #include "hostdb/HostObjects.h"
 #include "ui/DbGrid.h"
 #include "ui/SpeedButton.h"
-#include "ui/report/ReportImage.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportOutput.h"
-#include "ui/report/ReportSysData.h"
+#include "report/ReportImage.h"
+#include "report/ReportLabel.h"
+#include "report/ReportOutput.h"
+#include "report/ReportSysData.h"
 
 #include <QAction>
 #include <QFile>

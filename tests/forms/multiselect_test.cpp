@@ -3,7 +3,7 @@
 // returned column with and without several rows, cancelling, and the parameters going back to
 // their defaults after every lookup.
 
-#include "report_fixture.h"
+#include "ReportFixture.h"
 
 #include "forms/PesquisaGlobal5Report.h"
 

@@ -2,13 +2,13 @@
 // every page, system data, stretching memos, empty reports, orientation, and output to PDF and
 // to the printer. Every PDF is read back as a user would see it.
 
-#include "report_fixture.h"
+#include "ReportFixture.h"
 
-#include "ui/report/Report.h"
-#include "ui/report/ReportDBText.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportOutput.h"
-#include "ui/report/ReportSysData.h"
+#include "report/Report.h"
+#include "report/ReportDBText.h"
+#include "report/ReportLabel.h"
+#include "report/ReportOutput.h"
+#include "report/ReportSysData.h"
 
 #include "db/DateTime.h"
 #include "db/Query.h"

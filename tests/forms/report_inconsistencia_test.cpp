@@ -2,16 +2,16 @@
 // (here a PDF file), with the company and period of the window, every inconsistency with its full
 // description, and the footer; without any printer the user is told so.
 
-#include "report_fixture.h"
+#include "ReportFixture.h"
 
 #include "forms/RelatorioInconsistencia.h"
 #include "forms/ReportLayer.h"
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "hostdb/HostObjects.h"
 #include "ui/SpeedButton.h"
-#include "ui/report/ReportLabel.h"
-#include "ui/report/ReportOutput.h"
+#include "report/ReportLabel.h"
+#include "report/ReportOutput.h"
 
 #include <QApplication>
 #include <QPrinter>

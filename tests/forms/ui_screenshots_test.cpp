@@ -2,8 +2,8 @@
 // (screenshots/*.png), filled as a user would see it, so they can be looked at.
 
 #include "forms/SingleForm5.h"
-#include "forms/U_Erro.h"
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/Erro.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"

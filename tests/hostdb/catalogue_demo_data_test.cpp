@@ -1,7 +1,7 @@
 // The demo data set's invariants that the console, the log viewer and the API client rely on,
 // and the demo resources' procedures.
 
-#include "catalogue_test_support.h"
+#include "CatalogueFixture.h"
 
 #include "hostdb/DemoLogo.h"
 #include "hostdb/JobQueue.h"

@@ -1,7 +1,7 @@
 // The host's own objects as the library calls them: the session's company, the permission
 // flags, SO_NUMERO, the error-message translation and the accounting inconsistency package.
 
-#include "catalogue_test_support.h"
+#include "CatalogueFixture.h"
 
 #include "hostdb/HostErrorMessages.h"
 #include "hostdb/HostObjects.h"

@@ -1,7 +1,7 @@
 // The contracts of the catalogue packages KOVRA_MAT.PKG_INTEGRACAO_RECURSO and
 // KOVRA_MAT.PKG_INTEGRACAO_LOG, called the way the console and the API client call them.
 
-#include "catalogue_test_support.h"
+#include "CatalogueFixture.h"
 
 #include "hostdb/CataloguePackages.h"
 #include "hostdb/DemoProcedures.h"

@@ -1,6 +1,6 @@
 // Anonymous blocks: procedure calls with positional and named arguments, DML, COMMIT; a block is
 // atomic, names its failing statement, and an unknown procedure fails before anything runs.
-#include "hostdb_fixture.h"
+#include "HostDbFixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The database in a folder: one file per schema beside the main file, one transaction across
 // them, and one clear message for a missing, read-only or damaged database.
-#include "hostdb_fixture.h"
+#include "HostDbFixture.h"
 
 #include <sys/stat.h>
 

@@ -1,6 +1,6 @@
 // The Oracle functions and expressions of the stand-in, evaluated by the engine at a fixed server
 // clock (Thursday 14/03/2024 10:30:00).
-#include "hostdb_fixture.h"
+#include "HostDbFixture.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The job queue with DBMS_JOB's rules: runs at NEXT_DATE, the next date from the interval
 // evaluated when the run ends, failures counted and retried, broken after 16 failures.
 #include "hostdb/JobQueue.h"
-#include "hostdb_fixture.h"
+#include "HostDbFixture.h"
 
 namespace {
 

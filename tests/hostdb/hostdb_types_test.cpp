@@ -1,6 +1,6 @@
 // What a query hands back: column names as Oracle gives them, types by declared column type and
 // by expression, bind markers bound by name, and the statement cache.
-#include "hostdb_fixture.h"
+#include "HostDbFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The value of one field of the report's dataset for the record being printed. A stretching
 // field text wraps its words and makes its band as tall as the text needs (a memo).
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Data the report itself supplies: the date and time the printing started, or the page number.
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 namespace report {
 

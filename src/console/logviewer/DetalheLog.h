@@ -9,7 +9,7 @@
 // API name from the current row of the dataset it is given (the console's MainTable). Ticks stay
 // in the viewer's cached datasets: nothing ticked is written to the database.
 
-#include "console/ConsoleIntegracaoDetalheLogPeriodos.h"
+#include "console/logviewer/Periodos.h"
 #include "forms/SingleForm5.h"
 #include "ui/QueryTableModel.h"
 

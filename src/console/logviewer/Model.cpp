@@ -1,4 +1,4 @@
-#include "console/ConsoleIntegracaoDetalheLogModel.h"
+#include "console/logviewer/Model.h"
 
 #include "ui/HandlerGuard.h"
 #include "ui/Style.h"

@@ -1,4 +1,4 @@
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "ui/report/ReportImage.h"
+#include "report/ReportImage.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+#include "console/logviewer/Grid.h"
 
-#include "console/ConsoleIntegracaoDetalheLogDelegate.h"
+#include "console/logviewer/Delegate.h"
 
 #include "ui/HandlerGuard.h"
 

@@ -1,4 +1,4 @@
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"

@@ -1,4 +1,4 @@
-#include "console/ConsoleIntegracaoDetalheLogDateEdit.h"
+#include "console/logviewer/DateEdit.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>

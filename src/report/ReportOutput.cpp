@@ -1,7 +1,7 @@
-#include "ui/report/ReportOutput.h"
+#include "report/ReportOutput.h"
 
-#include "ui/report/Report.h"
-#include "ui/report/ReportRenderer.h"
+#include "report/Report.h"
+#include "report/ReportRenderer.h"
 
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"

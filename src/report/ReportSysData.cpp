@@ -1,4 +1,4 @@
-#include "ui/report/ReportSysData.h"
+#include "report/ReportSysData.h"
 
 namespace report {
 

@@ -1,6 +1,6 @@
-#include "forms/U_Erro.h"
+#include "forms/Erro.h"
 
-#include "forms/U_ProcessarContabilizacaoInconsistencia.h"
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "ui/Clipboard.h"
 #include "ui/HandlerGuard.h"

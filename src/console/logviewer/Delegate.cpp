@@ -1,4 +1,4 @@
-#include "console/ConsoleIntegracaoDetalheLogDelegate.h"
+#include "console/logviewer/Delegate.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -1,7 +1,7 @@
 #pragma once
 // A fixed text of a band (a caption, a column title), optionally on a background colour.
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 namespace report {
 

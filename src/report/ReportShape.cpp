@@ -1,4 +1,4 @@
-#include "ui/report/ReportShape.h"
+#include "report/ReportShape.h"
 
 #include <QPainter>
 #include <QPen>

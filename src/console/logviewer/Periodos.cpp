@@ -1,4 +1,4 @@
-#include "console/ConsoleIntegracaoDetalheLogPeriodos.h"
+#include "console/logviewer/Periodos.h"
 
 #include "db/Query.h"
 

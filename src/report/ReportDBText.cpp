@@ -1,6 +1,6 @@
-#include "ui/report/ReportDBText.h"
+#include "report/ReportDBText.h"
 
-#include "ui/report/Report.h"
+#include "report/Report.h"
 
 #include "db/Field.h"
 #include "db/Query.h"

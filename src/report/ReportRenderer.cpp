@@ -1,6 +1,6 @@
-#include "ui/report/ReportRenderer.h"
+#include "report/ReportRenderer.h"
 
-#include "ui/report/Report.h"
+#include "report/Report.h"
 
 #include "db/DateTime.h"
 #include "db/FormatSettings.h"

@@ -3,7 +3,7 @@
 // printables. The report prints its page header and column header at the top of every page, one
 // detail band per record, and its page footer at the bottom of every page.
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 #include <QColor>
 #include <QString>

@@ -2,7 +2,7 @@
 // A picture of a band (a company logo), drawn into the item's rectangle: stretched to fill it,
 // or scaled to fit it keeping its proportions. An empty picture prints nothing.
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 #include <QImage>
 

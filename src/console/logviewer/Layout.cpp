@@ -1,10 +1,10 @@
 // The layout of the log viewer: toolbar, period panel, grid with its two levels, bottom panel
 // with the select buttons and the colour legend.
 
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DetalheLog.h"
 
-#include "console/ConsoleIntegracaoDetalheLogDateEdit.h"
-#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+#include "console/logviewer/DateEdit.h"
+#include "console/logviewer/Grid.h"
 
 #include "ui/Glyphs.h"
 #include "ui/HandlerGuard.h"
@@ -45,7 +45,7 @@ QFrame* legendSquare(const char* name, QColor colour, QWidget* parent) {
   return square;
 }
 
-struct ColumnSpec {
+struct ColumnLayout {
   const char* name;
   const char* field;
   const char* caption;
@@ -54,9 +54,9 @@ struct ColumnSpec {
   bool checkBox;
 };
 
-std::vector<ui::GridColumn> columns(std::initializer_list<ColumnSpec> specs) {
+std::vector<ui::GridColumn> columns(std::initializer_list<ColumnLayout> layouts) {
   std::vector<ui::GridColumn> list;
-  for (const ColumnSpec& s : specs) {
+  for (const ColumnLayout& s : layouts) {
     ui::GridColumn c;
     c.name = QString::fromUtf8(s.name);
     c.fieldName = QString::fromUtf8(s.field);

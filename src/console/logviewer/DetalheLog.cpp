@@ -1,8 +1,8 @@
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include "console/ConsoleIntegracao.h"
-#include "console/ConsoleIntegracaoDetalheLogDateEdit.h"
-#include "console/ConsoleIntegracaoDetalheLogGrid.h"
+#include "console/logviewer/DateEdit.h"
+#include "console/logviewer/Grid.h"
 
 #include "db/Database.h"
 #include "db/Error.h"

@@ -1,4 +1,4 @@
-#include "ui/report/ReportLabel.h"
+#include "report/ReportLabel.h"
 
 #include <QPainter>
 

@@ -4,9 +4,9 @@
 // demo's log replaced by a few entries each test writes itself, scripted message boxes, and the
 // viewer opened headless for one resource as the console's current row names it.
 
-#include "console/ConsoleIntegracaoDetalheLogDateEdit.h"
-#include "console/ConsoleIntegracaoDetalheLogGrid.h"
-#include "console/U_ConsoleIntegracaoDetalheLog.h"
+#include "console/logviewer/DateEdit.h"
+#include "console/logviewer/Grid.h"
+#include "console/logviewer/DetalheLog.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"

@@ -2,7 +2,7 @@
 // A horizontal line across the item's rectangle, at its vertical middle (the rules under a page
 // header and above a page footer).
 
-#include "ui/report/ReportItem.h"
+#include "report/ReportItem.h"
 
 namespace report {
 

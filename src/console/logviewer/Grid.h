@@ -5,7 +5,7 @@
 // clicking a column header of the entry level offers that column's filter; ticking a check box
 // writes the row at once into its dataset's cache.
 
-#include "console/ConsoleIntegracaoDetalheLogModel.h"
+#include "console/logviewer/Model.h"
 
 #include <QTreeView>
 

@@ -7,7 +7,7 @@
 // Painting is done by ReportRenderer; ReportOutput sends a report to a PDF file, the print
 // preview or the printer.
 
-#include "ui/report/ReportBand.h"
+#include "report/ReportBand.h"
 
 #include <QMarginsF>
 #include <QPageLayout>

@@ -1,4 +1,4 @@
-#include "ui/report/ReportBand.h"
+#include "report/ReportBand.h"
 
 #include <QPainter>
 

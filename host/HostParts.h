@@ -1,0 +1,13 @@
+#pragma once
+// The host's parts, each adding its subcommands to the table. main() calls every one of them, so
+// a part that is renamed or dropped fails the build instead of silently losing its commands.
+
+namespace host {
+
+class CommandTable;
+
+void registerDatabaseCommands(CommandTable& table);  // host/dbtool
+void registerApiCommands(CommandTable& table);       // host/api
+void registerConsoleCommands(CommandTable& table);   // host/demo
+
+}  // namespace host
