@@ -1,5 +1,6 @@
 #include "hostdb/HostSession.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/BlockRunner.h"
 #include "hostdb/HostDatabase.h"
@@ -18,12 +19,6 @@ namespace hostdb {
 
 namespace {
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string quoteLiteral(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
@@ -35,7 +30,7 @@ std::string quoteLiteral(const std::string& s) {
 
 db::FieldType typeFromDeclaration(const char* decl) {
   if (!decl) return db::FieldType::Unknown;
-  const std::string d = upperAscii(decl);
+  const std::string d = db::AsciiText::upper(decl);
   auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
   if (has("DATE") || has("TIMESTAMP")) return db::FieldType::DateTime;
   if (has("CLOB") || has("LONG") || d == "TEXT") return db::FieldType::Memo;
@@ -72,12 +67,12 @@ bool HostSession::inTransaction() const { return impl_->explicitTransaction; }
 std::string HostSession::userName() const { return impl_->user; }
 
 db::Variant HostSession::packageValue(std::string_view key) const {
-  auto it = impl_->packageState.find(upperAscii(key));
+  auto it = impl_->packageState.find(db::AsciiText::upper(key));
   return it == impl_->packageState.end() ? db::Variant() : it->second;
 }
 
 void HostSession::setPackageValue(std::string_view key, db::Variant value) {
-  impl_->packageState[upperAscii(key)] = std::move(value);
+  impl_->packageState[db::AsciiText::upper(key)] = std::move(value);
 }
 
 const std::vector<std::string>& HostSession::enabledRoles() const { return impl_->roles; }
@@ -308,7 +303,7 @@ void HostSession::Impl::refreshSchemaFacts() {
         const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
         if (!name) continue;
         const db::FieldType t = typeFromDeclaration(type);
-        auto [it, inserted] = columnTypes_.emplace(upperAscii(name), t);
+        auto [it, inserted] = columnTypes_.emplace(db::AsciiText::upper(name), t);
         if (!inserted && it->second != t) it->second = db::FieldType::Unknown;
       }
     }
@@ -423,7 +418,7 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   while (p < sig.size()) {
     if (sig[p]->kind != SqlToken::Kind::Word && sig[p]->kind != SqlToken::Kind::QuotedName)
       throw db::Error("ORA-00933: SQL command not properly ended");
-    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName ? name(sig[p]) : upperAscii(sig[p]->text);
+    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName ? name(sig[p]) : db::AsciiText::upper(sig[p]->text);
     ++p;
     std::string password;
     if (p < sig.size() && sig[p]->isWord("IDENTIFIED")) {
