@@ -442,22 +442,11 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   roles = std::move(enabled);
 }
 
-// Binds the statement's values and takes the first step; on failure the statement goes back to its
-// pool and the error reads like Oracle's.
-int HostSession::Impl::bindAndStep(StatementPool& pool, sqlite3_stmt* stmt, const db::Statement& st,
-                                   bool forQuery) {
-  try {
-    bind(stmt, pool, st.params, forQuery);
-  } catch (...) {
-    pool.release(stmt);
-    throw;
-  }
-  const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    db::Error error = OracleErrors::fromSqlite(db, rc, st.sql);
-    pool.release(stmt);
-    throw error;
-  }
+// Binds the statement's values and takes the first step; a failure reads like Oracle's.
+int HostSession::Impl::bindAndStep(const PooledStatement& stmt, const db::Statement& st, bool forQuery) {
+  bind(stmt.get(), stmt.pool(), st.params, forQuery);
+  const int rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw OracleErrors::fromSqlite(db, rc, st.sql);
   return rc;
 }
 
@@ -473,13 +462,13 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
     }
     pool = prepare(st.sql, kind);
   }
-  sqlite3_stmt* stmt = pool->acquire();
-  const int rc = bindAndStep(*pool, stmt, st, true);
-  std::vector<db::ColumnInfo> columns = describe(stmt, pool->translation(), rc);
+  PooledStatement stmt(pool);
+  const int rc = bindAndStep(stmt, st, true);
+  std::vector<db::ColumnInfo> columns = describe(stmt.get(), pool->translation(), rc);
   if (pool->translation().kind == StatementKind::Other) {
     cache_.clear();
   }
-  return std::make_unique<HostResultSet>(std::move(pool), stmt, rc, std::move(columns), alive);
+  return std::make_unique<HostResultSet>(std::move(stmt), rc, std::move(columns), alive);
 }
 
 int64_t HostSession::Impl::execute(const db::Statement& st) {
@@ -510,11 +499,13 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
     }
     pool = prepare(st.sql, kind);
   }
-  sqlite3_stmt* stmt = pool->acquire();
-  const int rc = bindAndStep(*pool, stmt, st, false);
   const StatementKind kind = pool->translation().kind;
-  const int64_t changes = kind == StatementKind::Dml ? sqlite3_changes64(db) : 0;
-  pool->release(stmt);
+  int64_t changes = 0;
+  {
+    PooledStatement stmt(pool);
+    bindAndStep(stmt, st, false);
+    if (kind == StatementKind::Dml) changes = sqlite3_changes64(db);
+  }
   if (kind == StatementKind::Other) {
     // DDL: later statements see the new tables and their column types.
     cache_.clear();

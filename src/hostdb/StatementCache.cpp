@@ -22,6 +22,27 @@ StatementPool::StatementPool(sqlite3* db, Translation translation) : db_(db), tr
   release(stmt);
 }
 
+PooledStatement::PooledStatement(std::shared_ptr<StatementPool> pool)
+    : pool_(std::move(pool)), stmt_(pool_->acquire()) {}
+
+PooledStatement::PooledStatement(PooledStatement&& other) noexcept
+    : pool_(std::move(other.pool_)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+PooledStatement& PooledStatement::operator=(PooledStatement&& other) noexcept {
+  if (this != &other) {
+    reset();
+    pool_ = std::move(other.pool_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+  }
+  return *this;
+}
+
+void PooledStatement::reset() noexcept {
+  if (stmt_ && pool_) pool_->release(stmt_);
+  stmt_ = nullptr;
+  pool_.reset();
+}
+
 StatementPool::~StatementPool() {
   for (sqlite3_stmt* s : idle_) sqlite3_finalize(s);
 }
