@@ -2,6 +2,8 @@
 
 #include "ui/FieldDataLink.h"
 
+#include <QObject>
+
 namespace ui {
 
 FieldBinding::FieldBinding() : link_(std::make_unique<FieldDataLink>()) {}
