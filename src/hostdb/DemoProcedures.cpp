@@ -102,11 +102,11 @@ int64_t DemoProcedures::resourceOfRoutine(HostSession& session, std::string_view
 void DemoProcedures::registerResource(ProcedureRegistry& registry, std::string_view name,
                                       ResourceBody body, ResourceBody resolve) {
   registry.addProcedure(name, {"P_ID_INTEGRACAO_RECURSO", "P_INICIAL"},
-                        [body](HostSession& session, const CallArguments& args) {
+                        [body = std::move(body)](HostSession& session, const CallArguments& args) {
                           body(session, callOf(session, args));
                         });
   registry.addProcedure(std::string(name) + std::string(kResolveSuffix), {"P_ID"},
-                        [resolve](HostSession& session, const CallArguments& args) {
+                        [resolve = std::move(resolve)](HostSession& session, const CallArguments& args) {
                           resolveWithBody(session, args, resolve);
                         });
 }

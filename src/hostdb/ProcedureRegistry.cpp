@@ -66,11 +66,11 @@ CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Va
     // No declared list: positional values first, then the named ones under their names.
     std::vector<std::string> names(positional.size());
     std::vector<db::Variant> values = std::move(positional);
-    for (auto& [name, value] : named) {
+    for (auto& entry : named) {
       for (const auto& existing : names)
-        if (!existing.empty() && existing == db::AsciiText::upper(name)) throw wrong();
-      names.push_back(db::AsciiText::upper(name));
-      values.push_back(std::move(value));
+        if (!existing.empty() && existing == db::AsciiText::upper(entry.first)) throw wrong();
+      names.push_back(db::AsciiText::upper(entry.first));
+      values.push_back(std::move(entry.second));
     }
     CallArguments args(routine.name, std::move(names), std::move(values));
     for (std::size_t i = 0; i < args.size(); ++i) args.markPassed(i);
@@ -84,13 +84,13 @@ CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Va
     values[i] = std::move(positional[i]);
     given[i] = true;
   }
-  for (auto& [name, value] : named) {
-    const std::string key = db::AsciiText::upper(name);
+  for (auto& entry : named) {
+    const std::string key = db::AsciiText::upper(entry.first);
     std::size_t index = params.size();
     for (std::size_t i = 0; i < params.size(); ++i)
       if (params[i] == key) index = i;
     if (index == params.size() || given[index]) throw wrong();
-    values[index] = std::move(value);
+    values[index] = std::move(entry.second);
     given[index] = true;
   }
   CallArguments args(routine.name, params, std::move(values));
