@@ -119,6 +119,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
   if (column < 0 || column >= DBGrid1->columnCount()) return;
   const std::vector<std::string> oldSql = Query.sql();
   std::vector<std::pair<std::string, db::Param>> values;
+  values.reserve(std::size_t(Query.paramCount()));
   for (int i = 0; i < Query.paramCount(); ++i)
     values.emplace_back(Query.param(i).name(), Query.param(i));
   auto giveValuesBack = [&] {
