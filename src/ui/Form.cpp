@@ -191,7 +191,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
     }
   }
   // Not QDialog's: the host's windows neither close on Esc nor press a default button on Enter.
-  QWidget::keyPressEvent(event);
+  QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 bool Form::event(QEvent* event) {
