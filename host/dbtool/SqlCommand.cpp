@@ -9,6 +9,7 @@
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/SqlFunctions.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
@@ -31,7 +32,7 @@ std::string cellText(const db::CellView& cell, db::FieldType type) {
     case db::CellView::Kind::Float: {
       const double v = cell.kind == db::CellView::Kind::Integer ? static_cast<double>(cell.integer) : cell.real;
       if (type == db::FieldType::DateTime) {
-        const bool midnight = v == static_cast<double>(static_cast<long long>(v));
+        const bool midnight = v == std::floor(v);
         return hostdb::OracleCalendar::format(v, midnight ? "DD/MM/YYYY" : "DD/MM/YYYY HH24:MI:SS");
       }
       return cell.kind == db::CellView::Kind::Integer ? std::to_string(cell.integer)
@@ -141,9 +142,18 @@ int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std:
   try {
     auto database = hostdb::HostDatabase::open(args[0]);
     configure(*database);
-    const int runs = database->jobs().runDueJobs();
-    out << runs << (runs == 1 ? " job" : " jobs") << " run\n";
-    return 0;
+    const hostdb::JobRunSummary summary = database->jobs().runDueJobs();
+    if (summary.queueBusy) {
+      err << "The job queue is busy (another program holds the database's lock): no job was run\n";
+      return 4;
+    }
+    auto jobs = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
+    out << jobs(summary.succeeded.size()) << " run, " << summary.failed.size() << " failed, "
+        << summary.busy.size() << " skipped because the database was busy\n";
+    for (const auto& [job, error] : summary.failed) err << "Job " << job << " failed: " << error << "\n";
+    for (int64_t job : summary.busy) err << "Job " << job << " skipped: the database was busy; it stays due\n";
+    if (!summary.failed.empty()) return 3;
+    return summary.busy.empty() ? 0 : 4;
   } catch (const std::exception& e) {
     err << e.what() << "\n";
     return 1;
