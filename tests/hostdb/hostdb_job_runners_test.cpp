@@ -66,9 +66,16 @@ TEST_F(JobRunnersTest, ManyRunnersRunEachDueJobOnceWhileAnotherProgramHoldsTheLo
     std::vector<std::thread> threads;
     for (int r = 0; r < 4; ++r) {
       threads.emplace_back([&] {
-        auto host = openAt(now);
-        while (!go) std::this_thread::yield();
-        for (int tick = 0; tick < 3; ++tick) host->jobs().runDueJobs();
+        try {
+          auto host = openAt(now);
+          while (!go) std::this_thread::yield();
+          for (int tick = 0; tick < 3; ++tick) {
+            const hostdb::JobRunSummary summary = host->jobs().runDueJobs();
+            for (const auto& [job, error] : summary.failed) ADD_FAILURE() << "job " << job << ": " << error;
+          }
+        } catch (const std::exception& e) {
+          ADD_FAILURE() << e.what();
+        }
         --runnersLeft;
       });
     }

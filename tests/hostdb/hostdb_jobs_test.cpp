@@ -136,6 +136,14 @@ TEST_F(JobTest, SubmitAndRemoveCheckTheirArguments) {
     EXPECT_NE(std::string(e.what()).find("PLS-00201"), std::string::npos) << e.what();
   }
   EXPECT_THROW(jobs().submit(*session, 3, hostdbtest::serverNow(), "sysdate +", what("NULL")), db::Error);
+  // A decimal comma makes two values, not an interval of seven and a half minutes.
+  try {
+    jobs().submit(*session, 4, hostdbtest::serverNow(), "sysdate + (1/24/60) *7,5", what("NULL"));
+    ADD_FAILURE() << "an interval with a decimal comma accepted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ORA-23319: parameter value \"sysdate + (1/24/60) *7,5\" is not appropriate", 0), 0u)
+        << e.what();
+  }
   jobs().remove(*session, 1);
   EXPECT_TRUE(jobs().list(*session).empty());
   try {
