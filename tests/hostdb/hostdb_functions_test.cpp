@@ -153,7 +153,7 @@ TEST_F(HostDbTest, StatementsNestedTooDeeplyAreRefused) {
   EXPECT_EQ(text("select " + nested("- ", "", 40) + " v from dual"), "1");
   for (const std::string& sql : {"select " + nested("(", ")", 20000) + " v from dual",
                                  "select " + nested("(", ")", 120) + " v from dual",  // past SQLite's parser
-                                 "select " + nested("-", "", 20000) + " v from dual",
+                                 "select " + nested("- ", "", 20000) + " v from dual",
                                  "select " + nested("-(", ")", 150) + " v from dual",
                                  "begin " + nested("begin ", " end;", 20000) + " end;"}) {
     const std::string e = failure(sql);

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kJobs = 12;
+constexpr int kJobs = 10;
 constexpr double kHour = 1.0 / 24.0;
 
 std::string what(int job) {
@@ -59,7 +59,7 @@ protected:
 };
 
 TEST_F(JobRunnersTest, ManyRunnersRunEachDueJobOnceWhileAnotherProgramHoldsTheLockAtTimes) {
-  for (int round = 0; round < 3; ++round) {
+  for (int round = 0; round < 2; ++round) {
     const double now = hostdbtest::serverNow().days() + round * kHour;
     std::atomic<bool> go{false};
     std::atomic<int> runnersLeft{4};

@@ -59,15 +59,16 @@ TEST_F(JobTest, RunsWhenDueAndSchedulesFromTheIntervalAtTheStartOfTheRun) {
   EXPECT_EQ(count("kovra_mat.evento"), 1);
   EXPECT_EQ(jobs().runDueJobs().runs(), 0);
 
-  // DBA_JOBS shows the job as the console reads it.
-  auto rs = session->query({"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES FROM DBA_JOBS", {}});
-  ASSERT_TRUE(rs->next());
-  EXPECT_EQ(rs->columns()[1].type, db::FieldType::DateTime);
-  EXPECT_EQ(rs->columns()[2].type, db::FieldType::DateTime);
-  EXPECT_EQ(rs->cell(0).real, 1.0);
-  EXPECT_EQ(rs->cell(3).bytes, "N");
-  EXPECT_EQ(rs->cell(4).bytes, "(sysdate + (1/24/60) *15)");
-  EXPECT_EQ(rs->cell(6).real, 0.0);
+  {  // DBA_JOBS shows the job as the console reads it (the cursor ends before the next run).
+    auto rs = session->query({"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES FROM DBA_JOBS", {}});
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->columns()[1].type, db::FieldType::DateTime);
+    EXPECT_EQ(rs->columns()[2].type, db::FieldType::DateTime);
+    EXPECT_EQ(rs->cell(0).real, 1.0);
+    EXPECT_EQ(rs->cell(3).bytes, "N");
+    EXPECT_EQ(rs->cell(4).bytes, "(sysdate + (1/24/60) *15)");
+    EXPECT_EQ(rs->cell(6).real, 0.0);
+  }
   EXPECT_EQ(text("SELECT max(JOB) maior_job FROM DBA_JOBS"), "1");
 
   // A run that takes 3 minutes does not move the schedule (the runner and EXECUTA_JOB alike).

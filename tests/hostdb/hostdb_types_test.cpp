@@ -206,7 +206,8 @@ TEST_F(HostDbTest, NvlOfTextAndNumberIsText) {
     EXPECT_EQ(rs->cell(0).kind, db::CellView::Kind::Text);
     keys.emplace_back(rs->cell(0).bytes);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"1234", "03/05/2024"}));
+  // Descending, the NULL key comes first, as in Oracle.
+  EXPECT_EQ(keys, (std::vector<std::string>{"03/05/2024", "1234"}));
 }
 
 }  // namespace
@@ -242,7 +243,7 @@ TEST_F(HostDbTest, DatesOutsideTheYearsOneTo9999AreRefused) {
        {"to_char(sysdate + 1e300)", "to_char(sysdate + 1e300, 'DD/MM/YYYY')", "trunc(sysdate + 1e300, 'MM')",
         "last_day(sysdate - 1e7)", "add_months(sysdate, 1e300)", "add_months(sysdate, 12 * 8000)",
         "next_day(sysdate + 2958000, 1)", "months_between(sysdate + 1e300, sysdate)",
-        "to_date('01/01/-200', 'DD/MM/YYYY')"}) {
+        "to_char(to_date('31/12/9999', 'DD/MM/YYYY') + 1, 'DD/MM/YYYY')"}) {
     const std::string e = failure(std::string("select ") + expression + " v from dual");
     EXPECT_NE(e.find("ORA-0184"), std::string::npos) << expression << ": " << e;
   }
