@@ -31,7 +31,9 @@ int Calendar::daysInMonth(int year, int month) {
   return month == 2 && isLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-Error Calendar::outOfRange() { return Error("ORA-01841: (full) year must be between 1 and 9999, and not be 0"); }
+Error Calendar::outOfRange() {
+  return Error("ORA-01841: (full) year must be between 1 and 9999, and not be 0");
+}
 
 int64_t Calendar::dayNumber(int year, int month, int day) {
   if (year < kFirstYear || year > kLastYear) throw outOfRange();
@@ -57,7 +59,8 @@ int Calendar::dayOfWeek(int64_t dayNumber) {
 }
 
 bool Calendar::inRange(double days) {
-  return std::isfinite(days) && days >= static_cast<double>(kFirstDay) && days < static_cast<double>(kEndDay);
+  return std::isfinite(days) && days >= static_cast<double>(kFirstDay) &&
+         days < static_cast<double>(kEndDay);
 }
 
 void Calendar::checkRange(double days) {
@@ -66,7 +69,8 @@ void Calendar::checkRange(double days) {
 
 double Calendar::fromCivil(const CivilTime& t) {
   const double ms = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
-  return static_cast<double>(dayNumber(t.year, t.month, t.day)) + ms / static_cast<double>(kMsPerDay);
+  return static_cast<double>(dayNumber(t.year, t.month, t.day)) +
+         ms / static_cast<double>(kMsPerDay);
 }
 
 CivilTime Calendar::toCivil(double days) {

@@ -1,8 +1,8 @@
 // Several job runners over one database folder (like several `ic-host run-jobs` started together)
 // while another program holds the write lock part of the time: each due run happens exactly
 // once and a busy database is no failure of a healthy job.
-#include "hostdb/JobQueue.h"
 #include "HostDbFixture.h"
+#include "hostdb/JobQueue.h"
 
 #include <sqlite3.h>
 
@@ -19,25 +19,28 @@ constexpr int kJobs = 10;
 constexpr double kHour = 1.0 / 24.0;
 
 std::string what(int job) {
-  return " begin     KOVRA_MAT.PRC_EXECUCAO(" + std::to_string(job) + ");     COMMIT;        end;             ";
+  return " begin     KOVRA_MAT.PRC_EXECUCAO(" + std::to_string(job) +
+         ");     COMMIT;        end;             ";
 }
 
 // The job's work: one row per run, after reading the table first (as INSERIR_LOG reads before
 // it writes).
 void registerWork(hostdb::HostDatabase& host) {
-  host.procedures().addProcedure("KOVRA_MAT.PRC_EXECUCAO", {"P_JOB"},
-                                 [](hostdb::HostSession& s, const hostdb::CallArguments& a) {
-                                   s.queryValue({"select count(*) from kovra_mat.execucao", {}});
-                                   s.execute({"insert into kovra_mat.execucao (job, quando) values (:j, sysdate)",
-                                              {{"j", a[0]}}});
-                                 });
+  host.procedures().addProcedure(
+      "KOVRA_MAT.PRC_EXECUCAO", {"P_JOB"},
+      [](hostdb::HostSession& s, const hostdb::CallArguments& a) {
+        s.queryValue({"select count(*) from kovra_mat.execucao", {}});
+        s.execute(
+            {"insert into kovra_mat.execucao (job, quando) values (:j, sysdate)", {{"j", a[0]}}});
+      });
 }
 
 class JobRunnersTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("hostdb_runners_" + std::to_string(::getpid()) + "_" +
-                                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = fs::temp_directory_path() /
+             ("hostdb_runners_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     auto host = hostdb::HostDatabase::create(folder.string());
     host->executeNative("CREATE TABLE KOVRA_MAT.EXECUCAO (JOB NUMBER, QUANDO DATE)");
@@ -71,7 +74,8 @@ TEST_F(JobRunnersTest, ManyRunnersRunEachDueJobOnceWhileAnotherProgramHoldsTheLo
           while (!go) std::this_thread::yield();
           for (int tick = 0; tick < 3; ++tick) {
             const hostdb::JobRunSummary summary = host->jobs().runDueJobs();
-            for (const auto& [job, error] : summary.failed) ADD_FAILURE() << "job " << job << ": " << error;
+            for (const auto& [job, error] : summary.failed)
+              ADD_FAILURE() << "job " << job << ": " << error;
           }
         } catch (const std::exception& e) {
           ADD_FAILURE() << e.what();
@@ -103,7 +107,10 @@ TEST_F(JobRunnersTest, ManyRunnersRunEachDueJobOnceWhileAnotherProgramHoldsTheLo
     auto session = host->connect("ANA");
     for (int job = 1; job <= kJobs; ++job) {
       SCOPED_TRACE("round " + std::to_string(round) + ", job " + std::to_string(job));
-      EXPECT_EQ(session->queryValue({"select count(*) from kovra_mat.execucao where job = :j", {{"j", db::Variant(int64_t(job))}}}).toInt(),
+      EXPECT_EQ(session
+                    ->queryValue({"select count(*) from kovra_mat.execucao where job = :j",
+                                  {{"j", db::Variant(int64_t(job))}}})
+                    .toInt(),
                 round + 1);
       const auto info = host->jobs().find(*session, job);
       ASSERT_TRUE(info.has_value());
