@@ -2,26 +2,15 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
-#include "hostdb/JobQueue.h"
+#include "HostBackend.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/SqlFunctions.h"
 
-#include <cstdlib>
 #include <ostream>
 
 namespace host {
 
 namespace {
-
-// The role password of the stand-in comes from the environment, never from the command line
-// (where other users of the machine could read it).
-void configure(hostdb::HostDatabase& database) {
-  if (const char* password = std::getenv("IC_ROLE_PASSWORD")) database.setRolePassword("KOVRA_USER", password);
-  hostdb::DemoData::registerRoutines(database);
-}
 
 // One value per cell, on one line: tabs and line breaks inside texts are written as \t, \n, \r.
 std::string cellText(const db::CellView& cell, db::FieldType type) {
@@ -92,8 +81,7 @@ int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::open(folder);
-    configure(*database);
+    auto database = HostBackend::open(folder);
     auto session = database->connect(user);
     if (!isQuery(sql)) {
       const int64_t rows = session->execute({sql, params});
@@ -122,9 +110,7 @@ int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::create(args[0]);
-    configure(*database);
-    hostdb::DemoData::create(*database);
+    HostBackend::createDemo(args[0]);
     out << "Created the demo host database in " << args[0] << "\n";
     return 0;
   } catch (const std::exception& e) {
@@ -139,9 +125,8 @@ int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::open(args[0]);
-    configure(*database);
-    const int runs = database->jobs().runDueJobs();
+    auto database = HostBackend::open(args[0]);
+    const int runs = database->runDueJobs();
     out << runs << (runs == 1 ? " job" : " jobs") << " run\n";
     return 0;
   } catch (const std::exception& e) {

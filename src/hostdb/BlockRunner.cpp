@@ -6,7 +6,7 @@
 #include "hostdb/HostSessionImpl.h"
 #include "hostdb/OracleErrors.h"
 #include "hostdb/ProcedureRegistry.h"
-#include "hostdb/SqlToken.h"
+#include "oraclesql/SqlToken.h"
 
 #include <cctype>
 #include <cstdlib>

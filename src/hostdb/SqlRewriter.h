@@ -19,7 +19,7 @@
 // ("select sysdate from dual" has the column SYSDATE).
 
 #include "db/Connection.h"
-#include "hostdb/SqlToken.h"
+#include "oraclesql/SqlToken.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +28,10 @@
 #include <vector>
 
 namespace hostdb {
+
+// The tokenizer is shared with the server backend.
+using oraclesql::SqlToken;
+using oraclesql::SqlTokenizer;
 
 class ProcedureRegistry;
 
