@@ -2,6 +2,8 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
+
 namespace pgdb {
 namespace {
 
@@ -44,9 +46,7 @@ std::string PgErrors::oracleText(std::string_view state, std::string_view messag
   for (char& c : upperConstraint) c = char(std::toupper(static_cast<unsigned char>(c)));
   const std::string st = shorten(statement);
   if (state == "23505") return "ORA-00001: unique constraint (" + upperConstraint + ") violated";
-  if (state == "23502") {
-    return "ORA-01400: cannot insert NULL into (" + quoted(message.substr(message.find("column"))) + ")";
-  }
+  if (state == "23502") return "ORA-01400: cannot insert NULL into (" + upperConstraint + ")";
   if (state == "23503") {
     if (message.find("still referenced") != std::string_view::npos ||
         message.find("update or delete") != std::string_view::npos)
@@ -77,9 +77,18 @@ db::Error PgErrors::fromResult(pg_conn* conn, const pg_result* result, std::stri
   if (message.empty() && conn) message = PQerrorMessage(conn);
   while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
   if (state.empty() && conn && PQstatus(conn) != CONNECTION_OK) state = "08006";
+  // What the error is about: SCHEMA.CONSTRAINT, or "SCHEMA"."TABLE"."COLUMN" for a NULL.
   std::string constraint = field(result, PG_DIAG_CONSTRAINT_NAME);
-  if (std::string schema = field(result, PG_DIAG_SCHEMA_NAME); !schema.empty() && !constraint.empty())
+  const std::string schema = field(result, PG_DIAG_SCHEMA_NAME);
+  if (state == "23502") {
+    auto q = [](std::string s) {
+      for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+      return "\"" + s + "\"";
+    };
+    constraint = q(schema) + "." + q(field(result, PG_DIAG_TABLE_NAME)) + "." + q(field(result, PG_DIAG_COLUMN_NAME));
+  } else if (!schema.empty() && !constraint.empty()) {
     constraint = schema + "." + constraint;
+  }
   return db::Error(oracleText(state, message, constraint, statement));
 }
 

@@ -9,6 +9,7 @@
 
 #include <libpq-fe.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -86,12 +87,11 @@ std::unique_ptr<PgSession> PgSession::open(const std::string& address, const std
     PQfinish(conn);
     throw db::Error("ORA-12541: cannot connect to the database server (" + message + ")");
   }
-  std::unique_ptr<PgSession> session(new PgSession(conn, address, user, database));
+  std::unique_ptr<PgSession> session(new PgSession(conn));
   return session;
 }
 
-PgSession::PgSession(pg_conn* conn, std::string address, std::string user, std::string database)
-    : conn_(conn), address_(std::move(address)), requestedUser_(std::move(user)), database_(std::move(database)) {
+PgSession::PgSession(pg_conn* conn) : conn_(conn) {
   ResultGuard r{PQexec(conn_, "SELECT current_user")};
   if (!ok(r.r)) throw PgErrors::fromResult(conn_, r.r, "SELECT current_user");
   user_ = PQgetvalue(r.r, 0, 0);
@@ -165,7 +165,7 @@ std::string PgSession::literal(const db::Variant& v) const {
 }
 
 pg_result* PgSession::send(const std::string& sql, const std::vector<std::string>& binds, const db::ParamList& params,
-                           bool typed, std::string_view original) {
+                           bool typed) {
   const std::size_t count = binds.size();
   std::vector<std::string> texts(count);
   std::vector<const char*> values(count, nullptr);
@@ -215,7 +215,6 @@ pg_result* PgSession::send(const std::string& sql, const std::vector<std::string
     const bool isNull = value->isNull() || (value->type() == db::VariantType::String && value->blobBytes().empty());
     if (!isNull) values[i] = texts[i].c_str();
   }
-  (void)original;
   // Without parameters the simple protocol serves, which also lets a block or procedure commit.
   if (count == 0) return PQexec(conn_, sql.c_str());
   return PQexecParams(conn_, sql.c_str(), int(count), types.data(), values.data(), lengths.data(), formats.data(), 0);
@@ -241,7 +240,7 @@ void PgSession::checkCalls(const PgStatement& st) {
   }
 }
 
-pg_result* PgSession::runStatement(const db::Statement& st, bool rows, std::vector<std::string>* quotedNames) {
+pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames) {
   ensureConnected();
   PgStatement t = translator_.translate(st.sql, st.params, [this](const db::Variant& v) { return literal(v); });
   switch (t.kind) {
@@ -263,16 +262,15 @@ pg_result* PgSession::runStatement(const db::Statement& st, bool rows, std::vect
   const db::ParamList roleParams = {{"ROLE", t.role}, {"PASSWORD", t.password}};
   const db::ParamList& params = t.kind == PgStatement::Kind::SetRole ? roleParams : st.params;
   if (quotedNames) *quotedNames = t.quotedNames;
-  (void)rows;
 
   // Inside a transaction a failing statement undoes only itself, as in Oracle.
   const bool savepoint = inTransaction_;
   if (savepoint) exec("SAVEPOINT ic_statement");
-  PGresult* r = send(t.sql, t.binds, params, false, st.sql);
+  PGresult* r = send(t.sql, t.binds, params, false);
   if (!ok(r) && !t.binds.empty() && typeTrouble(sqlState(r))) {
     PQclear(r);
     if (savepoint) exec("ROLLBACK TO SAVEPOINT ic_statement");
-    r = send(t.sql, t.binds, params, true, st.sql);
+    r = send(t.sql, t.binds, params, true);
   }
   if (!ok(r)) {
     db::Error error = PgErrors::fromResult(conn_, r, st.sql);
@@ -294,13 +292,13 @@ pg_result* PgSession::runStatement(const db::Statement& st, bool rows, std::vect
 
 std::unique_ptr<db::ResultSet> PgSession::query(const db::Statement& st) {
   std::vector<std::string> quoted;
-  PGresult* r = runStatement(st, true, &quoted);
+  PGresult* r = runStatement(st, &quoted);
   if (!r) r = PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
   return std::make_unique<PgResultSet>(r, quoted);
 }
 
 int64_t PgSession::execute(const db::Statement& st) {
-  PGresult* r = runStatement(st, false, nullptr);
+  PGresult* r = runStatement(st, nullptr);
   if (!r) return 0;
   const int64_t affected = std::strtoll(PQcmdTuples(r), nullptr, 10);
   PQclear(r);

@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct pg_conn;
 struct pg_result;
@@ -53,19 +54,19 @@ public:
   void refreshRoutines();
 
 private:
-  PgSession(pg_conn* conn, std::string address, std::string user, std::string database);
+  explicit PgSession(pg_conn* conn);
   void ensureConnected();
-  pg_result* runStatement(const db::Statement& st, bool rows, std::vector<std::string>* quotedNames);
+  // Translates and runs a statement; null for COMMIT and ROLLBACK, which it performs.
+  pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames);
+  // Sends a statement with its $n values; `typed` gives the values their own types (numbers as
+  // numeric, texts as text) instead of letting the server infer them from their context.
   pg_result* send(const std::string& sql, const std::vector<std::string>& binds, const db::ParamList& params,
-                  bool retryUntyped, std::string_view original);
+                  bool typed);
   void checkCalls(const PgStatement& st);
   void exec(const char* sql);
   std::string literal(const db::Variant& v) const;
 
   pg_conn* conn_;
-  std::string address_;
-  std::string requestedUser_;
-  std::string database_;
   std::string user_;
   bool inTransaction_ = false;
   bool lostTransaction_ = false;

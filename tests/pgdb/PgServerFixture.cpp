@@ -44,12 +44,21 @@ std::string serverAddress() {
 
 db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0}); }
 
-void PgServerTest::SetUp() {
-  if (serverAddress().empty()) GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
+std::string freshDatabase() {
   ensureTemplate();
   static int counter = 0;
-  database = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-  adminSession()->executeNative("CREATE DATABASE " + database + " TEMPLATE " + templateName());
+  const std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName());
+  return name;
+}
+
+void dropDatabase(const std::string& name) {
+  adminSession()->executeNative("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)");
+}
+
+void PgServerTest::SetUp() {
+  if (serverAddress().empty()) GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
+  database = freshDatabase();
   server = std::make_unique<pgdb::PgDatabase>(serverAddress(), database);
   server->setFixedNow(serverNow());
   session = server->connect("ana");
@@ -58,7 +67,7 @@ void PgServerTest::SetUp() {
 void PgServerTest::TearDown() {
   session.reset();
   server.reset();
-  if (!database.empty()) adminSession()->executeNative("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)");
+  if (!database.empty()) dropDatabase(database);
 }
 
 std::string PgServerTest::failure(const std::string& sql, db::ParamList params) {

@@ -23,6 +23,11 @@ std::string serverAddress();
 // Thursday 14/03/2024 10:30:00, as the stand-in's tests use.
 db::DateTime serverNow();
 
+// A fresh database with the host's objects installed (a copy of the program's template), and
+// its removal.
+std::string freshDatabase();
+void dropDatabase(const std::string& name);
+
 class PgServerTest : public ::testing::Test {
 protected:
   void SetUp() override;

@@ -1,5 +1,6 @@
-// The slice of Oracle the library speaks, on the server: what orafce gives natively and what the
-// backend translates, read back with Oracle's values, names and types.
+// The slice of Oracle the library speaks, on the server: column names and types, binds, literals,
+// NULL ordering and error texts (the expressions both backends share are in
+// backends_catalogue_test.cpp).
 #include "PgServerFixture.h"
 
 namespace {
@@ -23,36 +24,11 @@ protected:
   }
 };
 
-TEST_F(OracleSliceTest, ExpressionsReadAsInOracle) {
-  struct Case {
-    const char* sql;
-    const char* expected;
-  } cases[] = {
-      {"SELECT SYSDATE FROM DUAL", "14/03/2024 10:30:00"},
-      {"select trunc(sysdate) - 6 from dual", "08/03/2024 00:00:00"},
-      {"SELECT SYSDATE + 1/24 FROM DUAL", "14/03/2024 11:30:00"},
-      {"SELECT SYSDATE + INTERVAL '2' HOUR FROM DUAL", "14/03/2024 12:30:00"},
-      {"SELECT (sysdate + (1/24/60) *15) FROM DUAL", "14/03/2024 10:45:00"},
-      {"SELECT 7/2 FROM DUAL", "3.5"},
-      {"SELECT 'a' || NULL || 'b' FROM DUAL", "ab"},
-      {"SELECT NULL || NULL FROM DUAL", "<null>"},
-      {"SELECT 'n' || 5 FROM DUAL", "n5"},
-      {"SELECT NVL('', 'vazio') FROM DUAL", "vazio"},
-      {"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL", "14/03/2024 10:30"},
-      {"SELECT TO_DATE('01/02/2024', 'DD/MM/YYYY') FROM DUAL", "01/02/2024 00:00:00"},
-      {"SELECT LAST_DAY(SYSDATE) FROM DUAL", "31/03/2024 10:30:00"},
-      {"SELECT ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1) FROM DUAL", "29/02/2024 00:00:00"},
-      {"SELECT TRUNC(SYSDATE, 'MM') FROM DUAL", "01/03/2024 00:00:00"},
-      {"SELECT INSTR('abcabc', 'b', 1, 2) FROM DUAL", "5"},
-      {"SELECT DECODE(1, 1, 'um', 'outro') FROM DUAL", "um"},
-      {"SELECT USER FROM DUAL", "ANA"},
-      {"SELECT KOVRA.SO_NUMERO('12.345-6') FROM DUAL", "123456"},
-      {"SELECT kovra.pkg_kovra.get_EMPRESA FROM DUAL", "1"},
-      {"SELECT kovra.pkg_kovra.get_NO_INSERT FROM DUAL", "<null>"},
-      {"SELECT SYSDATE - TO_DATE('13/03/2024 22:30', 'DD/MM/YYYY HH24:MI') FROM DUAL", "0.5"},
-      {"SELECT 1 FROM DUAL WHERE 'x' = 'x' MINUS SELECT 2 FROM DUAL", "1"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(text(c.sql), c.expected) << c.sql;
+TEST_F(OracleSliceTest, ServerOnlyExpressions) {
+  // NULL || NULL stays NULL; package functions named without parentheses keep Oracle's column name.
+  EXPECT_EQ(text("SELECT NULL || NULL FROM DUAL"), "<null>");
+  auto rows = session->query({"SELECT kovra.pkg_kovra.get_EMPRESA FROM DUAL", {}});
+  EXPECT_EQ(rows->columns()[0].name, "KOVRA.PKG_KOVRA.GET_EMPRESA");
 }
 
 TEST_F(OracleSliceTest, ColumnsHaveOracleNamesAndTypes) {
@@ -75,6 +51,7 @@ TEST_F(OracleSliceTest, ColumnsHaveOracleNamesAndTypes) {
 TEST_F(OracleSliceTest, BindsEmptyTextAsNullAndKeepsLiteralsWhole) {
   session->execute({"INSERT INTO kovra.pessoa (id, nome, obs) VALUES (:id, :nome, '')", {{"id", 1.0}, {"nome", ""}}});
   EXPECT_EQ(value("SELECT COUNT(*) FROM kovra.pessoa WHERE nome IS NULL AND obs IS NULL").toInt(), 1);
+  EXPECT_EQ(value("SELECT NVL(:v, 'vazio') FROM DUAL", {{"v", ""}}).toString(), "vazio");
   // Words and markers inside literals and comments are left alone.
   session->execute({"UPDATE kovra.pessoa SET nome = 'SYSDATE :id USER || /' /* :nome */ WHERE id = :id", {{"id", 1}}});
   EXPECT_EQ(value("SELECT nome FROM kovra.pessoa").toString(), "SYSDATE :id USER || /");
@@ -119,6 +96,7 @@ TEST_F(OracleSliceTest, ErrorsReadLikeOracle) {
       {"SELECT * FROM kovra.nao_existe", "ORA-00942: table or view does not exist"},
       {"SELECT nao_existe FROM kovra.pessoa", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
       {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
+      {"INSERT INTO kovra.pessoa (nome) VALUES ('x')", "ORA-01400: cannot insert NULL into (\"KOVRA\".\"PESSOA\".\"ID\")"},
       {"INSERT INTO kovra.pessoa (id, nome) VALUES (9, :nome)", "ORA-01008: not all variables bound"},
   };
   for (const auto& c : cases) {
