@@ -29,15 +29,6 @@ std::string identifier(std::string_view name) {
   return out + "\"";
 }
 
-std::string textLiteral(std::string_view s) {
-  std::string out = "'";
-  for (char c : s) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
-
 std::string lower(std::string s) {
   for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
   return s;

@@ -73,7 +73,8 @@ std::unique_ptr<PgSession> PgSession::open(const std::string& address, const std
   add("user", user);
   add("dbname", database);
   static const std::string options =
-      "-c DateStyle=ISO,YMD -c lock_timeout=5000 -c search_path=ic,oracle,pg_catalog,public";
+      "-c DateStyle=ISO,YMD -c lock_timeout=5000 -c search_path=ic,oracle,pg_catalog,public "
+      "-c client_min_messages=warning";
   add("options", options);
   static const std::string encoding = "UTF8", application = "integration-console";
   add("client_encoding", encoding);
@@ -182,12 +183,14 @@ pg_result* PgSession::send(const std::string& sql, const std::vector<std::string
     }
     if (!value) throw db::Error("ORA-01008: not all variables bound (:" + binds[i] + ")");
     switch (value->type()) {
-      case db::VariantType::Null: break;
+      case db::VariantType::Null:
+        if (typed) types[i] = kText;
+        break;
       case db::VariantType::String:
+        if (typed) types[i] = kText;
         // Oracle stores an empty text as NULL.
         if (value->blobBytes().empty()) break;
         texts[i] = value->blobBytes();
-        if (typed) types[i] = kText;
         break;
       case db::VariantType::DateTime:
         texts[i] = timestampText(value->toDateTime());

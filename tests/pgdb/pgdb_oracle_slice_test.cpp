@@ -27,6 +27,8 @@ protected:
 TEST_F(OracleSliceTest, ServerOnlyExpressions) {
   // NULL || NULL stays NULL; package functions named without parentheses keep Oracle's column name.
   EXPECT_EQ(text("SELECT NULL || NULL FROM DUAL"), "<null>");
+  // (The stand-in types this column as a number.)
+  EXPECT_EQ(text("SELECT SYSDATE + INTERVAL '2' HOUR FROM DUAL"), "14/03/2024 12:30:00");
   auto rows = session->query({"SELECT kovra.pkg_kovra.get_EMPRESA FROM DUAL", {}});
   EXPECT_EQ(rows->columns()[0].name, "KOVRA.PKG_KOVRA.GET_EMPRESA");
 }

@@ -105,8 +105,11 @@ END $$;
 CREATE PROCEDURE dbms_job.broken(p_job numeric, p_broken boolean, p_next_date timestamp DEFAULT NULL)
 LANGUAGE plpgsql AS $$
 BEGIN
+  -- As in Oracle: a broken job's next date is 01/01/4000; a repaired one runs next at the date
+  -- given, or now.
   UPDATE ic.job SET broken = CASE WHEN p_broken THEN 'Y' ELSE 'N' END,
-                    next_date = coalesce(p_next_date, next_date)
+                    next_date = CASE WHEN p_broken THEN TIMESTAMP '4000-01-01'
+                                     ELSE coalesce(p_next_date, ic.sysdate()) END
    WHERE job = p_job;
   IF NOT FOUND THEN
     RAISE EXCEPTION '%', 'ORA-23421: job number ' || p_job || ' is not a job in the job queue';
