@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/QueryValue.h"
+#include "db/Transaction.h"
 #include "hostdb/CataloguePackages.h"
 #include "hostdb/DemoLogEntries.h"
 #include "hostdb/DemoLogo.h"
@@ -152,17 +153,13 @@ void DemoData::create(HostDatabase& database) {
   createSchema(database);
 
   auto session = database.connect(kAdminUser);
-  session->startTransaction();
-  try {
-    const std::vector<int64_t> jobs = writeRows(*session, demoScripts());
-    session->commit();
-    // Every job that is not broken has run once, just now: the console shows its last and next
-    // run. Each run commits its own work (its block ends with COMMIT).
-    runJobsOnce(*session, jobs);
-  } catch (...) {
-    if (session->inTransaction()) session->rollback();
-    throw;
-  }
+  db::Transaction transaction(*session);
+  const std::vector<int64_t> jobs = writeRows(*session, demoScripts());
+  transaction.commit();
+
+  // Every job that is not broken has run once, just now: the console shows its last and next
+  // run. Each run commits its own work (its block ends with COMMIT).
+  runJobsOnce(*session, jobs);
 }
 
 }  // namespace hostdb

@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/QueryValue.h"
+#include "db/Transaction.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/EmbeddedScripts.h"
 #include "hostdb/HostDatabase.h"
@@ -91,15 +92,10 @@ void PgDatabase::dropAll() {
 void PgDatabase::createDemo() {
   create();
   auto session = connect(hostdb::DemoData::kAdminUser);
-  session->startTransaction();
-  try {
-    const std::vector<int64_t> jobs = hostdb::DemoData::writeRows(*session, hostdb::DemoData::demoScripts());
-    session->commit();
-    hostdb::DemoData::runJobsOnce(*session, jobs);
-  } catch (...) {
-    if (session->inTransaction()) session->rollback();
-    throw;
-  }
+  db::Transaction transaction(*session);
+  const std::vector<int64_t> jobs = hostdb::DemoData::writeRows(*session, hostdb::DemoData::demoScripts());
+  transaction.commit();
+  hostdb::DemoData::runJobsOnce(*session, jobs);
 }
 
 std::unique_ptr<PgSession> PgDatabase::connect(std::string_view user) {
