@@ -5,8 +5,8 @@
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
+#include "HostBackend.h"
+#include "db/QueryValue.h"
 #include "webapi/VizodiruRid.h"
 
 #include <charconv>
@@ -56,8 +56,8 @@ double number(const std::string& text, const char* what) {
 }
 
 // dd/mm/yyyy, or hoje / ontem / amanha by the database server's clock.
-db::DateTime slaughterDate(const std::string& text, hostdb::HostSession& session) {
-  const double today = session.sysdate().date().days();
+db::DateTime slaughterDate(const std::string& text, db::Connection& session) {
+  const double today = db::queryValue(session, {"SELECT TRUNC(SYSDATE) FROM DUAL", {}}).toDateTime().days();
   if (text == "hoje") return db::DateTime(today);
   if (text == "ontem") return db::DateTime(today - 1);
   if (text == "amanha" || text == "amanhã") return db::DateTime(today + 1);
@@ -109,8 +109,7 @@ int runClientCommand(ClientOperation operation, const std::vector<std::string>& 
   }
 
   try {
-    auto hostDb = hostdb::HostDatabase::open(cmd.positional[0]);
-    hostdb::DemoData::registerRoutines(*hostDb);
+    auto hostDb = HostBackend::open(cmd.positional[0]);
     auto session = hostDb->connect(cmd.user);
     db::Database database("Data_Base");
     database.adopt(session.get());

@@ -12,9 +12,6 @@
 #include "DemoOptions.h"
 #include "PluginHost.h"
 
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
-#include "hostdb/JobQueue.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -50,7 +47,7 @@ bool consoleVisible() {
   return false;
 }
 
-std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, hostdb::HostSession& session) {
+std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, db::Connection& session) {
   const auto api = DemoDatabase::slaughterApi(session);
   if (!api) {
     std::fprintf(stderr, "ic-host demo: the catalogue has no API named VIZODIRURID; no demo API server\n");
@@ -73,9 +70,9 @@ std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, hostdb::Host
   return server;
 }
 
-void runDueJobs(hostdb::HostDatabase& database) {
+void runDueJobs(HostBackend& database) {
   try {
-    database.jobs().runDueJobs();
+    database.runDueJobs();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ic-host demo: job runner: %s\n", e.what());
   }
@@ -92,6 +89,7 @@ int runDemo(const DemoOptions& o) {
   bool created = false;
   auto database = DemoDatabase::openOrCreate(o.databaseFolder, created);
   std::printf("%s the demo database in %s\n", created ? "Created" : "Opened", o.databaseFolder.c_str());
+  if (database->jobsRunInServer()) std::printf("The server runs the job queue (pg_cron)\n");
   std::fflush(stdout);
   auto session = database->connect(o.user);
   std::unique_ptr<DemoApiServer> api = o.apiServer ? startApiServer(o, *session) : nullptr;

@@ -8,7 +8,7 @@
 #include "hostdb/OracleErrors.h"
 #include "hostdb/ProcedureRegistry.h"
 #include "hostdb/SqlRewriter.h"
-#include "hostdb/SqlToken.h"
+#include "oraclesql/SqlToken.h"
 
 #include <cctype>
 #include <cstdlib>

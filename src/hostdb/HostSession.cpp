@@ -10,6 +10,7 @@
 #include "hostdb/OracleErrors.h"
 #include "hostdb/SqlFunctions.h"
 #include "hostdb/TextCase.h"
+#include "oraclesql/SqlScript.h"
 
 #include <sqlite3.h>
 
@@ -90,37 +91,7 @@ db::Variant HostSession::queryValue(const db::Statement& st) {
 }
 
 void HostSession::executeScript(std::string_view script) {
-  const std::string text(script);
-  const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(text);
-  std::size_t start = 0;  // first token of the current statement
-  int paren = 0, block = 0;
-  bool any = false, isBlock = false;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const SqlToken& t = tokens[i];
-    if (!t.significant()) continue;
-    if (t.isSymbol("/") && !any) {  // a SQL*Plus terminator line between statements
-      start = i + 1;
-      continue;
-    }
-    if (t.isSymbol("(")) ++paren;
-    else if (t.isSymbol(")")) --paren;
-    else if (t.isWord("BEGIN") || t.isWord("CASE")) {
-      ++block;
-      isBlock = isBlock || t.isWord("BEGIN");
-    } else if (t.isWord("END")) {
-      --block;
-    }
-    if (t.isSymbol(";") && paren == 0 && block <= 0) {
-      // A block (or a trigger) keeps its final "END;"; a SQL statement is sent without the ";".
-      if (any) execute({SqlTokenizer::original(text, tokens, start, isBlock ? i : i - 1), {}});
-      start = i + 1;
-      any = isBlock = false;
-      block = 0;
-      continue;
-    }
-    any = true;
-  }
-  if (any) execute({SqlTokenizer::original(text, tokens, start, tokens.size() - 1), {}});
+  for (const std::string& statement : oraclesql::SqlScript::split(script)) execute({statement, {}});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -22,7 +22,7 @@
 
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "hostdb/SqlToken.h"
+#include "oraclesql/SqlToken.h"
 
 #include <functional>
 #include <string>
@@ -31,6 +31,10 @@
 #include <vector>
 
 namespace hostdb {
+
+// The tokenizer is shared with the server backend.
+using oraclesql::SqlToken;
+using oraclesql::SqlTokenizer;
 
 class ProcedureRegistry;
 
