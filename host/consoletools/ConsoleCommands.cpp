@@ -6,19 +6,24 @@
 #include "console/health/SaudeRecurso.h"
 #include "console/logsearch/LogExport.h"
 #include "console/logsearch/LogSearch.h"
+#include "console/logsearch/ReexecucaoLog.h"
 #include "console/pausa/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
 
+#include "db/Database.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "webapi/VizodiruRid.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <ostream>
 #include <stdexcept>
@@ -214,6 +219,54 @@ int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, s
                }
                for (const auto& h : list)
                  out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao << "\t" << h.detalhe << "\n";
+             });
+}
+
+int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return run(args, {"ids", "user"}, {"json"}, "reexecute DIR --ids N,N,... [--user U] [--json]", err,
+             [&](const CommandArgs& a, db::Connection& c) {
+               std::vector<int64_t> ids;
+               const std::string list = a.value("ids").value_or("");
+               size_t start = 0;
+               while (start < list.size()) {
+                 const size_t comma = std::min(list.find(',', start), list.size());
+                 const std::string item = list.substr(start, comma - start);
+                 size_t used = 0;
+                 long long id = 0;
+                 try {
+                   id = std::stoll(item, &used);
+                 } catch (const std::exception&) {
+                   used = 0;
+                 }
+                 if (used == 0 || used != item.size()) throw std::invalid_argument("--ids takes whole numbers separated by commas");
+                 ids.push_back(id);
+                 start = comma + 1;
+               }
+               if (ids.empty()) throw std::invalid_argument("--ids N,N,... is required");
+               const auto set = console::ReexecucaoLog::congelar(c, ids);
+               // The slaughter-data API's client reaches the session through the database name the
+               // library uses.
+               db::Database database("Data_Base");
+               database.adopt(&c);
+               std::unique_ptr<webapi::tVizodiruRid> client;
+               try {
+                 client = std::make_unique<webapi::tVizodiruRid>(database);
+               } catch (const std::exception& e) {
+                 err << "re-sends skipped: " << e.what() << "\n";
+               }
+               const auto results = console::ReexecucaoLog::executar(c, set, client.get());
+               if (a.flag("json")) {
+                 Json counts = Json::object();
+                 for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set)) counts[name] = n;
+                 Json entries = Json::array();
+                 for (const auto& r : results)
+                   entries.push_back({{"ID_INTEGRACAO_LOG", r.id}, {"RECURSO", r.nomeRecurso}, {"EXECUTADA", r.executada},
+                                      {"RESOLVE", r.resolve}, {"REENVIO", r.reenvio}, {"PENDENTE", r.pendente}});
+                 print(out, {{"porRecurso", counts}, {"entradas", entries}});
+                 return;
+               }
+               out << console::ReexecucaoLog::resumo(set) << "\n";
+               for (const auto& r : results) out << r.texto() << "\n";
              });
 }
 

@@ -24,6 +24,8 @@ void registerConsoleToolCommands(CommandTable& table) {
   add("pause", "DIR --resource N --reason TEXT [--user U] [--json]  pauses a scheduled resource", runPauseCommand);
   add("resume", "DIR --resource N [--user U] [--json]  resumes a paused resource", runResumeCommand);
   add("history", "DIR --resource N [--user U] [--json]  who did what to a resource", runHistoryCommand);
+  add("reexecute", "DIR --ids N,N,... [--user U] [--json]  executes log entries again, reporting each",
+      runReexecuteCommand);
 }
 
 }  // namespace host

@@ -98,6 +98,22 @@ TEST_F(ConsoleCommandsTest, PauseResumeHealthAndHistory) {
   EXPECT_EQ(lines[1]["DETALHE"], "rota em revisão");
 }
 
+TEST_F(ConsoleCommandsTest, ReexecuteReportsTheSetPerResourceAndEachEntry) {
+  const Run pending = run(host::runLogSearchCommand, {"--resource", "4", "--json"});
+  const nlohmann::json entries = nlohmann::json::parse(pending.out)["entries"];
+  ASSERT_GE(entries.size(), 2u);
+  const std::string a = std::to_string(entries[0]["ID_INTEGRACAO_LOG"].get<int64_t>());
+  const std::string b = std::to_string(entries[1]["ID_INTEGRACAO_LOG"].get<int64_t>());
+  const Run r = run(host::runReexecuteCommand, {"--ids", a + "," + b + ",999999"});
+  ASSERT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out.rfind("Pedidos: 2\nTotal: 2\n", 0), 0u) << r.out;
+  EXPECT_NE(r.out.find("Log " + a + " (Pedidos): resolve "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Log " + b + " (Pedidos): resolve "), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("999999"), std::string::npos);  // not an entry: not in the set
+  const Run history = run(host::runHistoryCommand, {"--resource", "4", "--json"});
+  EXPECT_EQ(nlohmann::json::parse(history.out)[0]["ACAO"], "REEXECUTAR");
+}
+
 TEST_F(ConsoleCommandsTest, BadUsageExitsWithTwoAndSaysWhy) {
   struct Case {
     int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&);
@@ -111,6 +127,7 @@ TEST_F(ConsoleCommandsTest, BadUsageExitsWithTwoAndSaysWhy) {
       {host::runLogExportCommand, {"--format", "xml"}, "--format takes csv or json"},
       {host::runPauseCommand, {"--reason", "x"}, "--resource N is required"},
       {host::runHistoryCommand, {"--resource"}, "--resource takes a value"},
+      {host::runReexecuteCommand, {"--ids", "1,x"}, "--ids takes whole numbers"},
   };
   for (const Case& k : cases) {
     const Run r = run(k.command, k.args);

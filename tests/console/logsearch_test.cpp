@@ -11,6 +11,9 @@
 #include "console/logsearch/PesquisaLog.h"
 
 #include "db/Error.h"
+#include "hostdb/CallArguments.h"
+#include "hostdb/ProcedureRegistry.h"
+#include "console/pausa/HistoricoRecurso.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +273,55 @@ TEST_F(PesquisaLogWindowTest, TheViewersSearchBoxSearchesItsResourceAndPeriodAnd
   ui::Dialogs::clearShown();
   viewer->findChild<QAbstractButton*>(QStringLiteral("B_Exportar"))->click();
   EXPECT_TRUE(ui::Dialogs::shown().empty());
+}
+
+TEST_F(PesquisaLogWindowTest, ReexecutarRunsTheFrozenTickedSetAfterShowingItPerResourceAndReportsEachEntry) {
+  std::vector<int64_t> calls;
+  for (const char* procedure : {kPedidosResolve, kProdutosResolve})
+    host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s, const hostdb::CallArguments& a) {
+      calls.push_back(a[0].toInt());
+      if (a[0].toInt() == 4) throw db::Error("ORA-20001: produto sem cadastro");
+      // A resolve marks the entry resolved by a new one.
+      s.execute({"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id",
+                 {{"id", a[0].toInt()}}});
+    });
+  std::string question, report;
+  uitest::whenModal([&](QWidget* modal) {
+    auto* w = qobject_cast<console::TF_ConsoleIntegracaoPesquisaLog*>(modal);
+    if (w) {
+      w->B_Reexecutar->click();  // nothing ticked
+      for (int r = 0; r < w->resultado()->rowCount(); ++r)
+        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked, Qt::CheckStateRole);
+      // Logged after the ticks: never part of the set.
+      doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
+      ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
+      w->B_Reexecutar->click();
+      for (const auto& m : ui::Dialogs::shown()) {
+        if (m.icon == ui::MessageIcon::Question) question = m.text.toStdString();
+        if (m.icon == ui::MessageIcon::Information) report = m.text.toStdString();
+      }
+    }
+    modal->close();
+  });
+  console::LogSearchCriteria c;
+  c.api = kApiTervalis;
+  c.inicio = at(2024, 5, 1);
+  auto* w = ui::createForm<console::TF_ConsoleIntegracaoPesquisaLog>();
+  w->preencher(c);
+  w->showModal();
+  w->free();
+  EXPECT_EQ(shown(ui::MessageIcon::Warning).front(), "É necessário selecionar ao menos um registro para execução.");
+  EXPECT_EQ(question, "Serão executados novamente:\nPedidos: 2\nProdutos: 1\nTotal: 3\n\nDeseja continuar?");
+  EXPECT_EQ(calls, (std::vector<int64_t>{4, 3, 2}));
+  EXPECT_EQ(report,
+            "Execução das integrações concluida.\n\n"
+            "Log 4 (Produtos): resolve falhou: ORA-20001: produto sem cadastro; continua pendente\n"
+            "Log 3 (Pedidos): resolve ok; sem pendência\n"
+            "Log 2 (Pedidos): resolve ok; sem pendência");
+  const auto history = console::HistoricoRecurso::ler(*session, Pedidos);
+  ASSERT_EQ(history.size(), 1u);
+  EXPECT_EQ(history[0].acao, "REEXECUTAR");
+  EXPECT_EQ(history[0].detalhe, "Log 3 (Pedidos): resolve ok; sem pendência; Log 2 (Pedidos): resolve ok; sem pendência");
 }
 
 }  // namespace

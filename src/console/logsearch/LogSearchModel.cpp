@@ -23,7 +23,31 @@ LogSearchModel::LogSearchModel(QObject* parent) : QAbstractTableModel(parent) {}
 void LogSearchModel::setRows(std::vector<LogSearchRow> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  marcados_.clear();
   endResetModel();
+}
+
+std::vector<int64_t> LogSearchModel::marcados() const {
+  std::vector<int64_t> ids;
+  for (const LogSearchRow& r : rows_)
+    if (marcados_.count(r.id)) ids.push_back(r.id);
+  return ids;
+}
+
+Qt::ItemFlags LogSearchModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags f = QAbstractTableModel::flags(index);
+  if (index.isValid() && index.column() == Id) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+bool LogSearchModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+  if (!index.isValid() || index.column() != Id || role != Qt::CheckStateRole || index.row() >= int(rows_.size()))
+    return false;
+  const int64_t id = rows_[size_t(index.row())].id;
+  if (value.toInt() == Qt::Checked) marcados_.insert(id);
+  else marcados_.erase(id);
+  emit dataChanged(index, index, {Qt::CheckStateRole});
+  return true;
 }
 
 std::string LogSearchModel::documento(const LogSearchRow& row, int column) {
@@ -47,6 +71,7 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::ForegroundRole && (r.pendente() || r.ajustada())) return QBrush(Qt::black);
+  if (role == Qt::CheckStateRole && index.column() == Id) return marcados_.count(r.id) ? Qt::Checked : Qt::Unchecked;
   if (role == Qt::ToolTipRole && isDocumentColumn(index.column()) && !documento(r, index.column()).empty())
     return QStringLiteral("Duplo clique para ler o documento inteiro");
   if (role != Qt::DisplayRole) return {};

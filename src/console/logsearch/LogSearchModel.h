@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+#include <set>
+
 namespace console {
 
 class LogSearchModel : public QAbstractTableModel {
@@ -17,7 +19,10 @@ public:
 
   explicit LogSearchModel(QObject* parent = nullptr);
 
+  // New rows; no row is ticked.
   void setRows(std::vector<LogSearchRow> rows);
+  // The ids of the ticked rows (the check box of the Id column), top to bottom.
+  std::vector<int64_t> marcados() const;
   const std::vector<LogSearchRow>& rows() const { return rows_; }
 
   // The whole text behind a document cell (Envio, Retorno, Mensagem); empty for other columns.
@@ -28,9 +33,12 @@ public:
   int columnCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
 private:
   std::vector<LogSearchRow> rows_;
+  std::set<int64_t> marcados_;
 };
 
 }  // namespace console

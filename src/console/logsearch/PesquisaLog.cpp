@@ -4,6 +4,7 @@
 #include "console/logsearch/Cells.h"
 #include "console/logsearch/ExportarLog.h"
 #include "console/logsearch/LogSearchModel.h"
+#include "console/logsearch/ReexecucaoLog.h"
 #include "console/logviewer/DateEdit.h"
 
 #include "console/common/SairNoFim.h"
@@ -13,6 +14,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarStrip.h"
+#include "webapi/VizodiruRid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,6 +46,9 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
                                          QStringLiteral("Pesquisa o log com os filtros informados"));
   B_Exportar = Panel_ToolBar->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), ui::Glyph::Table,
                                         QStringLiteral("Exporta os registros listados para CSV ou JSON"));
+  B_Reexecutar = Panel_ToolBar->addButton(QStringLiteral("B_Reexecutar"), QStringLiteral("&Reexecutar"),
+                                          ui::Glyph::Execute,
+                                          QStringLiteral("Executa novamente os registros marcados"));
   Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
   sairNoFim(ToolBar1, B_Sair);
   buildFilters();
@@ -84,6 +89,7 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
 
   connect(B_Pesquisar, &QAbstractButton::clicked, this, ui::guarded([this] { B_PesquisarClick(); }));
   connect(B_Exportar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ExportarClick(); }));
+  connect(B_Reexecutar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ReexecutarClick(); }));
   connect(edtTexto, &QLineEdit::returnPressed, this, ui::guarded([this] { B_PesquisarClick(); }));
   connect(grdResultado, &QAbstractItemView::doubleClicked, this,
           [this](const QModelIndex& index) { ui::guard([this, index] { grdResultadoDblClick(index); }); });
@@ -244,6 +250,35 @@ void TF_ConsoleIntegracaoPesquisaLog::B_PesquisarClick() {
 
 void TF_ConsoleIntegracaoPesquisaLog::B_ExportarClick() {
   exportarLog(this, !modelo_->rows().empty(), [this] { return modelo_->rows(); });
+}
+
+void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
+  const std::vector<int64_t> ids = modelo_->marcados();
+  if (ids.empty()) {
+    ui::Dialogs::warning(QStringLiteral("É necessário selecionar ao menos um registro para execução."));
+    throw db::Abort();
+  }
+  db::Connection& c = sessao();
+  const std::vector<EntradaReexecucao> conjunto = ReexecucaoLog::congelar(c, ids);
+  if (!ui::Dialogs::confirm(QStringLiteral("Serão executados novamente:\n") +
+                            QString::fromStdString(ReexecucaoLog::resumo(conjunto)) +
+                            QStringLiteral("\n\nDeseja continuar?")))
+    throw db::Abort();
+  // Without the slaughter-data API's client (a bad catalogue URL) only the resolve procedures run.
+  std::unique_ptr<webapi::tVizodiruRid> cliente;
+  try {
+    cliente = std::make_unique<webapi::tVizodiruRid>(db::Database::byName("Data_Base"));
+  } catch (const std::exception&) {
+  }
+  const std::vector<ResultadoReexecucao> resultados = ReexecucaoLog::executar(c, conjunto, cliente.get());
+  constexpr size_t kLinhas = 30;
+  QString relatorio = QStringLiteral("Execução das integrações concluida.\n");
+  for (size_t k = 0; k < resultados.size() && k < kLinhas; ++k)
+    relatorio += QStringLiteral("\n") + QString::fromStdString(resultados[k].texto());
+  if (resultados.size() > kLinhas)
+    relatorio += QStringLiteral("\n... e mais %1 registros (no histórico de cada recurso).").arg(resultados.size() - kLinhas);
+  ui::Dialogs::information(relatorio);
+  B_Pesquisar->click();
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::grdResultadoDblClick(const QModelIndex& index) {

@@ -41,6 +41,7 @@ public:
 
   ui::SpeedButton* B_Pesquisar = nullptr;
   ui::SpeedButton* B_Exportar = nullptr;
+  ui::SpeedButton* B_Reexecutar = nullptr;
   QFrame* Panel1 = nullptr;
   QLineEdit* edtTexto = nullptr;
   QComboBox* cbSituacao = nullptr;
@@ -58,6 +59,9 @@ protected:
   void FormShow() override;
   virtual void B_PesquisarClick();
   virtual void B_ExportarClick();
+  // Executes the ticked entries again (ReexecucaoLog): the set as ticked now, counted per
+  // resource for the user to confirm, then the outcome of each entry.
+  virtual void B_ReexecutarClick();
   virtual void grdResultadoDblClick(const QModelIndex& index);
   virtual void cbApiChange();
 
