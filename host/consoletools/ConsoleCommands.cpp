@@ -9,6 +9,7 @@
 #include "console/logsearch/ReexecucaoLog.h"
 #include "console/pausa/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
+#include "console/retencao/RetencaoLog.h"
 
 #include "db/Database.h"
 #include "db/DateTime.h"
@@ -267,6 +268,37 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
                }
                out << console::ReexecucaoLog::resumo(set) << "\n";
                for (const auto& r : results) out << r.texto() << "\n";
+             });
+}
+
+int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return run(args, {"api", "days", "user"}, {"keep-all", "run", "schedule", "json"},
+             "retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]", err,
+             [&](const CommandArgs& a, db::Connection& c) {
+               const std::optional<long long> api = a.number("api");
+               const std::optional<long long> days = a.number("days");
+               if (api.has_value() == !(days || a.flag("keep-all")) || (days && a.flag("keep-all")))
+                 throw std::invalid_argument("--api N goes with one of --days D and --keep-all");
+               if (api) console::RetencaoLog::definir(c, *api, days ? std::optional<int>(int(*days)) : std::nullopt);
+               Json j = Json::object();
+               if (a.flag("schedule")) j["JOB"] = console::RetencaoLog::agendar(c);
+               if (a.flag("run")) j["REMOVIDAS"] = console::RetencaoLog::limpar(c);
+               Json apis = Json::array();
+               for (const auto& r : console::RetencaoLog::ler(c))
+                 apis.push_back({{"ID_INTEGRACAO_API", r.api}, {"API", r.nome},
+                                 {"DIAS_RETENCAO", r.dias ? Json(*r.dias) : Json(nullptr)}});
+               j["APIS"] = apis;
+               if (a.flag("json")) {
+                 print(out, j);
+                 return;
+               }
+               for (const auto& r : apis)
+                 out << r["ID_INTEGRACAO_API"].get<int64_t>() << "\t" << r["API"].get<std::string>() << "\t"
+                     << (r["DIAS_RETENCAO"].is_null() ? std::string("mantém tudo")
+                                                      : std::to_string(r["DIAS_RETENCAO"].get<int>()) + " dias")
+                     << "\n";
+               if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
+               if (j.contains("REMOVIDAS")) out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
              });
 }
 

@@ -12,6 +12,7 @@
 //   pause DIR --resource N --reason TEXT [--json]
 //   resume DIR --resource N [--json]
 //   history DIR --resource N [--json]
+//   retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--json]
 //   reexecute DIR --ids N,N,... [--json]   the entries as they are now, counted per resource
 
 #include <iosfwd>
@@ -26,6 +27,7 @@ int runHealthCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runPauseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace host

@@ -26,6 +26,8 @@ void registerConsoleToolCommands(CommandTable& table) {
   add("history", "DIR --resource N [--user U] [--json]  who did what to a resource", runHistoryCommand);
   add("reexecute", "DIR --ids N,N,... [--user U] [--json]  executes log entries again, reporting each",
       runReexecuteCommand);
+  add("retention", "DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]  log retention per API",
+      runRetentionCommand);
 }
 
 }  // namespace host
