@@ -94,7 +94,13 @@ void ConsoleIntegracaoExtras::habilitar() {
   const bool linha = q.active() && !q.isEmpty() && q.state() == db::DatasetState::Browse;
   const bool comJob = linha && q.fieldByName("ID_JOB").asInteger() > 0;
   bool pausado = false;
-  if (linha) ui::guard([&] { pausado = PausaRecurso::ler(sessao(), recursoAtual()).has_value(); });
+  // Following the row must not raise error boxes: a database without the pause table has no pause.
+  if (linha) {
+    try {
+      pausado = PausaRecurso::ler(sessao(), recursoAtual()).has_value();
+    } catch (const std::exception&) {
+    }
+  }
   B_Pausar->setEnabled(comJob && !pausado);
   B_Retomar->setEnabled(linha && pausado);
   B_Historico->setEnabled(linha);

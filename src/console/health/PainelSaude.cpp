@@ -48,9 +48,9 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   coluna->setSpacing(2);
   auto* titulo = new QHBoxLayout();
   titulo->setContentsMargins(6, 0, 6, 0);
-  auto* rotulo = new QLabel(QStringLiteral("<b>Saúde dos recursos</b>"), this);
-  rotulo->setObjectName(QStringLiteral("lbSaude"));
-  titulo->addWidget(rotulo);
+  lbSaude = new QLabel(QStringLiteral("<b>Saúde dos recursos</b>"), this);
+  lbSaude->setObjectName(QStringLiteral("lbSaude"));
+  titulo->addWidget(lbSaude);
   titulo->addSpacing(12);
   for (auto [marca, texto] : {std::pair{SaudeRecurso::Marca::Verde, "Sem pendências"},
                               std::pair{SaudeRecurso::Marca::Amarela, "Atenção"},
@@ -101,12 +101,25 @@ ConsoleIntegracaoPainelSaude::~ConsoleIntegracaoPainelSaude() {
 void ConsoleIntegracaoPainelSaude::dataSourceDestroyed() { ligado_ = false; }
 
 void ConsoleIntegracaoPainelSaude::activeChanged() {
-  if (console_.MainTable.active()) ui::guard([this] { atualizar(); });
+  if (console_.MainTable.active()) atualizarOuAvisar();
 }
 
 void ConsoleIntegracaoPainelSaude::dataSetChanged() {
-  if (console_.MainTable.active() && console_.MainTable.state() == db::DatasetState::Browse)
-    ui::guard([this] { atualizar(); });
+  if (console_.MainTable.active() && console_.MainTable.state() == db::DatasetState::Browse) atualizarOuAvisar();
+}
+
+void ConsoleIntegracaoPainelSaude::atualizarOuAvisar() {
+  // The list must open even where the health cannot be read (a database without the console's
+  // own tables): the panel says so instead of an error box at every refresh.
+  try {
+    atualizar();
+    lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>"));
+  } catch (const std::exception& e) {
+    grdSaude->setRowCount(0);
+    linhas_.clear();
+    lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>: indisponível (") + QString::fromUtf8(e.what()) +
+                     QStringLiteral(")"));
+  }
 }
 
 void ConsoleIntegracaoPainelSaude::atualizar() {

@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QFrame>
 
+class QLabel;
 class QTableWidget;
 
 namespace console {
@@ -25,6 +26,7 @@ public:
 
   static QColor cor(SaudeRecurso::Marca marca);
 
+  QLabel* lbSaude = nullptr;
   QTableWidget* grdSaude = nullptr;
   const std::vector<SaudeRecurso>& linhas() const { return linhas_; }
 
@@ -37,6 +39,8 @@ public:
   void dataSourceDestroyed() override;
 
 private:
+  void atualizarOuAvisar();
+
   TF_ConsoleIntegracao& console_;
   bool ligado_ = true;
   std::vector<SaudeRecurso> linhas_;
