@@ -4,7 +4,11 @@
 #include "LogSearchFixture.h"
 
 #include "console/common/Recusa.h"
+#include "console/retencao/Retencao.h"
 #include "console/retencao/RetencaoLog.h"
+
+#include <QSpinBox>
+#include <QTableWidget>
 
 #include "hostdb/JobQueue.h"
 
@@ -83,6 +87,25 @@ TEST_F(RetencaoTest, TheDailyJobIsCreatedOnceAndRemovesWhenItRuns) {
   EXPECT_EQ(*info->nextDate, at(2024, 5, 16, 2));
   host->jobs().run(*session, job);
   EXPECT_EQ(left(), (std::vector<int64_t>{2, 4, 5, 7}));
+}
+
+TEST_F(RetencaoTest, TheWindowShowsTheAdministeredApisAndSavesTheChangedDays) {
+  auto* w = ui::createForm<console::TF_ConsoleIntegracaoRetencao>();
+  uitest::showActive(w);
+  ASSERT_EQ(w->grdRetencao->rowCount(), 4);
+  EXPECT_EQ(w->grdRetencao->item(1, 0)->text().toStdString(), "TERVALIS-API");
+  EXPECT_EQ(w->dias(1)->value(), 30);
+  EXPECT_EQ(w->dias(0)->value(), 0);
+  uitest::saveScreenshot(w, QStringLiteral("retencao_log"));
+  w->dias(0)->setValue(90);
+  w->dias(1)->setValue(0);
+  w->B_Grava->click();
+  EXPECT_EQ(shown(ui::MessageIcon::Information).back(), "Retenção do log gravada.");
+  w->free();
+  const auto apis = RetencaoLog::ler(*session);
+  EXPECT_EQ(apis[0].dias, 90);
+  EXPECT_FALSE(apis[1].dias.has_value());
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBA_JOBS WHERE WHAT LIKE '%INTEGRACAO_API_RETENCAO%'").toInt(), 1);
 }
 
 }  // namespace

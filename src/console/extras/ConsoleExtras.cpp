@@ -8,6 +8,7 @@
 #include "console/logsearch/PesquisaLog.h"
 #include "console/pausa/Historico.h"
 #include "console/pausa/PausaRecurso.h"
+#include "console/retencao/Retencao.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
@@ -47,8 +48,13 @@ ConsoleIntegracaoExtras::ConsoleIntegracaoExtras(TF_ConsoleIntegracao& console) 
   B_PesquisarLog = console.Panel_ToolBar->addButton(QStringLiteral("B_PesquisarLog"), QStringLiteral("Pesquisar Log"),
                                                     ui::Glyph::Search,
                                                     QStringLiteral("Pesquisa o log de todos os recursos"));
+  B_RetencaoLog = console.Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"), QStringLiteral("Retenção Log"),
+                                                   ui::Glyph::Table,
+                                                   QStringLiteral("Dias de log mantidos por API"));
   sairNoFim(console.ToolBar1, console.B_Sair);
   connect(B_PesquisarLog, &QAbstractButton::clicked, this, ui::guarded([this] { B_PesquisarLogClick(); }));
+  connect(B_RetencaoLog, &QAbstractButton::clicked, this,
+          ui::guarded([this] { mostrarModal<TF_ConsoleIntegracaoRetencao>(&console_); }));
 
   // The button strip: the same look as "Iniciar Job" and the others, before its closing stretch.
   auto* strip = qobject_cast<QVBoxLayout*>(console.Panel3->layout());

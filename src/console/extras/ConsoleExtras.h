@@ -1,6 +1,6 @@
 #pragma once
 // What the console offers beyond its resource list: "Pesquisar Log" (the log search over every
-// resource) on the toolbar; the health panel under the list; "Pausar", "Retomar" and
+// resource) and "Retenção Log" (days of log kept per API) on the toolbar; the health panel under the list; "Pausar", "Retomar" and
 // "Histórico" for the current resource in the button strip.
 
 #include "db/DataLink.h"
@@ -28,6 +28,7 @@ public:
   ~ConsoleIntegracaoExtras() override;
 
   ui::SpeedButton* B_PesquisarLog = nullptr;
+  ui::SpeedButton* B_RetencaoLog = nullptr;
   ui::SpeedButton* B_Pausar = nullptr;
   ui::SpeedButton* B_Retomar = nullptr;
   ui::SpeedButton* B_Historico = nullptr;
