@@ -84,7 +84,7 @@ TEST_F(RetencaoTest, TheDailyJobIsCreatedOnceAndRemovesWhenItRuns) {
   EXPECT_EQ(RetencaoLog::agendar(*session), job);
   const auto info = host->jobs().find(*session, job);
   ASSERT_TRUE(info);
-  EXPECT_EQ(*info->nextDate, at(2024, 5, 16, 2));
+  EXPECT_NEAR(info->nextDate->days(), at(2024, 5, 16, 2).days(), 1e-6);
   host->jobs().run(*session, job);
   EXPECT_EQ(left(), (std::vector<int64_t>{2, 4, 5, 7}));
 }

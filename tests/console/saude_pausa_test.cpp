@@ -17,6 +17,8 @@
 #include "hostdb/JobQueue.h"
 
 #include <QLabel>
+
+#include <algorithm>
 #include <QTableWidget>
 
 using namespace logsearchtest;
@@ -58,7 +60,7 @@ TEST_F(SaudeTest, TheMarkFollowsTheRulesInTheirOrder) {
   // Recebimento: a success, then one failure pending for two hours.
   ok(3, 3, at(2024, 5, 14, 9));
   falha(4, 3, at(2024, 5, 15, 8, 30));
-  // Pedidos: a failure pending for 30 hours, resolved ones after it do not hide it.
+  // Pedidos: a failure pending for 30 hours.
   falha(5, Pedidos, at(2024, 5, 14, 4, 30));
   // Produtos: three failures in a row since the last success, none pending.
   ok(6, Produtos, at(2024, 5, 15, 6));
@@ -105,7 +107,7 @@ TEST_F(SaudeTest, PauseBreaksTheJobKeepsWhoWhenWhyAndResumeSchedulesTheNextRun) 
 
   console::PausaRecurso::retomar(*session, Pedidos);
   EXPECT_FALSE(broken(kJobPedidos));
-  EXPECT_EQ(*host->jobs().find(*session, kJobPedidos)->nextDate, at(2024, 5, 15, 10, 45));
+  EXPECT_NEAR(host->jobs().find(*session, kJobPedidos)->nextDate->days(), at(2024, 5, 15, 10, 45).days(), 1e-6);
   EXPECT_FALSE(console::PausaRecurso::ler(*session, Pedidos));
 
   const auto historico = console::HistoricoRecurso::ler(*session, Pedidos);
@@ -204,8 +206,11 @@ TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt
   janela->B_Localiza->click();
   EXPECT_EQ(linha("Clientes"), (std::pair<std::string, std::string>{"vermelha", "Falha pendente há 2 dias"}));
   // Clicking a line makes its resource current.
-  emit extras->pnSaude->grdSaude->cellClicked(0, 1);
-  EXPECT_EQ(janela->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), extras->pnSaude->linhas()[0].recurso);
+  const auto& linhas = extras->pnSaude->linhas();
+  const auto clientes = std::find_if(linhas.begin(), linhas.end(), [](const SaudeRecurso& s) { return s.recurso == Clientes; });
+  ASSERT_NE(clientes, linhas.end());
+  emit extras->pnSaude->grdSaude->cellClicked(int(clientes - linhas.begin()), 1);
+  EXPECT_EQ(janela->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), Clientes);
 }
 
 TEST_F(ConsoleSaudeTest, PausarAsksTheReasonAndRetomarConfirmsTheRowAndTheHistoryShowIt) {

@@ -3,7 +3,7 @@
 #include "console/logsearch/Cells.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cmath>
 
 namespace console {
 namespace {
@@ -47,12 +47,12 @@ constexpr const char* kFalhasTodas =
     " WHERE ID_INTEGRACAO_RECURSO = :recurso "
     "   AND (SITUACAO = 'Falha na Execução' OR RESOLVE_INTEGRACAO = 1)";
 
+// Whole minutes first, so that 47 h 59 min 59.9 s reads as the 48 h it is.
 std::string horas(double h) {
-  char texto[32];
-  if (h < 1) std::snprintf(texto, sizeof texto, "%d min", int(h * 60));
-  else if (h < 48) std::snprintf(texto, sizeof texto, "%.0f h", h);
-  else std::snprintf(texto, sizeof texto, "%.0f dias", h / 24);
-  return texto;
+  const long long minutos = std::llround(h * 60);
+  if (minutos < 60) return std::to_string(minutos) + " min";
+  if (minutos < 48 * 60) return std::to_string((minutos + 30) / 60) + " h";
+  return std::to_string((minutos + 720) / 1440) + " dias";
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ bool pendente(db::Connection& c, int64_t id) {
   return rs->next() && cells::integer(rs->cell(0)).value_or(0) == 1 && rs->cell(1).kind == db::CellView::Kind::Null;
 }
 
+// A report line per entry: an error's first line says what failed.
+std::string primeiraLinha(const std::string& texto) { return texto.substr(0, texto.find('\n')); }
+
 }  // namespace
 
 std::string ResultadoReexecucao::texto() const {
@@ -90,14 +93,14 @@ std::vector<ResultadoReexecucao> ReexecucaoLog::executar(db::Connection& c, cons
         c.execute({"BEGIN    \n  " + e.procedimento + "(" + std::to_string(e.id) + "); \nEND;     ", {}});
         r.resolve = "ok";
       } catch (const std::exception& erro) {
-        r.resolve = std::string("falhou: ") + erro.what();
+        r.resolve = "falhou: " + primeiraLinha(erro.what());
       }
       // Only the slaughter-data API's client repeats an exchange; the others have no re-send.
       if (cliente && LogSearch::lowerAscii(e.nomeApi) == "vizodirurid") {
         try {
           r.reenvio = cliente->resolverIntegracao(double(e.id)).situacaoIntegracao;
         } catch (const std::exception& erro) {
-          r.reenvio = std::string("falhou: ") + erro.what();
+          r.reenvio = "falhou: " + primeiraLinha(erro.what());
         }
       }
       r.pendente = pendente(c, e.id);
