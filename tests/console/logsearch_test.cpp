@@ -222,6 +222,7 @@ TEST_F(PesquisaLogWindowTest, TheConsolesPesquisarLogSearchesEveryResourceAndOpe
         for (const QString& l : d->memoDocumento->toPlainText().split('\n')) documentLines.push_back(l.toStdString());
         d->edtPesquisa->setText(QStringLiteral("4005"));
         occurrences = d->lblOcorrencias->text().toStdString();
+        uitest::saveScreenshot(d, QStringLiteral("documento"));
       }
       docWindow->close();
     });
