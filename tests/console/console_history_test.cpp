@@ -3,7 +3,9 @@
 
 #include "ConsoleFixture.h"
 
+#include "console/ConsoleIntegracaoDetalhe.h"
 #include "console/pausa/HistoricoRecurso.h"
+#include "ui/DBControls.h"
 
 using namespace consoletest;
 using console::HistoricoRecurso;
