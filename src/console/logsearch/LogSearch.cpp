@@ -2,6 +2,7 @@
 
 #include "console/logsearch/Cells.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 
 namespace console {
@@ -11,11 +12,7 @@ const std::vector<std::string>& LogSearch::situacoes() {
   return list;
 }
 
-std::string LogSearch::lowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-  return text;
-}
+std::string LogSearch::lowerAscii(std::string text) { return db::AsciiText::lower(text); }
 
 db::Statement LogSearch::statement(const LogSearchCriteria& c) {
   if (c.inicio && c.fim && *c.inicio > *c.fim) throw db::Error("A Data Final deve ser maior ou igual a Data Inicial.");

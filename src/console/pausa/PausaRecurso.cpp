@@ -5,6 +5,9 @@
 #include "console/logsearch/LogExport.h"
 #include "console/pausa/HistoricoRecurso.h"
 
+#include "db/AsciiText.h"
+#include "db/Transaction.h"
+
 namespace console {
 namespace {
 
@@ -31,26 +34,6 @@ Agendamento agendamento(db::Connection& c, int64_t recurso) {
   return a;
 }
 
-std::string aparado(const std::string& texto) {
-  const size_t inicio = texto.find_first_not_of(" \t\r\n");
-  if (inicio == std::string::npos) return {};
-  return texto.substr(inicio, texto.find_last_not_of(" \t\r\n") - inicio + 1);
-}
-
-// Runs `trabalho` in a transaction of its own unless the caller has one open.
-template <class F>
-void numaTransacao(db::Connection& c, F trabalho) {
-  const bool propria = !c.inTransaction();
-  if (propria) c.startTransaction();
-  try {
-    trabalho();
-    if (propria) c.commit();
-  } catch (...) {
-    if (propria && c.inTransaction()) c.rollback();
-    throw;
-  }
-}
-
 }  // namespace
 
 std::optional<Pausa> PausaRecurso::ler(db::Connection& c, int64_t recurso) {
@@ -66,37 +49,39 @@ std::string PausaRecurso::descricao(const Pausa& p) {
 }
 
 void PausaRecurso::pausar(db::Connection& c, int64_t recurso, const std::string& motivoDigitado) {
-  const std::string motivo = aparado(motivoDigitado);
+  const std::string motivo(db::AsciiText::trim(motivoDigitado));
   if (motivo.empty()) throw Recusa("Informe o motivo da pausa.");
   const Agendamento a = agendamento(c, recurso);
   if (!a.job || !a.naFila) throw Recusa("O recurso não tem job agendado para pausar.");
   if (ler(c, recurso)) throw Recusa("O recurso já está pausado.");
-  numaTransacao(c, [&] {
-    c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", TRUE); END;", {}});
-    c.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA (ID_INTEGRACAO_RECURSO, USUARIO, DATA_PAUSA, MOTIVO) "
-               "VALUES (:recurso, USER, SYSDATE, :motivo)",
-               {{"recurso", db::Variant(recurso)}, {"motivo", db::Variant(motivo)}}});
-    HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kPausar, motivo);
-  });
+  db::Transaction transacao(c);
+  c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", TRUE); END;", {}});
+  c.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA (ID_INTEGRACAO_RECURSO, USUARIO, DATA_PAUSA, MOTIVO) "
+             "VALUES (:recurso, USER, SYSDATE, :motivo)",
+             {{"recurso", db::Variant(recurso)}, {"motivo", db::Variant(motivo)}}});
+  HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kPausar, motivo);
+  transacao.commit();
 }
 
 void PausaRecurso::retomar(db::Connection& c, int64_t recurso) {
   const Agendamento a = agendamento(c, recurso);
   const std::optional<Pausa> pausa = ler(c, recurso);
   if (!pausa) throw Recusa("O recurso não está pausado.");
-  numaTransacao(c, [&] {
-    // A job dropped while paused (the resource changed to "on demand") has nothing to resume.
-    if (a.job && a.naFila) {
-      db::DateTime agora(0.0);
+  db::Transaction transacao(c);
+  // A job dropped while paused (the resource changed to "on demand") has nothing to resume.
+  if (a.job && a.naFila) {
+    db::DateTime agora(0.0);
+    {
       auto rs = c.query({"SELECT SYSDATE FROM DUAL", {}});
       if (rs->next()) agora = cells::dateTime(rs->cell(0)).value_or(agora);
-      c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", FALSE, :proxima); END;",
-                 {{"proxima", db::Variant(db::DateTime(agora.days() + a.frequencia / 1440.0))}}});
     }
-    c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA WHERE ID_INTEGRACAO_RECURSO = :recurso",
-               {{"recurso", db::Variant(recurso)}}});
-    HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kRetomar, descricao(*pausa));
-  });
+    c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", FALSE, :proxima); END;",
+               {{"proxima", db::Variant(db::DateTime(agora.days() + a.frequencia / 1440.0))}}});
+  }
+  c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA WHERE ID_INTEGRACAO_RECURSO = :recurso",
+             {{"recurso", db::Variant(recurso)}}});
+  HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kRetomar, descricao(*pausa));
+  transacao.commit();
 }
 
 }  // namespace console

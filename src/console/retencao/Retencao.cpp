@@ -5,6 +5,7 @@
 
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/Transaction.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
@@ -64,10 +65,9 @@ void TF_ConsoleIntegracaoRetencao::FormShow() {
 
 void TF_ConsoleIntegracaoRetencao::B_GravaClick() {
   db::Connection& c = sessao();
-  const bool propria = !c.inTransaction();
-  if (propria) c.startTransaction();
   bool algumaRetencao = false;
   try {
+    db::Transaction transacao(c);
     for (int r = 0; r < int(apis_.size()); ++r) {
       const int valor = dias(r)->value();
       const std::optional<int> novo = valor > 0 ? std::optional<int>(valor) : std::nullopt;
@@ -75,14 +75,10 @@ void TF_ConsoleIntegracaoRetencao::B_GravaClick() {
       if (novo != apis_[size_t(r)].dias) RetencaoLog::definir(c, apis_[size_t(r)].api, novo);
     }
     if (algumaRetencao) RetencaoLog::agendar(c);
-    if (propria) c.commit();
+    transacao.commit();
   } catch (const Recusa& e) {
-    if (propria && c.inTransaction()) c.rollback();
     ui::Dialogs::warning(QString::fromStdString(e.what()));
     throw db::Abort();
-  } catch (...) {
-    if (propria && c.inTransaction()) c.rollback();
-    throw;
   }
   for (int r = 0; r < int(apis_.size()); ++r)
     apis_[size_t(r)].dias = dias(r)->value() > 0 ? std::optional<int>(dias(r)->value()) : std::nullopt;
