@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
   host::registerDatabaseCommands(table);
   host::registerApiCommands(table);
   host::registerConsoleCommands(table);
+  host::registerConsoleToolCommands(table);
 
   auto usage = [&] {
     std::fprintf(stderr, "usage: ic-host COMMAND [ARGS...]\n\ncommands:\n");

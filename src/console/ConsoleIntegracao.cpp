@@ -3,6 +3,7 @@
 #include "console/ConsoleStatements.h"
 #include "console/LookupComboBox.h"
 #include "console/ResourceJobs.h"
+#include "console/extras/ConsoleExtras.h"
 #include "console/logviewer/DetalheLog.h"
 
 #include "db/Error.h"
@@ -63,6 +64,7 @@ TF_ConsoleIntegracao::TF_ConsoleIntegracao(QWidget* parent)
   buildButtonStrip();
   body->addWidget(Panel3);
   bindMainTable();
+  ConsoleIntegracaoExtras::instalar(*this);
 }
 
 TF_ConsoleIntegracao::~TF_ConsoleIntegracao() {

@@ -1,6 +1,7 @@
 #include "console/logviewer/DetalheLog.h"
 
 #include "console/ConsoleIntegracao.h"
+#include "console/logsearch/DetalheLogExtras.h"
 #include "console/logviewer/DateEdit.h"
 #include "console/logviewer/Grid.h"
 
@@ -82,6 +83,7 @@ TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recurs
   buildPeriodPanel();
   buildGrid();
   buildBottomPanel();
+  ConsoleIntegracaoDetalheLogExtras::instalar(*this);
   F_ConsoleIntegracaoDetalheLog = this;
 }
 
