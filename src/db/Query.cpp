@@ -231,7 +231,7 @@ void Query::open() {
   std::vector<CellView> cells(static_cast<size_t>(count));
   uint32_t rowId = 0;
   while (rs->next()) {
-    for (int c = 0; c < count; ++c) cells[size_t(c)] = rs->cell(c);
+    rs->cells(cells.data(), count);
     if (unknown > 0) {
       for (int c = 0; c < count; ++c) {
         if (types[size_t(c)] == FieldType::Unknown && cells[size_t(c)].kind != CellView::Kind::Null) {

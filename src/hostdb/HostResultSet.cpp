@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace hostdb {
 
 HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
@@ -54,8 +56,18 @@ bool HostResultSet::next() {
 }
 
 db::CellView HostResultSet::cell(int column) const {
+  if (!stmt_ || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+  return read(column);
+}
+
+void HostResultSet::cells(db::CellView* out, int count) const {
+  const int n = stmt_ ? std::min(count, static_cast<int>(columns_.size())) : 0;
+  for (int c = 0; c < n; ++c) out[c] = read(c);
+  for (int c = n; c < count; ++c) out[c] = {};
+}
+
+db::CellView HostResultSet::read(int column) const {
   db::CellView c;
-  if (!stmt_ || column < 0 || column >= static_cast<int>(columns_.size())) return c;
   const int storage = sqlite3_column_type(stmt_, column);
   if (storage != SQLITE_TEXT && storage != SQLITE_NULL && text_[static_cast<std::size_t>(column)]) {
     // A number in a text column (NVL(text, number)): handed out as Oracle would convert it.
