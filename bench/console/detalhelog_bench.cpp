@@ -28,6 +28,7 @@
 #include "ui/SpeedButton.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>

@@ -53,14 +53,10 @@ Field* Query::Impl::find(std::string_view fieldName) const {
   return nullptr;
 }
 
-CellView Query::Impl::currentCell(int column) const {
-  const uint8_t* row = rows[size_t(cur)].data;
-  if (row != offsetsRow) {
-    offsets.resize(fields.size());
-    RowStore::offsets(row, int(fields.size()), offsets.data());
-    offsetsRow = row;
-  }
-  return RowStore::decode(row + offsets[size_t(column)]);
+void Query::Impl::measureRow(const uint8_t* row) const {
+  offsets.resize(fields.size());
+  RowStore::offsets(row, int(fields.size()), offsets.data());
+  offsetsRow = row;
 }
 
 CellView Query::Impl::cellAt(int row, int column) const {
