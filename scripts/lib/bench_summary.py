@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """One table of every performance goal from the JSON files of a scripts/bench run.
 
-Usage: bench_summary.py RESULTS_DIR   (RESULTS_DIR holds NAME.json per benchmark program)
+Usage: bench_summary.py RESULTS_DIR [--all]   (RESULTS_DIR holds NAME.json per benchmark program)
+       --all also lists the median of every benchmark and counter, as Markdown rows.
 
 Each figure is the median over the repetitions of one run. A ratio either comes from one
 benchmark that timed both sides in every iteration (its "ratio" counter), or from two benchmarks
@@ -101,6 +102,35 @@ def measure(results, how):
     raise ValueError(kind)
 
 
+def list_all(loaded):
+    """Median wall time, CPU time and counters of every benchmark, one Markdown row each."""
+    skip = {"name", "run_name", "run_type", "family_index", "per_family_instance_index",
+            "repetitions", "repetition_index", "threads", "iterations", "real_time", "cpu_time",
+            "time_unit", "aggregate_name", "aggregate_unit", "error_occurred", "error_message"}
+    print()
+    print("| Program | Benchmark | Wall time | CPU time | Counters (medians) |")
+    print("|---|---|---|---|---|")
+    for program in sorted(loaded):
+        names = []
+        for b in loaded[program]:
+            name = b.get("run_name", b["name"])
+            if name not in names:
+                names.append(name)
+        for name in names:
+            runs = repetitions(loaded[program], name)
+            if not runs:
+                continue
+            unit = runs[0].get("time_unit", "ns")
+            wall = statistics.median(r["real_time"] for r in runs)
+            cpu = statistics.median(r["cpu_time"] for r in runs)
+            counters = []
+            for key in runs[0]:
+                if key in skip or not isinstance(runs[0][key], (int, float)):
+                    continue
+                counters.append(f"{key} {statistics.median(r[key] for r in runs if key in r):.4g}")
+            print(f"| {program} | {name} | {wall:.4g} {unit} | {cpu:.4g} {unit} | {', '.join(counters)} |")
+
+
 def main():
     folder = Path(sys.argv[1])
     loaded = {}
@@ -122,6 +152,8 @@ def main():
             verdict, shown = ("pass" if ok else "FAIL"), f"{value:.3g}"
             failed += not ok
         rows.append((goal, program, f"{op} {limit:g}", shown, verdict))
+    if "--all" in sys.argv[2:]:
+        list_all(loaded)
     if not rows:
         return 0
     widths = [max(len(r[i]) for r in rows + [("Goal", "Program", "Limit", "Measured", "Result")])
