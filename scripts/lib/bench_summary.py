@@ -61,19 +61,28 @@ GOALS = [
      ("counter", "BM_OpenAndFirstScreen", "ratio"), "<=", 1.3),
     ("Log viewer search + first screen / Q_Log", "detalhelog_bench",
      ("counter", "BM_SearchAndFirstScreen", "ratio"), "<=", 1.3),
-    ("Log viewer scroll + paint, 1,000,000 / 100,000 entries (flat)", "detalhelog_bench",
-     ("ratio", "BM_LogScrollAndPaint/1000000", "BM_LogScrollAndPaint/100000", "real_time"), "<=", 1.5),
+    ("Log viewer scroll + paint, 990,000 / 90,000 entries listed (flat)", "detalhelog_bench",
+     ("ratio", "BM_LogScrollAndPaint/99", "BM_LogScrollAndPaint/9", "real_time"), "<=", 1.5),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 
 
+# Parts Google Benchmark adds to a name for the options a benchmark was registered with.
+OPTION_PARTS = ("manual_time", "real_time", "min_time:", "min_warmup_time:", "repeats:", "iterations:")
+
+
+def base_name(entry):
+    parts = entry.get("run_name", entry["name"]).split("/")
+    return "/".join(p for p in parts if not p.startswith(OPTION_PARTS))
+
+
 def repetitions(results, name):
     """The per-repetition entries of a benchmark (or its median aggregate when only that was kept)."""
-    runs = [b for b in results if b.get("run_name", b["name"]) == name and b.get("run_type") == "iteration"]
+    runs = [b for b in results if base_name(b) == name and b.get("run_type") == "iteration"]
     if runs:
         return runs
-    return [b for b in results if b.get("run_name") == name and b.get("aggregate_name") == "median"]
+    return [b for b in results if base_name(b) == name and b.get("aggregate_name") == "median"]
 
 
 def seconds(entry, metric):
@@ -113,7 +122,7 @@ def list_all(loaded):
     for program in sorted(loaded):
         names = []
         for b in loaded[program]:
-            name = b.get("run_name", b["name"])
+            name = base_name(b)
             if name not in names:
                 names.append(name)
         for name in names:
