@@ -212,22 +212,34 @@ TResultado tVizodiruRid::tratarRetorno(TResultado entrada) const {
 }
 
 void tVizodiruRid::gravarLog(const std::string& chave, const std::string& identificador,
-                             const TResultado& resultado, int32_t idRecurso) {
+                             TResultado& resultado, int32_t idRecurso) {
   if (FidVizodiruRIDContingencia.isNull()) FidVizodiruRIDContingencia = db::Variant(int64_t(0));
   db::Query& q = FDMVizodiruRID->Q_InsereLog;
-  q.paramByName("p_id_integracao_recurso").setAsFloat(idRecurso);
-  q.paramByName("p_identificador").setAsString(identificador);
-  q.paramByName("p_chave").setAsString(chave);
-  q.paramByName("p_situacao").setAsString(resultado.situacaoIntegracao);
-  q.paramByName("p_jsonenvio").setAsString(resultado.jsonEnvio);
-  q.paramByName("p_jsonretorno").setAsString(resultado.jsonRetorno);
-  q.paramByName("p_mensagemretorno").setAsString(resultado.mensagemRetorno);
-  q.paramByName("p_resolve_pendencia").setAsInteger(0);
-  q.paramByName("p_id_vizodirurid_contingencia").setValue(FidVizodiruRIDContingencia);
-  q.execute();
-  // The documents can be large; do not keep copies in the parameters.
-  for (const char* p : {"p_jsonenvio", "p_jsonretorno", "p_mensagemretorno"})
-    q.paramByName(p).clear();
+  // The document can run to megabytes: it is lent to its parameter (a large text is shared down
+  // to the database, not copied) and taken back once the record is written.
+  db::Variant envio(std::move(resultado.jsonEnvio));
+  const auto devolver = [&] {
+    // The parameters keep no share of the documents.
+    for (const char* p : {"p_jsonenvio", "p_jsonretorno", "p_mensagemretorno"})
+      q.paramByName(p).clear();
+    resultado.jsonEnvio = std::move(envio).takeString();
+  };
+  try {
+    q.paramByName("p_id_integracao_recurso").setAsFloat(idRecurso);
+    q.paramByName("p_identificador").setAsString(identificador);
+    q.paramByName("p_chave").setAsString(chave);
+    q.paramByName("p_situacao").setAsString(resultado.situacaoIntegracao);
+    q.paramByName("p_jsonenvio").setValue(envio);
+    q.paramByName("p_jsonretorno").setAsString(resultado.jsonRetorno);
+    q.paramByName("p_mensagemretorno").setAsString(resultado.mensagemRetorno);
+    q.paramByName("p_resolve_pendencia").setAsInteger(0);
+    q.paramByName("p_id_vizodirurid_contingencia").setValue(FidVizodiruRIDContingencia);
+    q.execute();
+  } catch (...) {
+    devolver();
+    throw;
+  }
+  devolver();
 }
 
 void tVizodiruRid::definirModoOperacao(int modo) { FModoOperacao = modo != 0 ? toffline : tonline; }
@@ -244,13 +256,17 @@ TResultado tVizodiruRid::executarTroca(const std::string& nomeRecurso,
                                        const std::function<nlohmann::ordered_json()>& montarDocumento,
                                        Metodo metodo, const std::string& chave,
                                        const std::string& identificador) {
+  return executarTrocaDeTexto(
+      nomeRecurso, [&] { return gerarJSON(montarDocumento()); }, metodo, chave, identificador);
+}
+
+TResultado tVizodiruRid::executarTrocaDeTexto(const std::string& nomeRecurso,
+                                              const std::function<std::string()>& montarTexto,
+                                              Metodo metodo, const std::string& chave,
+                                              const std::string& identificador) {
   TResultado R;
   if (!buscarRecurso(nomeRecurso)) return R;
-  std::string texto;
-  {
-    const nlohmann::ordered_json documento = montarDocumento();
-    texto = gerarJSON(documento);
-  }
+  std::string texto = montarTexto();
   if (FModoOperacao == tonline) {
     if (metodo == Metodo::Put) FHttpClient->resetHeaders();
     FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put : HttpClient::Method::Post);

@@ -75,6 +75,10 @@ private:
                            const std::function<nlohmann::ordered_json()>& montarDocumento,
                            Metodo metodo, const std::string& chave,
                            const std::string& identificador);
+  // The same, for a document whose text is written without a tree (`montarTexto`).
+  TResultado executarTrocaDeTexto(const std::string& nomeRecurso,
+                                  const std::function<std::string()>& montarTexto, Metodo metodo,
+                                  const std::string& chave, const std::string& identificador);
 
   void lerConfiguracao();
   bool buscarRecurso(const std::string& nomeRecurso);
@@ -83,7 +87,7 @@ private:
   std::string enviarRequisicao(const std::string& textoDocumento);
   TResultado tratarRetorno(TResultado entrada) const;
   void gravarLog(const std::string& chave, const std::string& identificador,
-                 const TResultado& resultado, int32_t idRecurso);
+                 TResultado& resultado, int32_t idRecurso);
   void definirModoOperacao(int modo);
   void lerContingencia(db::Query& linha);
   // The line check of the integrar operations: false when the line does not use the API.

@@ -12,6 +12,7 @@
 #include "session/DatabaseHelpers.h"
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/DataSetParaJSON.h"
+#include "webapi/DocumentoDeDataSets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -139,18 +140,17 @@ TResultado tVizodiruRid::excluirEscalaAbate(db::DateTime data_abate) {
 }
 
 TResultado tVizodiruRid::enviarPesagensAbate(double id_lote_abate) {
-  return executarTroca(
+  // A lot holds tens of thousands of weighings: the text is written straight from the rows.
+  return executarTrocaDeTexto(
       "PesagemAbate",
       [&] {
         TDMVizodiruRID& dm = *FDMVizodiruRID;
         reabrir(dm.q_lote_abate_cnpj, "id_lote_abate", id_lote_abate);
         reabrir(dm.q_carcaca_pesagem, "id_lote_abate", id_lote_abate);
         reabrir(dm.q_carcaca_pesagem_lote, "id_lote_abate", id_lote_abate);
-        ordered_json doc = ordered_json::object();
-        doc["cnpj"] = dataSetParaJSON(dm.q_lote_abate_cnpj);
-        doc["lote_abate"] = dataSetParaJSON(dm.q_carcaca_pesagem_lote);
-        doc["carcaca_pesagem"] = dataSetParaJSON(dm.q_carcaca_pesagem);
-        return doc;
+        return documentoDeDataSets({{"cnpj", &dm.q_lote_abate_cnpj},
+                                    {"lote_abate", &dm.q_carcaca_pesagem_lote},
+                                    {"carcaca_pesagem", &dm.q_carcaca_pesagem}});
       },
       Metodo::Put, chaveId(id_lote_abate), "enviarPesagensAbate (id_lote_abate)");
 }

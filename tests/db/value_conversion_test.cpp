@@ -86,6 +86,30 @@ TEST(VariantConversion, BooleansAndBlobs) {
 
 // --- DateTime ------------------------------------------------------------------------------------
 
+// A logged document of megabytes passes through many copies of its value; a large text is held
+// once, and a value about to be dropped hands its text over without a copy when it is the last
+// one holding it.
+TEST(VariantLargeText, CopiesShareTheTextAndTheLastOwnerHandsItOver) {
+  const std::string big = std::string(Variant::kSharedTextBytes, 'x') + "1";
+  Variant a(big);
+  Variant b = a;
+  EXPECT_EQ(a.type(), db::VariantType::String);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(b.blobBytes().data(), a.blobBytes().data());
+  EXPECT_NE(a, Variant(std::string(Variant::kSharedTextBytes, 'x') + "2"));
+  EXPECT_NE(a, Variant(db::Blob{big}));
+  EXPECT_EQ(Variant(std::string(Variant::kSharedTextBytes - 1, 'y')).toString().size(), Variant::kSharedTextBytes - 1);
+
+  const char* held = a.blobBytes().data();
+  EXPECT_EQ(std::move(b).takeString(), big);  // `a` still holds it: copied
+  EXPECT_TRUE(b.isNull());
+  EXPECT_EQ(a.blobBytes(), big);
+  const std::string taken = std::move(a).takeString();
+  EXPECT_EQ(taken.data(), held);
+  EXPECT_EQ(taken, big);
+  EXPECT_EQ(std::move(Variant(2.5)).takeString(), "2.5");
+}
+
 TEST(DateTimeDays, CivilDatesMapToTheHostsDayNumbers) {
   struct Case { db::CivilTime t; double days; };
   const Case cases[] = {
