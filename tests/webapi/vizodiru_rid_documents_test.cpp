@@ -307,15 +307,15 @@ TEST_F(ApiClientTest, EmptyPayloadListsAreWrittenAsEmptyLists) {
 }
 
 TEST_F(ApiClientTest, TextThatIsNotUtf8IsRepairedSoTheDocumentIsJson) {
-  // "Um animal rejeitado - cabeça" written in Latin-1 by another program, and a cut-off sequence.
-  session->execute({"UPDATE KOVRA_PEC.LOTE_ABATE_CURRAL SET OBSERVACAO = :obs WHERE ID_LOTE_ABATE_CURRAL = 100",
-                    {{"obs", std::string("cabe\xE7" "a \xC3")}}});
+  // "José" written in Latin-1 by another program, and a sequence cut short.
+  session->execute({"UPDATE KOVRA_PEC.LOTE_ABATE SET USUARIO_FECHAMENTO = :u WHERE ID_LOTE_ABATE = 10",
+                    {{"u", std::string("Jos\xE9 \xC3")}}});
   client()->integrarEscalaAbate(date(2024, 5, 3), tInsere);
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
   const auto document = nlohmann::json::parse(received[0].body, nullptr, false);
   ASSERT_FALSE(document.is_discarded()) << "the body is not valid JSON";
-  EXPECT_EQ(document["lote_abate_curral"][0]["observacao"], "cabe\uFFFDa \uFFFD");
+  EXPECT_EQ(document.at("lote_abate").at(0).value("usuario_fechamento", ""), "Jos\uFFFD \uFFFD");
   EXPECT_EQ(logRows().at(0).jsonEnvio.toString(), received[0].body);
 }
 
