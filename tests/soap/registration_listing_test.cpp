@@ -130,7 +130,7 @@ TEST(RegistrationListing, ListsEveryKindOfRegistration) {
   // A sample of each kind of line, from the contracts of the logistics platform.
   for (const char* line :
        {"module WSCargas\n", "property WSCargas.NotaFiscal4.Produtos ArrayOfProduto flags=5\n",
-        "external-name WSCargas.NotaFiscal4.Produtos \"[ArrayItemName=\\\"Produto\\\"]\"\n",
+        "external-name WSCargas.NotaFiscal4.Produtos \"[ArrayItemName=\"Produto\"]\"\n",
         "parameter WSCargas.ICargas.AverbarCarga.forma FormaAverbacaoCTE value\n"})
     EXPECT_NE(listing.find(line), std::string::npos) << line;
 }
