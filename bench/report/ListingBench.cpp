@@ -6,9 +6,7 @@
 
 #include "forms/Listagem5.h"
 
-#include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
+#include "support/BenchRows.h"
 
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -23,50 +21,24 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 #include <string>
 
 namespace {
 
-// One stand-in database per row count with an eight-column table of that many rows;
-// "Data_Base" adopts the session of the one in use.
-class Rows {
-public:
-  static void use(int count) {
-    static std::map<int, std::unique_ptr<Rows>> all;
-    static std::unique_ptr<db::Database> database;
-    auto& rows = all[count];
-    if (!rows) rows.reset(new Rows(count));
-    database.reset();
-    database = std::make_unique<db::Database>("Data_Base");
-    database->adopt(rows->session_.get());
-  }
-
-private:
-  explicit Rows(int count) : host_(hostdb::HostDatabase::inMemory()) {
-    hostdb::DemoData::registerRoutines(*host_);
-    host_->executeNative(
-        "CREATE TABLE KOVRA_MAT.ABATE_LOTE (ID NUMBER, LOTE VARCHAR2(20), FORNECEDOR VARCHAR2(60), "
-        "DATA_ABATE DATE, CABECAS NUMBER, PESO_VIVO NUMBER, PESO_CARCACA NUMBER, SITUACAO VARCHAR2(20))");
-    host_->executeNative(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
-        ") INSERT INTO KOVRA_MAT.ABATE_LOTE SELECT i, 'L' || (100000 + i), 'Pecuarista ' || (i % 977), "
-        "45000 + i / 300.0, 10 + i % 40, 4500.5 + i % 900, 2400.25 + i % 700, "
-        "CASE i % 3 WHEN 0 THEN 'Abatido' ELSE 'Programado' END FROM n");
-    session_ = host_->connect(hostdb::DemoData::kAdminUser);
-  }
-
-  std::unique_ptr<hostdb::HostDatabase> host_;
-  std::unique_ptr<hostdb::HostSession> session_;
-};
+// An eight-column table of lots.
+const bench::BenchRows::Table kLotes{
+    "KOVRA_MAT.ABATE_LOTE",
+    "ID NUMBER, LOTE VARCHAR2(20), FORNECEDOR VARCHAR2(60), DATA_ABATE DATE, CABECAS NUMBER, "
+    "PESO_VIVO NUMBER, PESO_CARCACA NUMBER, SITUACAO VARCHAR2(20)",
+    "i, 'L' || (100000 + i), 'Pecuarista ' || (i % 977), 45000 + i / 300.0, 10 + i % 40, "
+    "4500.5 + i % 900, 2400.25 + i % 700, CASE i % 3 WHEN 0 THEN 'Abatido' ELSE 'Programado' END"};
 
 const std::vector<std::string> kSql = {
     "SELECT ID, LOTE, FORNECEDOR, DATA_ABATE, CABECAS, PESO_VIVO, PESO_CARCACA, SITUACAO",
     "  FROM KOVRA_MAT.ABATE_LOTE", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"};
 
 void BM_OpenQuery(benchmark::State& state) {
-  Rows::use(int(state.range(0)));
+  bench::BenchRows::use(kLotes, int(state.range(0)));
   for (auto _ : state) {
     db::Query q("Data_Base");
     q.setSql(kSql);
@@ -78,7 +50,7 @@ void BM_OpenQuery(benchmark::State& state) {
 
 void BM_ListingToPdf(benchmark::State& state) {
   const int rows = int(state.range(0));
-  Rows::use(rows);
+  bench::BenchRows::use(kLotes, rows);
   db::Query query("Data_Base");
   query.setSql(kSql);
   query.open();

@@ -5,9 +5,7 @@
 #include "ui/DbGrid.h"
 #include "ui/LibraryApplication.h"
 
-#include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
+#include "support/BenchRows.h"
 
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -18,44 +16,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <map>
-#include <memory>
 
 namespace {
 
-// One stand-in database per row count, with a ten-column table of that many rows.
-struct Data {
-  std::unique_ptr<hostdb::HostDatabase> host;
-  std::unique_ptr<hostdb::HostSession> session;
-};
-
-Data& data(int rows) {
-  static std::map<int, Data> all;
-  static std::unique_ptr<db::Database> database;
-  auto it = all.find(rows);
-  if (it != all.end()) {
-    database.reset();
-    database = std::make_unique<db::Database>("Data_Base");
-    database->adopt(it->second.session.get());
-    return it->second;
-  }
-  Data d;
-  d.host = hostdb::HostDatabase::inMemory();
-  d.host->executeNative(
-      "CREATE TABLE KOVRA.RESOURCE_LIST (ID NUMBER, API VARCHAR2(40), NOME VARCHAR2(60), METODO VARCHAR2(20),"
-      " JOB NUMBER, LAST_DATE DATE, NEXT_DATE DATE, MENSAGEM VARCHAR2(200), URL VARCHAR2(200), FREQUENCIA NUMBER)");
-  d.host->executeNative(
-      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(rows) +
-      ") INSERT INTO KOVRA.RESOURCE_LIST SELECT i, 'API ' || (i % 7), 'Recurso numero ' || i, 'Intervalo de Tempo',"
-      " i % 500, 45000 + i / 1000.0, 45001 + i / 1000.0, 'Execução concluída sem erros na rodada ' || i,"
-      " 'http://127.0.0.1:8099/api/v1/recurso/' || i, i % 60 FROM n");
-  d.session = d.host->connect("DEMO");
-  auto& stored = all.emplace(rows, std::move(d)).first->second;
-  database.reset();
-  database = std::make_unique<db::Database>("Data_Base");
-  database->adopt(stored.session.get());
-  return stored;
-}
+// A ten-column list of resources.
+const bench::BenchRows::Table kResources{
+    "KOVRA.RESOURCE_LIST",
+    "ID NUMBER, API VARCHAR2(40), NOME VARCHAR2(60), METODO VARCHAR2(20), JOB NUMBER, "
+    "LAST_DATE DATE, NEXT_DATE DATE, MENSAGEM VARCHAR2(200), URL VARCHAR2(200), FREQUENCIA NUMBER",
+    "i, 'API ' || (i % 7), 'Recurso numero ' || i, 'Intervalo de Tempo', i % 500, "
+    "45000 + i / 1000.0, 45001 + i / 1000.0, 'Execução concluída sem erros na rodada ' || i, "
+    "'http://127.0.0.1:8099/api/v1/recurso/' || i, i % 60"};
 
 const std::vector<std::string> kSql = {
     "select ID, API, NOME, METODO, JOB, LAST_DATE, NEXT_DATE, MENSAGEM, URL, FREQUENCIA",
@@ -67,7 +38,7 @@ void addColumns(ui::DbGrid& grid) {
 }
 
 void BM_QueryOpen(benchmark::State& state) {
-  data(int(state.range(0)));
+  bench::BenchRows::use(kResources, int(state.range(0)));
   for (auto _ : state) {
     db::Query q("Data_Base");
     q.setSql(kSql);
@@ -78,7 +49,7 @@ void BM_QueryOpen(benchmark::State& state) {
 }
 
 void BM_GridOpenAndFirstPaint(benchmark::State& state) {
-  data(int(state.range(0)));
+  bench::BenchRows::use(kResources, int(state.range(0)));
   for (auto _ : state) {
     db::Query q("Data_Base");
     db::DataSource source(&q);
@@ -97,7 +68,7 @@ void BM_GridOpenAndFirstPaint(benchmark::State& state) {
 
 void BM_ScrollFarAndPaint(benchmark::State& state) {
   const int rows = int(state.range(0));
-  data(rows);
+  bench::BenchRows::use(kResources, rows);
   db::Query q("Data_Base");
   db::DataSource source(&q);
   ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);

@@ -1,5 +1,6 @@
 #include "SqlCommand.h"
 
+#include "db/AsciiText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "hostdb/DemoData.h"
@@ -55,9 +56,9 @@ std::string cellText(const db::CellView& cell, db::FieldType type) {
 bool isQuery(const std::string& sql) {
   std::size_t i = sql.find_first_not_of(" \t\r\n(");
   if (i == std::string::npos) return false;
-  std::string head;
-  for (; i < sql.size() && std::isalpha(static_cast<unsigned char>(sql[i])); ++i)
-    head += static_cast<char>(std::toupper(static_cast<unsigned char>(sql[i])));
+  std::size_t end = i;
+  while (end < sql.size() && std::isalpha(static_cast<unsigned char>(sql[end]))) ++end;
+  const std::string head = db::AsciiText::upper(std::string_view(sql).substr(i, end - i));
   return head == "SELECT" || head == "WITH";
 }
 

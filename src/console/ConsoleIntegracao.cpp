@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace console {
 
@@ -140,7 +141,7 @@ void TF_ConsoleIntegracao::buildGrid() {
     col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(c.field);
     col.caption = QString::fromUtf8(c.caption);
     col.fieldName = QString::fromUtf8(c.field);
-    col.width = int(c.width * scale + 0.5);
+    col.width = int(std::lround(c.width * scale));
     col.readOnly = true;
     if (c.highlighted) {
       col.headerBackground = ui::style::steelBlue;

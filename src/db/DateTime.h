@@ -31,7 +31,7 @@ public:
   // Text in the process-wide short date format, with the time appended when it is not midnight.
   std::string toString() const;
   // Parses a date (and an optional "hh:nn[:ss]" time) in the process-wide short date format.
-  static std::optional<DateTime> parse(const std::string& text);
+  static std::optional<DateTime> parse(const std::string& input);
 
   // The local clock. Tests may fix it; nullptr-like reset with clearFixedNow().
   static DateTime now();

@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 
+#include "db/AsciiText.h"
 #include "db/QueryImpl.h"
 
 #include <algorithm>
@@ -10,11 +11,6 @@
 namespace db {
 
 namespace {
-
-std::string lowerAscii(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
 
 bool cellMatches(const CellView& cell, FieldType type, const Variant& want, LocateOptions o) {
   if (want.isNull()) return cell.kind == CellView::Kind::Null;
@@ -25,8 +21,8 @@ bool cellMatches(const CellView& cell, FieldType type, const Variant& want, Loca
     std::string have = detail::cellValue(cell, type).toString();
     std::string wanted = want.toString();
     if (o.caseInsensitive) {
-      have = lowerAscii(std::move(have));
-      wanted = lowerAscii(std::move(wanted));
+      have = AsciiText::lower(have);
+      wanted = AsciiText::lower(wanted);
     }
     return o.partialKey ? have.compare(0, wanted.size(), wanted) == 0 : have == wanted;
   }

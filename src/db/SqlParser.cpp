@@ -1,5 +1,7 @@
 #include "db/SqlParser.h"
 
+#include "db/AsciiText.h"
+
 #include <cctype>
 
 namespace db {
@@ -25,11 +27,7 @@ void addName(ParsedSql& out, std::string_view name, bool inComment) {
 }  // namespace
 
 bool SqlParser::sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
+  return AsciiText::equalsIgnoringCase(a, b);
 }
 
 ParsedSql SqlParser::parse(std::string_view sql) {

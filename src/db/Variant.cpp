@@ -1,5 +1,6 @@
 #include "db/Variant.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "db/FormatSettings.h"
 
@@ -30,15 +31,9 @@ const char* typeName(VariantType t) {
   throw Error(std::string("Could not convert a value of type ") + typeName(from) + " into type " + to);
 }
 
-std::string_view trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
-}
-
 // A number written with the process's decimal separator; nothing else may follow it.
 bool parseFloatText(std::string_view text, double& out) {
-  std::string s(trimmed(text));
+  std::string s(AsciiText::trim(text));
   if (s.empty()) return false;
   const char sep = FormatSettings::decimalSeparator();
   if (sep != '.') {
@@ -54,7 +49,7 @@ bool parseFloatText(std::string_view text, double& out) {
 }
 
 bool parseIntText(std::string_view text, int64_t& out) {
-  std::string_view s = trimmed(text);
+  std::string_view s = AsciiText::trim(text);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -153,8 +148,7 @@ bool Variant::toBool() const {
     case VariantType::DateTime: return std::get<DateTime>(v_).days() != 0.0;
     case VariantType::String: {
       const std::string& s = std::get<std::string>(v_);
-      std::string lower;
-      for (char c : trimmed(s)) lower += char(std::tolower(static_cast<unsigned char>(c)));
+      const std::string lower = AsciiText::lower(AsciiText::trim(s));
       if (lower == "true") return true;
       if (lower == "false") return false;
       double d;

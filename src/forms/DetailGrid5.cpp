@@ -6,6 +6,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/Query.h"
+#include "db/Transaction.h"
 #include "session/DatabaseHelpers.h"
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
@@ -128,7 +129,7 @@ void TF_DetailGrid5::FormShow() {
 void TF_DetailGrid5::showEvent(QShowEvent* event) {
   // While the read-only mode has taken the show handler off, showing runs none.
   if (!showHandlerInstalled_ && !event->spontaneous()) {
-    QDialog::showEvent(event);
+    QDialog::showEvent(event);  // NOLINT(bugprone-parent-virtual-call): Form's show handler is skipped on purpose
     return;
   }
   ui::Form::showEvent(event);
@@ -231,15 +232,14 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
   }
   if (Retorno != int(ui::ModalResult::Yes)) return;
   MainTable = &MTable;
-  db::Database& database = databaseOf(MTable);
-  if (!database.inTransaction()) database.startTransaction();
+  db::Transaction transaction(databaseOf(MTable));
   try {
     MTable.deleteRecord();
     MTable.applyUpdates();
     if (OnCommit) OnCommit(true);
-    if (database.inTransaction()) database.commit();
+    transaction.commit();
   } catch (...) {
-    if (database.inTransaction()) database.rollback();
+    transaction.rollback();
     Cancela();
     throw;
   }
@@ -269,15 +269,14 @@ void TF_DetailGrid5::Altera() { MainTable->edit(); }
 void TF_DetailGrid5::Cancela() { MainTable->cancelUpdates(); }
 
 void TF_DetailGrid5::Grava() {
-  db::Database& database = databaseOf(*MainTable);
-  if (!database.inTransaction()) database.startTransaction();
+  db::Transaction transaction(databaseOf(*MainTable));
   try {
     MainTable->post();
     MainTable->applyUpdates();
     if (OnCommit) OnCommit(false);
-    if (database.inTransaction()) database.commit();
+    transaction.commit();
   } catch (...) {
-    if (database.inTransaction()) database.rollback();
+    transaction.rollback();
     // The user gets the row back to correct it; the original failure is what gets reported.
     try {
       Altera();

@@ -16,6 +16,7 @@
 #include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/WaitCursor.h"
+#include "db/ScopeExit.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -222,12 +223,9 @@ void TF_EntryGrid5::B_FiltroClick() {
     return;
   }
   FilterDialog* dialog = factory(this);
-  struct Release {
-    FilterDialog* dialog;
-    ~Release() {
-      if (dialog && dialog->form()) dialog->form()->free();
-    }
-  } release{dialog};
+  db::ScopeExit release([dialog] {
+    if (dialog && dialog->form()) dialog->form()->free();
+  });
   if (!dialog) return;
   dialog->Q_Criterio().copyFrom(Q_Criterio_Filtro2);
   dialog->Filtro(MainTable);

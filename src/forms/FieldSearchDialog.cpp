@@ -8,6 +8,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/WaitCursor.h"
+#include "db/ScopeExit.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -106,10 +107,7 @@ std::string FieldSearchDialog::Predicado(const std::string& operador, const std:
 db::Variant FieldSearchDialog::openDialog(const std::string& sql, int resultField, int defaultField,
                                           int defaultOperator, pgStyle style,
                                           const std::string& orderField) {
-  struct CloseQuery {
-    db::Query& query;
-    ~CloseQuery() { query.close(); }
-  } closeQuery{Query};
+  db::ScopeExit closeQuery([this] { Query.close(); });
 
   Query.close();
   Query.setSql(wrapSearchStatement(sql, orderField));

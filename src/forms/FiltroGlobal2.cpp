@@ -11,6 +11,7 @@
 
 #include "db/Field.h"
 #include "db/Param.h"
+#include "db/ScopeExit.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -153,10 +154,7 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert(int row) {
 // --- Filtro ----------------------------------------------------------------------------------------
 
 void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
-  struct Forget {
-    std::vector<std::optional<db::Variant>>& values;
-    ~Forget() { values.clear(); }
-  } forget{ParametersValues};
+  db::ScopeExit forget([this] { ParametersValues.clear(); });
 
   QStringList names;
   FilterStatement::Fields fields;

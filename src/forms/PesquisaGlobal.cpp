@@ -3,6 +3,7 @@
 #include "forms/StatementClauses.h"
 
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/Glyphs.h"
@@ -76,10 +77,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent)
 }
 
 db::Variant TF_PesquisaGlobal::Open() {
-  struct CloseQuery {
-    db::Query& query;
-    ~CloseQuery() { query.close(); }
-  } closeQuery{Query};
+  db::ScopeExit closeQuery([this] { Query.close(); });
   if (showModal() != ui::ModalResult::Ok || !Query.active() || Query.isEmpty()) return {};
   Results.clear();
   for (int i = 0; i < Query.fieldCount(); ++i) Results.push_back(Query.field(i).value());
@@ -121,6 +119,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
   if (column < 0 || column >= DBGrid1->columnCount()) return;
   const std::vector<std::string> oldSql = Query.sql();
   std::vector<std::pair<std::string, db::Param>> values;
+  values.reserve(std::size_t(Query.paramCount()));
   for (int i = 0; i < Query.paramCount(); ++i)
     values.emplace_back(Query.param(i).name(), Query.param(i));
   auto giveValuesBack = [&] {

@@ -13,6 +13,7 @@
 
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/ScopeExit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -432,18 +433,12 @@ void TF_PesquisaGlobal5Report::setTicks(Tick tick) {
   db::Field& sel = Query.fieldByName("SEL");
   Query.checkBrowseMode();
   const db::Bookmark current = Query.bookmark();
-  struct Frozen {
-    db::Query& query;
-    ui::DbGrid* view;
-    Frozen(db::Query& q, ui::DbGrid* v) : query(q), view(v) {
-      view->beginUpdate();
-      query.disableControls();
-    }
-    ~Frozen() {
-      query.enableControls();
-      view->endUpdate();
-    }
-  } frozen(Query, cxGrid1DBTableView1);
+  cxGrid1DBTableView1->beginUpdate();
+  Query.disableControls();
+  db::ScopeExit thaw([this] {
+    Query.enableControls();
+    cxGrid1DBTableView1->endUpdate();
+  });
   for (Query.first(); !Query.eof(); Query.next()) {
     const bool wasZero = !sel.isNull() && sel.asInteger() == 0;
     Query.edit();

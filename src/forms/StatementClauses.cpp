@@ -1,5 +1,7 @@
 #include "forms/StatementClauses.h"
 
+#include "db/AsciiText.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -8,13 +10,6 @@
 
 namespace forms {
 namespace {
-
-std::string_view trimmed(std::string_view s) {
-  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Upper and lower case that know the accented letters of Portuguese and Spanish, as the
 // database's UPPER and LOWER do, so a typed "ação" finds "AÇÃO".
@@ -25,7 +20,6 @@ std::string toLowerText(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size())).toLower().toStdString();
 }
 
-char asciiLower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
 bool isNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
 }
@@ -33,8 +27,7 @@ bool isNameChar(char c) {
 // First occurrence of a keyword, ignoring case, that stands as a word of its own (so a column
 // named "SOMEWHERE" is not taken for the keyword). npos when absent.
 size_t findKeyword(const std::string& text, std::string_view keyword) {
-  std::string lower(text.size(), '\0');
-  std::transform(text.begin(), text.end(), lower.begin(), asciiLower);
+  const std::string lower = db::AsciiText::lower(text);
   for (size_t pos = lower.find(keyword); pos != std::string::npos;
        pos = lower.find(keyword, pos + 1)) {
     bool startsWord = pos == 0 || !isNameChar(lower[pos - 1]);
@@ -132,13 +125,13 @@ SqlLines wrapSearchStatement(std::string_view callerSql, std::string_view orderF
   lines.emplace_back(")");
   lines.emplace_back(kWhereMarker);
   lines.emplace_back(kOrderByMarker);
-  std::string_view order = trimmed(orderField);
+  std::string_view order = db::AsciiText::trim(orderField);
   if (!order.empty()) lines.push_back("ORDER BY " + quoteIdentifier(order));
   return lines;
 }
 
 std::string Predicado(std::string_view operador, std::string_view valor) {
-  std::string value(trimmed(valor));
+  std::string value(db::AsciiText::trim(valor));
   if (operador == "Contendo") return "LIKE " + quoteLiteral("%" + value + "%");
   if (operador == "Iniciado") return "LIKE " + quoteLiteral(value + "%");
   if (operador == "Finalizado") return "LIKE " + quoteLiteral("%" + value);
@@ -218,7 +211,7 @@ std::string reorderFreeStatement(std::string_view statement, std::string_view fi
 
   // Trailing blanks of the head are dropped, so repeated clicks do not grow the statement.
   std::string result(head.substr(0, head.find_last_not_of(" \t\r\n") + 1));
-  std::string_view cond = trimmed(condition);
+  std::string_view cond = db::AsciiText::trim(condition);
   if (!cond.empty()) result += " where " + std::string(cond);
 
   std::string quoted = quoteIdentifier(field);
@@ -231,7 +224,7 @@ std::string reorderFreeStatement(std::string_view statement, std::string_view fi
 }
 
 std::string wordSearchPattern(std::string_view typed, WordSearchMode mode) {
-  std::string value = toUpperText(trimmed(typed));
+  std::string value = toUpperText(db::AsciiText::trim(typed));
   switch (mode) {
     case WordSearchMode::Content:
       return "%" + value + "%";

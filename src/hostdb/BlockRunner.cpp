@@ -1,5 +1,6 @@
 #include "hostdb/BlockRunner.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
@@ -14,11 +15,6 @@
 namespace hostdb {
 
 namespace {
-
-std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 void position(const std::string& text, std::size_t offset, int& line, int& column) {
   line = 1;
@@ -68,7 +64,7 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     if (!tokens[i].significant()) continue;
     sig.push_back(i);
     if (tokens[i].kind == SqlToken::Kind::Bind) {
-      const std::string name = upper(tokens[i].text.substr(1));
+      const std::string name = db::AsciiText::upper(tokens[i].text.substr(1));
       bool known = false;
       for (const auto& b : block->binds) known = known || b == name;
       if (!known) block->binds.push_back(name);
@@ -136,10 +132,10 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     } else if (first.kind == SqlToken::Kind::Word) {
       // A procedure call: name[.name[.name]] [ ( arguments ) ]
       std::size_t q = start;
-      st.procedure = upper(first.text);
+      st.procedure = db::AsciiText::upper(first.text);
       while (q + 2 < p && tok(q + 1).isSymbol(".") && tok(q + 2).kind == SqlToken::Kind::Word) {
         q += 2;
-        st.procedure += "." + upper(tok(q).text);
+        st.procedure += "." + db::AsciiText::upper(tok(q).text);
       }
       st.kind = BlockStatement::Kind::Call;
       if (q + 1 < p) {
@@ -161,7 +157,7 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
             BlockStatement::Argument arg;
             std::size_t valueFirst = a;
             if (r - a >= 3 && tok(a).kind == SqlToken::Kind::Word && tok(a + 1).isSymbol("=>")) {
-              arg.name = upper(tok(a).text);
+              arg.name = db::AsciiText::upper(tok(a).text);
               valueFirst = a + 2;
             }
             arg.text = SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]);
@@ -264,7 +260,7 @@ void BlockRunner::call(HostSession& session, const BlockStatement& st, const db:
     const auto& arg = st.arguments[i];
     switch (static_cast<SqlToken::Kind>(arg.tokenKind)) {
       case SqlToken::Kind::Bind: {
-        const db::Variant* v = findParam(params, upper(arg.text.substr(1)));
+        const db::Variant* v = findParam(params, db::AsciiText::upper(arg.text.substr(1)));
         if (!v) throw db::Error("ORA-01008: not all variables bound (" + arg.text + ")");
         values[i] = bindValue(*v);
         continue;
@@ -282,9 +278,9 @@ void BlockRunner::call(HostSession& session, const BlockStatement& st, const db:
         continue;
       }
       case SqlToken::Kind::Word:
-        if (upper(arg.text) == "NULL") continue;
-        if (upper(arg.text) == "TRUE" || upper(arg.text) == "FALSE") {
-          values[i] = db::Variant(upper(arg.text) == "TRUE");
+        if (db::AsciiText::upper(arg.text) == "NULL") continue;
+        if (db::AsciiText::upper(arg.text) == "TRUE" || db::AsciiText::upper(arg.text) == "FALSE") {
+          values[i] = db::Variant(db::AsciiText::upper(arg.text) == "TRUE");
           continue;
         }
         break;

@@ -1,5 +1,7 @@
 #include "hostdb/CallArguments.h"
 
+#include "db/AsciiText.h"
+
 #include <cctype>
 
 namespace hostdb {
@@ -9,14 +11,6 @@ namespace {
 const db::Variant& nullValue() {
   static const db::Variant null;
   return null;
-}
-
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
 }
 
 }  // namespace
@@ -33,13 +27,13 @@ const db::Variant& CallArguments::operator[](std::size_t index) const {
 
 const db::Variant& CallArguments::get(std::string_view name) const {
   for (std::size_t i = 0; i < names_.size(); ++i)
-    if (sameName(names_[i], name)) return values_[i];
+    if (db::AsciiText::equalsIgnoringCase(names_[i], name)) return values_[i];
   return nullValue();
 }
 
 bool CallArguments::passed(std::string_view name) const {
   for (std::size_t i = 0; i < names_.size(); ++i)
-    if (sameName(names_[i], name)) return passed_[i];
+    if (db::AsciiText::equalsIgnoringCase(names_[i], name)) return passed_[i];
   return false;
 }
 

@@ -1,5 +1,6 @@
 #include "hostdb/CataloguePackages.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostObjects.h"
@@ -61,9 +62,7 @@ void inserirLogCall(HostSession& session, const CallArguments& args) {
 }  // namespace
 
 bool CataloguePackages::isFailure(std::string_view situacao) {
-  std::string prefix;
-  for (char c : situacao.substr(0, 5)) prefix += char(std::toupper(static_cast<unsigned char>(c)));
-  return prefix == "FALHA";
+  return db::AsciiText::upper(situacao.substr(0, 5)) == "FALHA";
 }
 
 bool CataloguePackages::isNumericKey(std::string_view chave) {

@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "db/Error.h"
+#include "db/Transaction.h"
 #include "hostdb/CataloguePackages.h"
 #include "hostdb/DemoLogEntries.h"
 #include "hostdb/DemoLogo.h"
@@ -119,26 +120,22 @@ void DemoData::create(HostDatabase& database) {
   createSchema(database);
 
   auto session = database.connect(kAdminUser);
-  session->startTransaction();
-  try {
-    for (const auto& script : embeddedScripts("demo")) session->executeScript(script.text);
-    session->execute({"UPDATE KOVRA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1",
-                      {{"logo", db::Blob{DemoLogo::bitmap()}}}});
-    DemoLogEntries::write(*session, session->sysdate());
-    setPointers(*session);
-    std::vector<TimedResource> timed = timedResources(*session);
-    scheduleJobs(*session, timed);
-    database.jobs().setBroken(*session, kBrokenJob, true);
-    session->commit();
+  db::Transaction transaction(*session);
+  for (const auto& script : embeddedScripts("demo")) session->executeScript(script.text);
+  session->execute({"UPDATE KOVRA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1",
+                    {{"logo", db::Blob{DemoLogo::bitmap()}}}});
+  DemoLogEntries::write(*session, session->sysdate());
+  setPointers(*session);
+  std::vector<TimedResource> timed = timedResources(*session);
+  scheduleJobs(*session, timed);
+  database.jobs().setBroken(*session, kBrokenJob, true);
+  transaction.commit();
 
-    // Every job that is not broken has run once, just now: the console shows its last and next
-    // run. Each run commits its own work (its block ends with COMMIT).
-    for (const auto& r : timed)
-      if (r.job != kBrokenJob) database.jobs().run(*session, r.job);
-  } catch (...) {
-    if (session->inTransaction()) session->rollback();
-    throw;
-  }
+  // Every job that is not broken has run once, just now: the console shows its last and next
+  // run. Each run commits its own work (its block ends with COMMIT); a failed run's work goes
+  // with the session, which closes without committing.
+  for (const auto& r : timed)
+    if (r.job != kBrokenJob) database.jobs().run(*session, r.job);
 }
 
 }  // namespace hostdb

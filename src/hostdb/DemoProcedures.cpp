@@ -1,5 +1,6 @@
 #include "hostdb/DemoProcedures.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/CataloguePackages.h"
 #include "hostdb/HostSession.h"
@@ -10,18 +11,6 @@
 
 namespace hostdb {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
-std::string trimmed(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
 
 db::Variant toVariant(const db::CellView& cell) {
   switch (cell.kind) {
@@ -73,8 +62,8 @@ int recordCount(db::DateTime now, int64_t resourceId, bool initialLoad) {
 
 ResourceCall callOf(HostSession& session, const CallArguments& args) {
   ResourceCall call;
-  call.routine = upper(args.routine());
-  call.initialLoad = upper(trimmed(args[1].toString())) == "S";
+  call.routine = db::AsciiText::upper(args.routine());
+  call.initialLoad = db::AsciiText::upper(db::AsciiText::trim(args[1].toString())) == "S";
   call.resourceId =
       args[0].isNull() ? DemoProcedures::resourceOfRoutine(session, call.routine) : args[0].toInt();
   return call;
@@ -84,7 +73,7 @@ constexpr std::string_view kResolveSuffix = "_RESOLVE";
 
 void resolveWithBody(HostSession& session, const CallArguments& args, const ResourceBody& resolve) {
   if (args[0].isNull()) throw db::Error("ORA-20002: " + args.routine() + ": id não informado.");
-  std::string routine = upper(args.routine());
+  std::string routine = db::AsciiText::upper(args.routine());
   std::string base = routine.substr(0, routine.size() - kResolveSuffix.size());
   ResourceCall call{DemoProcedures::resourceOfRoutine(session, base), routine, false};
   if (resolve) {
@@ -97,7 +86,7 @@ void resolveWithBody(HostSession& session, const CallArguments& args, const Reso
 }  // namespace
 
 int64_t DemoProcedures::resourceOfRoutine(HostSession& session, std::string_view routine) {
-  std::string wanted = upper(trimmed(routine));
+  std::string wanted = db::AsciiText::upper(db::AsciiText::trim(routine));
   auto rows =
       session.query({"SELECT ID_INTEGRACAO_RECURSO, STORED_PROCEDURE "
                      "FROM KOVRA_MAT.INTEGRACAO_RECURSO ORDER BY ID_INTEGRACAO_RECURSO",
@@ -105,7 +94,7 @@ int64_t DemoProcedures::resourceOfRoutine(HostSession& session, std::string_view
   while (rows->next()) {
     std::string target = toVariant(rows->cell(1)).toString();
     target = target.substr(0, target.find('('));
-    if (upper(trimmed(target)) == wanted) return toVariant(rows->cell(0)).toInt();
+    if (db::AsciiText::upper(db::AsciiText::trim(target)) == wanted) return toVariant(rows->cell(0)).toInt();
   }
   throw db::Error("ORA-20001: nenhum recurso de integração tem a rotina " + wanted + " como alvo.");
 }
@@ -113,11 +102,11 @@ int64_t DemoProcedures::resourceOfRoutine(HostSession& session, std::string_view
 void DemoProcedures::registerResource(ProcedureRegistry& registry, std::string_view name,
                                       ResourceBody body, ResourceBody resolve) {
   registry.addProcedure(name, {"P_ID_INTEGRACAO_RECURSO", "P_INICIAL"},
-                        [body](HostSession& session, const CallArguments& args) {
+                        [body = std::move(body)](HostSession& session, const CallArguments& args) {
                           body(session, callOf(session, args));
                         });
   registry.addProcedure(std::string(name) + std::string(kResolveSuffix), {"P_ID"},
-                        [resolve](HostSession& session, const CallArguments& args) {
+                        [resolve = std::move(resolve)](HostSession& session, const CallArguments& args) {
                           resolveWithBody(session, args, resolve);
                         });
 }

@@ -1,5 +1,6 @@
 #include "hostdb/HostDatabase.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/HostSessionImpl.h"
@@ -28,12 +29,6 @@ bool writable(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
   return ::access(path.c_str(), W_OK) == 0 && (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
-}
-
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
 }
 
 // The stand-in's own objects in the main file: DUAL and the job queue behind DBA_JOBS.
@@ -214,7 +209,7 @@ std::unique_ptr<HostDatabase> HostDatabase::inMemory() {
 }
 
 std::unique_ptr<HostSession> HostDatabase::connect(std::string_view user) {
-  std::string name = upperAscii(user);
+  std::string name = db::AsciiText::upper(user);
   if (name.empty()) throw db::Error("ORA-01017: invalid username/password; logon denied");
   std::unique_ptr<HostSession> session(new HostSession(*this, std::move(name)));
   session->impl().open(impl_->files);
@@ -234,11 +229,11 @@ void HostDatabase::setFixedNow(db::DateTime t) { impl_->fixedNow = t.days(); }
 void HostDatabase::clearFixedNow() { impl_->fixedNow.reset(); }
 
 void HostDatabase::setRolePassword(std::string_view role, std::string password) {
-  impl_->rolePasswords[upperAscii(role)] = std::move(password);
+  impl_->rolePasswords[db::AsciiText::upper(role)] = std::move(password);
 }
 
 bool HostDatabase::checkRolePassword(std::string_view role, std::string_view password) const {
-  auto it = impl_->rolePasswords.find(upperAscii(role));
+  auto it = impl_->rolePasswords.find(db::AsciiText::upper(role));
   if (it == impl_->rolePasswords.end()) return false;
   // Compare every byte, so the time taken does not tell how much of the password matched.
   const std::string& expected = it->second;
@@ -250,7 +245,7 @@ bool HostDatabase::checkRolePassword(std::string_view role, std::string_view pas
 }
 
 bool HostDatabase::roleExists(std::string_view role) const {
-  return impl_->rolePasswords.count(upperAscii(role)) > 0;
+  return impl_->rolePasswords.count(db::AsciiText::upper(role)) > 0;
 }
 
 const std::string& HostDatabase::folder() const { return impl_->folder; }

@@ -1,5 +1,7 @@
 #include "hostdb/HostErrorMessages.h"
 
+#include "db/AsciiText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -96,13 +98,6 @@ bool isApplicationError(std::string_view code) {
   return number >= 20000 && number <= 20999;
 }
 
-std::string_view trim(std::string_view s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // The text a host routine gave its RAISE_APPLICATION_ERROR: after "ORA-2nnnn:" up to the next
 // error code (the call stack that Oracle appends).
 std::string applicationText(std::string_view message, const FoundCode& found) {
@@ -110,7 +105,7 @@ std::string applicationText(std::string_view message, const FoundCode& found) {
   if (start < message.size() && message[start] == ':') ++start;
   auto next = findCode(message, start);
   std::size_t end = next ? next->position : message.size();
-  return std::string(trim(message.substr(start, end - start)));
+  return std::string(db::AsciiText::trim(message.substr(start, end - start)));
 }
 
 }  // namespace

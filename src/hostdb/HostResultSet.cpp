@@ -7,9 +7,9 @@
 
 namespace hostdb {
 
-HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
-                             std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive)
-    : pool_(std::move(pool)), alive_(std::move(alive)), stmt_(stmt), columns_(std::move(columns)) {
+HostResultSet::HostResultSet(PooledStatement statement, int firstRc, std::vector<db::ColumnInfo> columns,
+                             std::shared_ptr<const bool> alive)
+    : statement_(std::move(statement)), alive_(std::move(alive)), columns_(std::move(columns)) {
   numeric_.reserve(columns_.size());
   text_.reserve(columns_.size());
   for (const auto& c : columns_) {
@@ -24,15 +24,14 @@ HostResultSet::HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* 
 HostResultSet::~HostResultSet() { finish(); }
 
 void HostResultSet::finish() {
-  if (stmt_ && pool_) pool_->release(stmt_);
-  stmt_ = nullptr;
+  statement_.reset();
   done_ = true;
   pending_ = false;
 }
 
 bool HostResultSet::next() {
   if (alive_ && !*alive_) {
-    if (!stmt_) return false;
+    if (!statement_.get()) return false;
     // The session is gone, and with it the functions the statement may call.
     finish();
     throw db::Error("ORA-01012: not logged on");
@@ -41,46 +40,48 @@ bool HostResultSet::next() {
     pending_ = false;
     return true;
   }
-  if (done_ || !stmt_) return false;
-  const int rc = sqlite3_step(stmt_);
+  sqlite3_stmt* const stmt = statement_.get();
+  if (done_ || !stmt) return false;
+  const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) {
     finish();
     return false;
   }
-  db::Error error = OracleErrors::fromSqlite(sqlite3_db_handle(stmt_), rc, pool_->translation().original);
+  db::Error error = OracleErrors::fromSqlite(sqlite3_db_handle(stmt), rc, statement_.pool().translation().original);
   finish();
   throw error;
 }
 
 db::CellView HostResultSet::cell(int column) const {
+  sqlite3_stmt* const stmt = statement_.get();
   db::CellView c;
-  if (!stmt_ || column < 0 || column >= static_cast<int>(columns_.size())) return c;
-  const int storage = sqlite3_column_type(stmt_, column);
+  if (!stmt || column < 0 || column >= static_cast<int>(columns_.size())) return c;
+  const int storage = sqlite3_column_type(stmt, column);
   if (storage != SQLITE_TEXT && storage != SQLITE_NULL && text_[static_cast<std::size_t>(column)]) {
     // A number in a text column (NVL(text, number)): handed out as Oracle would convert it.
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
     c.kind = db::CellView::Kind::Text;
-    c.bytes = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+    c.bytes = std::string_view(p, static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
     return c;
   }
   switch (storage) {
     case SQLITE_INTEGER:
       if (numeric_[static_cast<std::size_t>(column)]) {
         c.kind = db::CellView::Kind::Float;
-        c.real = static_cast<double>(sqlite3_column_int64(stmt_, column));
+        c.real = static_cast<double>(sqlite3_column_int64(stmt, column));
       } else {
         c.kind = db::CellView::Kind::Integer;
-        c.integer = sqlite3_column_int64(stmt_, column);
+        c.integer = sqlite3_column_int64(stmt, column);
       }
       break;
     case SQLITE_FLOAT:
       c.kind = db::CellView::Kind::Float;
-      c.real = sqlite3_column_double(stmt_, column);
+      c.real = sqlite3_column_double(stmt, column);
       break;
     case SQLITE_TEXT: {
-      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column));
+      const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+      const auto size = static_cast<std::size_t>(sqlite3_column_bytes(stmt, column));
       // Oracle has no empty text: one written natively into the files still reads as NULL.
       if (size == 0) break;
       c.kind = db::CellView::Kind::Text;
@@ -88,9 +89,9 @@ db::CellView HostResultSet::cell(int column) const {
       break;
     }
     case SQLITE_BLOB: {
-      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, column));
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
       c.kind = db::CellView::Kind::Blob;
-      c.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
+      c.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
       break;
     }
     default: break;

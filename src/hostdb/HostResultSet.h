@@ -4,22 +4,19 @@
 // expression columns can be typed by their first value when nothing else tells their type.
 
 #include "db/Connection.h"
+#include "hostdb/StatementCache.h"
 
 #include <memory>
 #include <vector>
 
-struct sqlite3_stmt;
-
 namespace hostdb {
-
-class StatementPool;
 
 class HostResultSet : public db::ResultSet {
 public:
-  // Takes a handle acquired from `pool` whose first step has returned `firstRc`.
+  // Takes a statement whose first step has returned `firstRc`.
   // `alive` turns false when the session ends; the rows can no longer be read then.
-  HostResultSet(std::shared_ptr<StatementPool> pool, sqlite3_stmt* stmt, int firstRc,
-                std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive);
+  HostResultSet(PooledStatement statement, int firstRc, std::vector<db::ColumnInfo> columns,
+                std::shared_ptr<const bool> alive);
   // An empty result (a statement without rows, such as a block run through query()).
   HostResultSet() = default;
   ~HostResultSet() override;
@@ -31,9 +28,8 @@ public:
 private:
   void finish();
 
-  std::shared_ptr<StatementPool> pool_;
+  PooledStatement statement_;
   std::shared_ptr<const bool> alive_;
-  sqlite3_stmt* stmt_ = nullptr;
   std::vector<db::ColumnInfo> columns_;
   std::vector<char> numeric_;  // Float/DateTime columns: integer cells are handed out as Float
   std::vector<char> text_;     // String/Memo columns: numeric cells are handed out as text

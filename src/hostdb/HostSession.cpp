@@ -1,5 +1,6 @@
 #include "hostdb/HostSession.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/BlockRunner.h"
 #include "hostdb/HostDatabase.h"
@@ -18,12 +19,6 @@ namespace hostdb {
 
 namespace {
 
-std::string upperAscii(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::string quoteLiteral(const std::string& s) {
   std::string out = "'";
   for (char c : s) {
@@ -35,7 +30,7 @@ std::string quoteLiteral(const std::string& s) {
 
 db::FieldType typeFromDeclaration(const char* decl) {
   if (!decl) return db::FieldType::Unknown;
-  const std::string d = upperAscii(decl);
+  const std::string d = db::AsciiText::upper(decl);
   auto has = [&](const char* s) { return d.find(s) != std::string::npos; };
   if (has("DATE") || has("TIMESTAMP")) return db::FieldType::DateTime;
   if (has("CLOB") || has("LONG") || d == "TEXT") return db::FieldType::Memo;
@@ -72,12 +67,12 @@ bool HostSession::inTransaction() const { return impl_->explicitTransaction; }
 std::string HostSession::userName() const { return impl_->user; }
 
 db::Variant HostSession::packageValue(std::string_view key) const {
-  auto it = impl_->packageState.find(upperAscii(key));
+  auto it = impl_->packageState.find(db::AsciiText::upper(key));
   return it == impl_->packageState.end() ? db::Variant() : it->second;
 }
 
 void HostSession::setPackageValue(std::string_view key, db::Variant value) {
-  impl_->packageState[upperAscii(key)] = std::move(value);
+  impl_->packageState[db::AsciiText::upper(key)] = std::move(value);
 }
 
 const std::vector<std::string>& HostSession::enabledRoles() const { return impl_->roles; }
@@ -308,7 +303,7 @@ void HostSession::Impl::refreshSchemaFacts() {
         const char* type = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
         if (!name) continue;
         const db::FieldType t = typeFromDeclaration(type);
-        auto [it, inserted] = columnTypes_.emplace(upperAscii(name), t);
+        auto [it, inserted] = columnTypes_.emplace(db::AsciiText::upper(name), t);
         if (!inserted && it->second != t) it->second = db::FieldType::Unknown;
       }
     }
@@ -423,7 +418,7 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   while (p < sig.size()) {
     if (sig[p]->kind != SqlToken::Kind::Word && sig[p]->kind != SqlToken::Kind::QuotedName)
       throw db::Error("ORA-00933: SQL command not properly ended");
-    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName ? name(sig[p]) : upperAscii(sig[p]->text);
+    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName ? name(sig[p]) : db::AsciiText::upper(sig[p]->text);
     ++p;
     std::string password;
     if (p < sig.size() && sig[p]->isWord("IDENTIFIED")) {
@@ -447,22 +442,11 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   roles = std::move(enabled);
 }
 
-// Binds the statement's values and takes the first step; on failure the statement goes back to its
-// pool and the error reads like Oracle's.
-int HostSession::Impl::bindAndStep(StatementPool& pool, sqlite3_stmt* stmt, const db::Statement& st,
-                                   bool forQuery) {
-  try {
-    bind(stmt, pool, st.params, forQuery);
-  } catch (...) {
-    pool.release(stmt);
-    throw;
-  }
-  const int rc = sqlite3_step(stmt);
-  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
-    db::Error error = OracleErrors::fromSqlite(db, rc, st.sql);
-    pool.release(stmt);
-    throw error;
-  }
+// Binds the statement's values and takes the first step; a failure reads like Oracle's.
+int HostSession::Impl::bindAndStep(const PooledStatement& stmt, const db::Statement& st, bool forQuery) {
+  bind(stmt.get(), stmt.pool(), st.params, forQuery);
+  const int rc = sqlite3_step(stmt.get());
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw OracleErrors::fromSqlite(db, rc, st.sql);
   return rc;
 }
 
@@ -478,13 +462,13 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
     }
     pool = prepare(st.sql, kind);
   }
-  sqlite3_stmt* stmt = pool->acquire();
-  const int rc = bindAndStep(*pool, stmt, st, true);
-  std::vector<db::ColumnInfo> columns = describe(stmt, pool->translation(), rc);
+  PooledStatement stmt(pool);
+  const int rc = bindAndStep(stmt, st, true);
+  std::vector<db::ColumnInfo> columns = describe(stmt.get(), pool->translation(), rc);
   if (pool->translation().kind == StatementKind::Other) {
     cache_.clear();
   }
-  return std::make_unique<HostResultSet>(std::move(pool), stmt, rc, std::move(columns), alive);
+  return std::make_unique<HostResultSet>(std::move(stmt), rc, std::move(columns), alive);
 }
 
 int64_t HostSession::Impl::execute(const db::Statement& st) {
@@ -515,11 +499,13 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
     }
     pool = prepare(st.sql, kind);
   }
-  sqlite3_stmt* stmt = pool->acquire();
-  const int rc = bindAndStep(*pool, stmt, st, false);
   const StatementKind kind = pool->translation().kind;
-  const int64_t changes = kind == StatementKind::Dml ? sqlite3_changes64(db) : 0;
-  pool->release(stmt);
+  int64_t changes = 0;
+  {
+    PooledStatement stmt(pool);
+    bindAndStep(stmt, st, false);
+    if (kind == StatementKind::Dml) changes = sqlite3_changes64(db);
+  }
   if (kind == StatementKind::Other) {
     // DDL: later statements see the new tables and their column types.
     cache_.clear();

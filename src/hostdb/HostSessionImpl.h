@@ -40,7 +40,7 @@ struct HostSession::Impl {
 
   std::unique_ptr<db::ResultSet> query(const db::Statement& st);
   int64_t execute(const db::Statement& st);
-  int bindAndStep(StatementPool& pool, sqlite3_stmt* stmt, const db::Statement& st, bool forQuery);
+  int bindAndStep(const PooledStatement& stmt, const db::Statement& st, bool forQuery);
   // Runs SQLite statements as they stand.
   void execNative(const std::string& sql);
 

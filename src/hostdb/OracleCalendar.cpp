@@ -333,7 +333,7 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     std::string rest = TextCase::upper(std::string(text.substr(pos)));
     int best = -1;
     std::size_t bestLen = 0;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < count && i < names.size(); ++i) {
       std::string name = names[i];
       if (name.size() >= minLen && rest.compare(0, name.size(), name) == 0 && name.size() > bestLen) {
         best = static_cast<int>(i);

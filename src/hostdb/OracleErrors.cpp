@@ -1,5 +1,7 @@
 #include "hostdb/OracleErrors.h"
 
+#include "db/AsciiText.h"
+
 #include <sqlite3.h>
 
 #include <cctype>
@@ -53,8 +55,7 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
     text = "ORA-00942: table or view does not exist (" + after(m, ": ") + ")";
   else if (startsWith(m, "no such column: ")) {
     // Oracle names an unquoted identifier in upper case.
-    std::string name = after(m, ": ");
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string name = db::AsciiText::upper(after(m, ": "));
     text = "ORA-00904: \"" + name + "\": invalid identifier";
   }
   else if (startsWith(m, "no such function: "))

@@ -1,5 +1,6 @@
 #include "hostdb/ProcedureRegistry.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 
 #include <cctype>
@@ -8,14 +9,8 @@ namespace hostdb {
 
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
-
 std::vector<std::string> upperAll(std::vector<std::string> names) {
-  for (auto& n : names) n = upper(n);
+  for (auto& n : names) n = db::AsciiText::upper(n);
   return names;
 }
 
@@ -23,7 +18,7 @@ std::vector<std::string> upperAll(std::vector<std::string> names) {
 
 void ProcedureRegistry::addProcedure(std::string_view name, std::vector<std::string> params, ProcedureFn fn) {
   Routine r;
-  r.name = upper(name);
+  r.name = db::AsciiText::upper(name);
   r.params = upperAll(std::move(params));
   r.procedure = std::move(fn);
   procedures_[r.name] = std::move(r);
@@ -31,7 +26,7 @@ void ProcedureRegistry::addProcedure(std::string_view name, std::vector<std::str
 
 void ProcedureRegistry::addOpenProcedure(std::string_view name, ProcedureFn fn) {
   Routine r;
-  r.name = upper(name);
+  r.name = db::AsciiText::upper(name);
   r.procedure = std::move(fn);
   procedures_[r.name] = std::move(r);
 }
@@ -39,7 +34,7 @@ void ProcedureRegistry::addOpenProcedure(std::string_view name, ProcedureFn fn) 
 void ProcedureRegistry::addFunction(std::string_view name, std::vector<std::string> params, FunctionFn fn,
                                     db::FieldType resultType) {
   Routine r;
-  r.name = upper(name);
+  r.name = db::AsciiText::upper(name);
   r.params = upperAll(std::move(params));
   r.function = std::move(fn);
   r.resultType = resultType;
@@ -47,18 +42,18 @@ void ProcedureRegistry::addFunction(std::string_view name, std::vector<std::stri
 }
 
 void ProcedureRegistry::remove(std::string_view name) {
-  const std::string key = upper(name);
+  const std::string key = db::AsciiText::upper(name);
   procedures_.erase(key);
   functions_.erase(key);
 }
 
 const Routine* ProcedureRegistry::findProcedure(std::string_view name) const {
-  auto it = procedures_.find(upper(name));
+  auto it = procedures_.find(db::AsciiText::upper(name));
   return it == procedures_.end() ? nullptr : &it->second;
 }
 
 const Routine* ProcedureRegistry::findFunction(std::string_view name) const {
-  auto it = functions_.find(upper(name));
+  auto it = functions_.find(db::AsciiText::upper(name));
   return it == functions_.end() ? nullptr : &it->second;
 }
 
@@ -71,11 +66,11 @@ CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Va
     // No declared list: positional values first, then the named ones under their names.
     std::vector<std::string> names(positional.size());
     std::vector<db::Variant> values = std::move(positional);
-    for (auto& [name, value] : named) {
+    for (auto& entry : named) {
       for (const auto& existing : names)
-        if (!existing.empty() && existing == upper(name)) throw wrong();
-      names.push_back(upper(name));
-      values.push_back(std::move(value));
+        if (!existing.empty() && existing == db::AsciiText::upper(entry.first)) throw wrong();
+      names.push_back(db::AsciiText::upper(entry.first));
+      values.push_back(std::move(entry.second));
     }
     CallArguments args(routine.name, std::move(names), std::move(values));
     for (std::size_t i = 0; i < args.size(); ++i) args.markPassed(i);
@@ -89,13 +84,13 @@ CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Va
     values[i] = std::move(positional[i]);
     given[i] = true;
   }
-  for (auto& [name, value] : named) {
-    const std::string key = upper(name);
+  for (auto& entry : named) {
+    const std::string key = db::AsciiText::upper(entry.first);
     std::size_t index = params.size();
     for (std::size_t i = 0; i < params.size(); ++i)
       if (params[i] == key) index = i;
     if (index == params.size() || given[index]) throw wrong();
-    values[index] = std::move(value);
+    values[index] = std::move(entry.second);
     given[index] = true;
   }
   CallArguments args(routine.name, params, std::move(values));

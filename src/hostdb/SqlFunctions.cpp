@@ -239,9 +239,9 @@ std::string formatNumber(double value, std::string fmt) {
   std::string whole = digits.substr(0, digits.find('.'));
   std::string frac = decimals > 0 ? digits.substr(digits.find('.') + 1) : "";
   int intSlots = 0, zeroFrom = -1;
-  for (std::size_t i = 0; i < intPart.size(); ++i) {
-    if (intPart[i] == '9' || intPart[i] == '0') {
-      if (intPart[i] == '0' && zeroFrom < 0) zeroFrom = intSlots;
+  for (const char c : intPart) {
+    if (c == '9' || c == '0') {
+      if (c == '0' && zeroFrom < 0) zeroFrom = intSlots;
       ++intSlots;
     }
   }

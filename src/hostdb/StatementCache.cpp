@@ -1,5 +1,6 @@
 #include "hostdb/StatementCache.h"
 
+#include "db/AsciiText.h"
 #include "hostdb/OracleErrors.h"
 
 #include <sqlite3.h>
@@ -16,11 +17,30 @@ StatementPool::StatementPool(sqlite3* db, Translation translation) : db_(db), tr
   paramNames_.reserve(static_cast<std::size_t>(count));
   for (int i = 1; i <= count; ++i) {
     const char* name = sqlite3_bind_parameter_name(stmt, i);
-    std::string n = name ? name + 1 : std::to_string(i);
-    for (char& c : n) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    paramNames_.push_back(std::move(n));
+    paramNames_.push_back(db::AsciiText::upper(name ? name + 1 : std::to_string(i)));
   }
   release(stmt);
+}
+
+PooledStatement::PooledStatement(std::shared_ptr<StatementPool> pool)
+    : pool_(std::move(pool)), stmt_(pool_->acquire()) {}
+
+PooledStatement::PooledStatement(PooledStatement&& other) noexcept
+    : pool_(std::move(other.pool_)), stmt_(std::exchange(other.stmt_, nullptr)) {}
+
+PooledStatement& PooledStatement::operator=(PooledStatement&& other) noexcept {
+  if (this != &other) {
+    reset();
+    pool_ = std::move(other.pool_);
+    stmt_ = std::exchange(other.stmt_, nullptr);
+  }
+  return *this;
+}
+
+void PooledStatement::reset() noexcept {
+  if (stmt_ && pool_) pool_->release(stmt_);
+  stmt_ = nullptr;
+  pool_.reset();
 }
 
 StatementPool::~StatementPool() {

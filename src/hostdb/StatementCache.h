@@ -50,6 +50,27 @@ private:
   std::vector<sqlite3_stmt*> idle_;
 };
 
+// A handle taken from its pool for one run of the statement; goes back to the pool (reset) when
+// this object ends or reset() is called, whatever way the run ends.
+class PooledStatement {
+public:
+  PooledStatement() = default;
+  // Acquires a handle; throws db::Error as StatementPool::acquire does.
+  explicit PooledStatement(std::shared_ptr<StatementPool> pool);
+  ~PooledStatement() { reset(); }
+  PooledStatement(PooledStatement&& other) noexcept;
+  PooledStatement& operator=(PooledStatement&& other) noexcept;
+
+  sqlite3_stmt* get() const { return stmt_; }
+  const StatementPool& pool() const { return *pool_; }
+  // Gives the handle back to its pool now.
+  void reset() noexcept;
+
+private:
+  std::shared_ptr<StatementPool> pool_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
 class StatementCache {
 public:
   static constexpr std::size_t kCapacity = 512;

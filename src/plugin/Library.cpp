@@ -19,6 +19,7 @@
 
 #include "db/DateTime.h"
 #include "db/FormatSettings.h"
+#include "db/ScopeExit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -85,13 +86,10 @@ void ExibeConsole(ui::Form* console, bool modal) {
     return;
   }
   // A modal console never outlives the call, whatever happens.
-  struct FreeConsole {
-    ui::Form* console;
-    ~FreeConsole() {
-      if (F_ConsoleIntegracao == console) F_ConsoleIntegracao = nullptr;
-      ui::LibraryApplication::freeForm(console);
-    }
-  } freeConsole{console};
+  db::ScopeExit freeConsole([console] {
+    if (F_ConsoleIntegracao == console) F_ConsoleIntegracao = nullptr;
+    ui::LibraryApplication::freeForm(console);
+  });
 
   const db::DateTime server = session::DataHoraServidor();
   const db::DateTime local = db::DateTime::now();

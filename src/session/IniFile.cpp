@@ -1,5 +1,7 @@
 #include "session/IniFile.h"
 
+#include "db/AsciiText.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -8,20 +10,6 @@
 
 namespace session {
 namespace {
-
-std::string_view trim(std::string_view s) {
-  auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (!s.empty() && isBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 [[noreturn]] void fail(int line, const std::string& what) {
   throw std::runtime_error("linha " + std::to_string(line) + ": " + what);
@@ -36,13 +24,13 @@ IniFile IniFile::parse(std::string_view text) {
   for (size_t pos = 0; pos < text.size();) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = trim(text.substr(pos, end - pos));
+    std::string_view line = db::AsciiText::trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++lineNo;
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
     if (line.front() == '[') {
       if (line.back() != ']') fail(lineNo, "seção sem ']'");
-      std::string name(trim(line.substr(1, line.size() - 2)));
+      std::string name(db::AsciiText::trim(line.substr(1, line.size() - 2)));
       if (name.empty()) fail(lineNo, "seção sem nome");
       if (ini.section(name)) fail(lineNo, "seção [" + name + "] repetida");
       ini.sections_.push_back(Section{std::move(name), {}});
@@ -50,10 +38,10 @@ IniFile IniFile::parse(std::string_view text) {
     }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) fail(lineNo, "linha sem '='");
-    std::string key(trim(line.substr(0, eq)));
+    std::string key(db::AsciiText::trim(line.substr(0, eq)));
     if (key.empty()) fail(lineNo, "chave vazia");
     if (ini.sections_.empty()) fail(lineNo, "chave '" + key + "' fora de uma seção");
-    ini.sections_.back().entries.emplace_back(std::move(key), std::string(trim(line.substr(eq + 1))));
+    ini.sections_.back().entries.emplace_back(std::move(key), std::string(db::AsciiText::trim(line.substr(eq + 1))));
   }
   return ini;
 }
@@ -73,7 +61,7 @@ IniFile IniFile::load(const std::filesystem::path& path) {
 
 const IniFile::Section* IniFile::section(std::string_view name) const {
   for (const auto& s : sections_)
-    if (equalsIgnoringCase(s.name, name)) return &s;
+    if (db::AsciiText::equalsIgnoringCase(s.name, name)) return &s;
   return nullptr;
 }
 
@@ -81,7 +69,7 @@ std::optional<std::string> IniFile::value(std::string_view sectionName, std::str
   const Section* s = section(sectionName);
   if (!s) return std::nullopt;
   for (const auto& [k, v] : s->entries)
-    if (equalsIgnoringCase(k, key)) return v;
+    if (db::AsciiText::equalsIgnoringCase(k, key)) return v;
   return std::nullopt;
 }
 

@@ -38,7 +38,7 @@ std::vector<Attribute> parseAttributeText(std::string_view text) {
     if (close == std::string_view::npos) malformed(text);
     a.value = body.substr(pos, close - pos);
     pos = close + 1;
-    out.push_back(std::move(a));
+    out.push_back(a);
     skipSpaces();
     if (pos == body.size()) break;
     if (body[pos] != ',') malformed(text);

@@ -29,7 +29,7 @@ public:
 
   // "2024-03-05T14:30:00", with ".250" for milliseconds and "Z" or "-03:00" for the zone.
   std::string xmlText() const;
-  void setXmlText(std::string_view text);         // throws std::invalid_argument
+  void setXmlText(std::string_view s);            // throws std::invalid_argument
 
 private:
   db::CivilTime civil_{};

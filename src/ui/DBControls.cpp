@@ -25,7 +25,7 @@ bool leavesControl(QFocusEvent* e) {
 // ---------------------------------------------------------------------------------------- DBEdit
 
 DBEdit::DBEdit(const QString& name, QWidget* parent)
-    : QLineEdit(parent), link_(std::make_unique<FieldDataLink>()) {
+    : QLineEdit(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
   link_->onUpdateData = [this] { updateRecord(); };
@@ -48,11 +48,6 @@ DBEdit::DBEdit(const QString& name, QWidget* parent)
 
 DBEdit::~DBEdit() = default;
 
-void DBEdit::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
-db::DataSource* DBEdit::dataSource() const { return link_->dataSource(); }
-void DBEdit::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
-QString DBEdit::dataField() const { return link_->fieldName(); }
-db::Field* DBEdit::field() const { return link_->field(); }
 
 void DBEdit::refresh() {
   loading_ = true;
@@ -85,22 +80,19 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 // ---------------------------------------------------------------------------------------- DBText
 
 DBText::DBText(const QString& name, QWidget* parent)
-    : QLabel(parent), link_(std::make_unique<FieldDataLink>()) {
+    : QLabel(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
 }
 
 DBText::~DBText() = default;
 
-void DBText::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
-void DBText::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
-QString DBText::dataField() const { return link_->fieldName(); }
 void DBText::refresh() { setText(fieldText(link_->field())); }
 
 // ------------------------------------------------------------------------------------ DBComboBox
 
 DBComboBox::DBComboBox(const QString& name, QWidget* parent)
-    : QComboBox(parent), link_(std::make_unique<FieldDataLink>()) {
+    : QComboBox(parent) {
   setObjectName(name);
   setEditable(false);
   link_->onShow = [this] { refresh(); };
@@ -109,10 +101,6 @@ DBComboBox::DBComboBox(const QString& name, QWidget* parent)
 
 DBComboBox::~DBComboBox() = default;
 
-void DBComboBox::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
-db::DataSource* DBComboBox::dataSource() const { return link_->dataSource(); }
-void DBComboBox::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
-QString DBComboBox::dataField() const { return link_->fieldName(); }
 
 void DBComboBox::setItems(const QStringList& displayItems, const QStringList& storedValues) {
   loading_ = true;
@@ -161,7 +149,7 @@ void DBComboBox::focusOutEvent(QFocusEvent* event) {
 // ------------------------------------------------------------------------------------ DBCheckBox
 
 DBCheckBox::DBCheckBox(const QString& name, const QString& caption, QWidget* parent)
-    : QCheckBox(caption, parent), link_(std::make_unique<FieldDataLink>()) {
+    : QCheckBox(caption, parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
   connect(this, &QCheckBox::clicked, this, [this] { toggled(); });
@@ -169,10 +157,6 @@ DBCheckBox::DBCheckBox(const QString& name, const QString& caption, QWidget* par
 
 DBCheckBox::~DBCheckBox() = default;
 
-void DBCheckBox::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
-db::DataSource* DBCheckBox::dataSource() const { return link_->dataSource(); }
-void DBCheckBox::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
-QString DBCheckBox::dataField() const { return link_->fieldName(); }
 
 void DBCheckBox::setValues(const QString& checkedValue, const QString& uncheckedValue) {
   checked_ = checkedValue;
@@ -217,7 +201,7 @@ void DBCheckBox::focusOutEvent(QFocusEvent* event) {
 // ---------------------------------------------------------------------------------------- DBMemo
 
 DBMemo::DBMemo(const QString& name, QWidget* parent)
-    : QPlainTextEdit(parent), link_(std::make_unique<FieldDataLink>()) {
+    : QPlainTextEdit(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
   link_->onUpdateData = [this] { updateRecord(); };
@@ -241,10 +225,6 @@ DBMemo::DBMemo(const QString& name, QWidget* parent)
 
 DBMemo::~DBMemo() = default;
 
-void DBMemo::setDataSource(db::DataSource* source) { link_->setDataSource(source); }
-db::DataSource* DBMemo::dataSource() const { return link_->dataSource(); }
-void DBMemo::setDataField(const QString& fieldName) { link_->setFieldName(fieldName); }
-QString DBMemo::dataField() const { return link_->fieldName(); }
 
 void DBMemo::refresh() {
   loading_ = true;
@@ -268,11 +248,7 @@ void DBMemo::focusOutEvent(QFocusEvent* event) {
 void unbindDataControls(QWidget* root) {
   if (!root) return;
   for (QWidget* w : root->findChildren<QWidget*>()) {
-    if (auto* e = qobject_cast<DBEdit*>(w)) e->setDataSource(nullptr);
-    else if (auto* t = qobject_cast<DBText*>(w)) t->setDataSource(nullptr);
-    else if (auto* c = qobject_cast<DBComboBox*>(w)) c->setDataSource(nullptr);
-    else if (auto* b = qobject_cast<DBCheckBox*>(w)) b->setDataSource(nullptr);
-    else if (auto* m = qobject_cast<DBMemo*>(w)) m->setDataSource(nullptr);
+    if (FieldBinding* binding = FieldBinding::of(w)) binding->setDataSource(nullptr);
     else if (auto* g = qobject_cast<DbGrid*>(w)) g->setDataSource(nullptr);
   }
 }

@@ -6,6 +6,7 @@
 // written at once.
 
 #include "ui/DataAwareControl.h"
+#include "ui/FieldBinding.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,29 +14,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include <memory>
-
-namespace db {
-class DataSource;
-class Field;
-}  // namespace db
 
 namespace ui {
 
-class FieldDataLink;
-
 // A single-line edit of a field (the host's DBEdit).
-class DBEdit : public QLineEdit, public DataAwareControl {
+class DBEdit : public QLineEdit, public DataAwareControl, public FieldBinding {
   Q_OBJECT
 public:
   DBEdit(const QString& name, QWidget* parent);
   ~DBEdit() override;
 
-  void setDataSource(db::DataSource* source);
-  db::DataSource* dataSource() const;
-  void setDataField(const QString& fieldName);
-  QString dataField() const;
-  db::Field* field() const;  // nullptr while unbound or the dataset is closed
 
   QWidget* widget() override { return this; }
   void updateRecord() override;
@@ -46,39 +34,30 @@ protected:
 
 private:
   void refresh();
-  std::unique_ptr<FieldDataLink> link_;
   bool loading_ = false;
 };
 
 // A field shown as read-only text (the host's DBText).
-class DBText : public QLabel {
+class DBText : public QLabel, public FieldBinding {
   Q_OBJECT
 public:
   DBText(const QString& name, QWidget* parent);
   ~DBText() override;
 
-  void setDataSource(db::DataSource* source);
-  void setDataField(const QString& fieldName);
-  QString dataField() const;
 
 private:
   void refresh();
-  std::unique_ptr<FieldDataLink> link_;
 };
 
 // A drop-down list whose items show texts and store values (the host's combo box with display
 // items and stored values): choosing the item at index i writes values[i] into the field; a field
 // value that matches no stored value shows no item.
-class DBComboBox : public QComboBox, public DataAwareControl {
+class DBComboBox : public QComboBox, public DataAwareControl, public FieldBinding {
   Q_OBJECT
 public:
   DBComboBox(const QString& name, QWidget* parent);
   ~DBComboBox() override;
 
-  void setDataSource(db::DataSource* source);
-  db::DataSource* dataSource() const;
-  void setDataField(const QString& fieldName);
-  QString dataField() const;
   void setItems(const QStringList& displayItems, const QStringList& storedValues);
   QStringList storedValues() const { return values_; }
   QString storedValue() const;  // of the chosen item, "" when none
@@ -92,23 +71,18 @@ protected:
 private:
   void refresh();
   void chosen(int index);
-  std::unique_ptr<FieldDataLink> link_;
   QStringList values_;
   bool loading_ = false;
 };
 
 // A check box that stores one value when checked and another when unchecked; a field value that
 // is neither shows the box unchecked (grayed while the field is null).
-class DBCheckBox : public QCheckBox, public DataAwareControl {
+class DBCheckBox : public QCheckBox, public DataAwareControl, public FieldBinding {
   Q_OBJECT
 public:
   DBCheckBox(const QString& name, const QString& caption, QWidget* parent);
   ~DBCheckBox() override;
 
-  void setDataSource(db::DataSource* source);
-  db::DataSource* dataSource() const;
-  void setDataField(const QString& fieldName);
-  QString dataField() const;
   void setValues(const QString& checkedValue, const QString& uncheckedValue);
 
   QWidget* widget() override { return this; }
@@ -120,23 +94,18 @@ protected:
 private:
   void refresh();
   void toggled();
-  std::unique_ptr<FieldDataLink> link_;
   QString checked_ = QStringLiteral("1");
   QString unchecked_ = QStringLiteral("0");
   bool loading_ = false;
 };
 
 // A multi-line edit of a text or long-text field (the host's DBMemo). Enter starts a new line.
-class DBMemo : public QPlainTextEdit, public DataAwareControl {
+class DBMemo : public QPlainTextEdit, public DataAwareControl, public FieldBinding {
   Q_OBJECT
 public:
   DBMemo(const QString& name, QWidget* parent);
   ~DBMemo() override;
 
-  void setDataSource(db::DataSource* source);
-  db::DataSource* dataSource() const;
-  void setDataField(const QString& fieldName);
-  QString dataField() const;
 
   QWidget* widget() override { return this; }
   void updateRecord() override;
@@ -146,7 +115,6 @@ protected:
 
 private:
   void refresh();
-  std::unique_ptr<FieldDataLink> link_;
   bool loading_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "db/DataSource.h"
 #include "db/Field.h"
 #include "db/Query.h"
+#include "db/ScopeExit.h"
 
 namespace ui {
 
@@ -47,13 +48,8 @@ void FieldDataLink::write(const std::function<void(db::Field&)>& assign) {
   if (!f) return;
   edit();
   writing_ = true;
-  try {
-    assign(*f);
-  } catch (...) {
-    writing_ = false;
-    throw;
-  }
-  writing_ = false;
+  db::ScopeExit done([this] { writing_ = false; });
+  assign(*f);
 }
 
 void FieldDataLink::recordChanged(db::Field* changed) {

@@ -44,7 +44,7 @@ public:
   void activeChanged() override { show(); }
   void dataSetChanged() override { show(); }
   void dataSetScrolled() override { show(); }
-  void recordChanged(db::Field* field) override;
+  void recordChanged(db::Field* changed) override;
   void stateChanged() override { show(); }
   void updateData() override;
   void dataSourceDestroyed() override { source_ = nullptr; }

@@ -6,6 +6,7 @@
 #include "ui/KeyRouter.h"
 #include "ui/PopupMenu.h"
 #include "ui/Style.h"
+#include "db/ScopeExit.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,10 +53,7 @@ ModalResult Form::showModal() {
   if (isVisible()) throw std::logic_error("Cannot make a visible window modal");
   modalResult_ = ModalResult::None;
   showingModal_ = true;
-  struct Reset {
-    bool& flag;
-    ~Reset() { flag = false; }
-  } reset{showingModal_};
+  db::ScopeExit reset([this] { showingModal_ = false; });
   exec();
   if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
   return modalResult_;
@@ -193,7 +191,7 @@ void Form::keyPressEvent(QKeyEvent* event) {
     }
   }
   // Not QDialog's: the host's windows neither close on Esc nor press a default button on Enter.
-  QWidget::keyPressEvent(event);
+  QWidget::keyPressEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 bool Form::event(QEvent* event) {

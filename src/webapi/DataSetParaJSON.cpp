@@ -1,5 +1,6 @@
 #include "webapi/DataSetParaJSON.h"
 
+#include "db/AsciiText.h"
 #include "db/Query.h"
 #include "webapi/Utf8Text.h"
 
@@ -25,8 +26,7 @@ nlohmann::ordered_json dataSetParaJSON(db::Query& query) {
     if (t != FieldType::String && t != FieldType::Float && t != FieldType::Integer &&
         t != FieldType::DateTime)
       continue;
-    std::string member = f.name();
-    for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string member = db::AsciiText::lower(f.name());
     columns.push_back({&f, t, std::move(member)});
   }
 

@@ -2,11 +2,13 @@
 // slaughter date or purchase order belongs to, the documents and their log keys, and the
 // re-sending of a logged exchange.
 
+#include "db/AsciiText.h"
 #include "webapi/VizodiruRid.h"
 
 #include "db/Error.h"
 #include "db/FormatSettings.h"
 #include "db/Query.h"
+#include "db/ScopeExit.h"
 #include "session/DatabaseHelpers.h"
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/DataSetParaJSON.h"
@@ -39,11 +41,6 @@ db::DateTime textoParaData(const std::string& texto) {
   auto data = db::DateTime::parse(texto);
   if (!data) throw db::Error("'" + texto + "' is not a valid date");
   return *data;
-}
-
-std::string maiusculas(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 }  // namespace
@@ -93,13 +90,10 @@ TResultado tVizodiruRid::resolverIntegracao(double id_log) {
   FModoOperacao = tonline;
   FResolve = true;
   // Re-sending ends here, also when the exchange raises.
-  struct ResolveEnd {
-    bool& flag;
-    ~ResolveEnd() { flag = false; }
-  } resolveEnd{FResolve};
+  db::ScopeExit resolveEnd([this] { FResolve = false; });
 
   TResultado R;
-  if (log.isEmpty() || maiusculas(log.fieldByName("nomeAPI").asString()) != "VIZODIRURID") return R;
+  if (log.isEmpty() || db::AsciiText::upper(log.fieldByName("nomeAPI").asString()) != "VIZODIRURID") return R;
   const std::string identificador = log.fieldByName("identificador").asString();
   const std::string chave = log.fieldByName("chave").asString();
   if (identificador == "enviarRecebimento (Ordem Compra Gado)")

@@ -19,6 +19,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
+#include "ui/support/WindowTest.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -60,18 +61,10 @@ struct JobRow {
   std::string broken;
 };
 
-class ConsoleTest : public ::testing::Test {
+class ConsoleTest : public uitest::WindowTest {
 protected:
   // A fixed server clock after the demo's jobs ran, so new first runs are exact.
   static constexpr double kServerNow = 46300.5;
-
-  void SetUp() override {
-    uitest::ensureApp();
-    ui::Dialogs::clearShown();
-    // Failures that escape a handler show the plain error box, recorded by the scripted seam.
-    ui::LibraryApplication::instance().setExceptionHandler({});
-    db::FormatSettings::reset();
-  }
 
   void TearDown() override {
     closeConsole();
@@ -80,10 +73,8 @@ protected:
       forms::F_PesquisaGlobal2 = nullptr;
     }
     console::TF_ConsoleIntegracao::setLogViewerFactory({});
-    uitest::settle();
-    ui::Dialogs::clearShown();
+    WindowTest::TearDown();
     stand.reset();
-    db::FormatSettings::reset();
   }
 
   // The demo catalogue, seen by `user`.

@@ -18,7 +18,9 @@
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
+#include "ui/support/ModelCheck.h"
 #include "ui/support/UiTest.h"
+#include "ui/support/WindowTest.h"
 
 #include <QAbstractItemModel>
 #include <QBrush>
@@ -53,25 +55,16 @@ inline db::DateTime at(int y, int mo, int d, int h = 0, int mi = 0) {
 inline QColor corErro() { return QColor(255, 174, 174); }
 inline QColor corAjustada() { return QColor(255, 255, 147); }
 
-class DetalheLogTest : public ::testing::Test {
+class DetalheLogTest : public uitest::WindowTest {
 protected:
-  void SetUp() override {
-    uitest::ensureApp();
-    ui::Dialogs::clearShown();
-    ui::LibraryApplication::instance().setExceptionHandler({});
-    db::FormatSettings::reset();
-  }
-
   void TearDown() override {
     closeViewer();
-    uitest::settle();
-    ui::Dialogs::clearShown();
+    WindowTest::TearDown();
     recurso.reset();
     database.reset();
     session.reset();
     host.reset();
     db::DateTime::clearFixedNow();
-    db::FormatSettings::reset();
   }
 
   // The demo catalogue with an empty log (or the demo's own), both clocks at `now`.
@@ -143,11 +136,16 @@ protected:
                      " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(resource)});
     recurso->open();
     viewer = ui::createForm<TF_ConsoleIntegracaoDetalheLog>(*recurso);
+    modelCheck = std::make_unique<uitest::ModelCheck>(viewer->grid_log->logModel());
     uitest::showActive(viewer);
     return viewer;
   }
   void closeViewer() {
     if (!viewer) return;
+    if (modelCheck) {
+      EXPECT_TRUE(modelCheck->failures().isEmpty()) << modelCheck->failures().join('\n').toStdString();
+      modelCheck.reset();
+    }
     viewer->free();
     viewer = nullptr;
   }
@@ -201,6 +199,7 @@ protected:
   std::unique_ptr<db::Database> database;
   std::unique_ptr<db::Query> recurso;
   TF_ConsoleIntegracaoDetalheLog* viewer = nullptr;
+  std::unique_ptr<uitest::ModelCheck> modelCheck;
 };
 
 }  // namespace detalhelogtest

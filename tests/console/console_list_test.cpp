@@ -141,8 +141,11 @@ TEST_F(ConsoleTest, FilterListsOneApiOrAllAndSwitchesTheStatementSection) {
     EXPECT_EQ(apis, c.apis);
     EXPECT_EQ(rows(), c.rows);
     EXPECT_EQ(statement().find(switchedOn) != std::string::npos, c.sectionOn) << statement();
-    if (c.sectionOn) EXPECT_EQ(console->MainTable.paramByName("ID_INTEGRACAO_API").asFloat(), c.parameter);
-    else EXPECT_EQ(console->MainTable.findParam("ID_INTEGRACAO_API"), nullptr);
+    if (c.sectionOn) {
+      EXPECT_EQ(console->MainTable.paramByName("ID_INTEGRACAO_API").asFloat(), c.parameter);
+    } else {
+      EXPECT_EQ(console->MainTable.findParam("ID_INTEGRACAO_API"), nullptr);
+    }
   }
 }
 

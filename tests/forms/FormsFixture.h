@@ -7,6 +7,7 @@
 #include "ui/LibraryApplication.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
+#include "ui/support/WindowTest.h"
 
 #include "hostdb/HostObjects.h"
 
@@ -30,13 +31,10 @@ inline const std::vector<std::pair<int, std::string>> kProdutos = {
     {1, "Alcatra"}, {2, "Picanha"}, {3, "Fraldinha"}, {4, "D'Avila Costela"}, {5, "Acém"},
 };
 
-class FormsFixture : public ::testing::Test {
+class FormsFixture : public uitest::WindowTest {
 protected:
   void SetUp() override {
-    uitest::ensureApp();
-    ui::Dialogs::clearShown();
-    // Failures that escape a handler show the plain error box, recorded by the scripted seam.
-    ui::LibraryApplication::instance().setExceptionHandler({});
+    WindowTest::SetUp();
     db.host->executeNative(
         "CREATE TABLE KOVRA_MAT.PRODUTO (ID NUMBER PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, "
         "PRECO NUMBER)");
@@ -46,10 +44,6 @@ protected:
       db.exec("insert into KOVRA_MAT.PRODUTO (ID, NOME, PRECO) values (" + std::to_string(id) +
               ", '" + quoted + "', " + std::to_string(id * 10) + ")");
     }
-  }
-  void TearDown() override {
-    uitest::settle();
-    ui::Dialogs::clearShown();
   }
 
   void forbid(hostdb::HostObjects::Permission which) {

@@ -8,6 +8,7 @@
 #include "ui/LibraryApplication.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
+#include "ui/support/WindowTest.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,21 +37,15 @@ inline const std::vector<Produto> kProdutos = {
     {4, "D'Avila Costela", 40, 1}, {5, "Acém", 50, 0},
 };
 
-class StandInFixture : public ::testing::Test {
+class StandInFixture : public uitest::WindowTest {
 protected:
   void SetUp() override {
-    uitest::ensureApp();
-    ui::Dialogs::clearShown();
-    ui::LibraryApplication::instance().setExceptionHandler({});
+    WindowTest::SetUp();
     db.host->executeNative(
         "CREATE TABLE KOVRA_MAT.PRODUTO (ID NUMBER PRIMARY KEY, NOME VARCHAR2(40) NOT NULL, "
         "PRECO NUMBER, ATIVO NUMBER(1), VALIDADE DATE)");
     for (const Produto& p : kProdutos) insertProduto(p.id, p.nome, p.preco, p.ativo);
     ASSERT_TRUE(dir.isValid());
-  }
-  void TearDown() override {
-    uitest::settle();
-    ui::Dialogs::clearShown();
   }
 
   void insertProduto(int id, const std::string& nome, double preco, int ativo) {

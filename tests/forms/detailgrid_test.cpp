@@ -298,7 +298,9 @@ TEST_P(DetailGridDelete, DeletesOnlyWhenConfirmed) {
   produtos.moveTo(2);
   editor->ExcluiRegistro(produtos, c.pergunta, c.retorno);
   EXPECT_EQ(int(ui::Dialogs::shown().size()), c.questions);
-  if (c.questions) EXPECT_EQ(ui::Dialogs::shown()[0].text, "Deseja excluir registro?");
+  if (c.questions) {
+    EXPECT_EQ(ui::Dialogs::shown()[0].text, "Deseja excluir registro?");
+  }
   EXPECT_EQ(produtoCount(), c.deleted ? 4 : 5);
   EXPECT_EQ(produtos.recordCount(), c.deleted ? 4 : 5);
   EXPECT_EQ(hook, c.deleted ? std::vector<bool>{true} : std::vector<bool>{});

@@ -57,13 +57,18 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
     if (w->isVisible() && w->windowTitle() == "Console de Integração") ++consolesShown;
   EXPECT_EQ(consolesShown, 1);
 
-  // The modal console runs its own loop until the user closes it.
+  // The modal console runs its own loop until the user closes it. The closer looks again until
+  // the modal window is up: on a busy machine creating the console takes longer than one tick.
   bool modalSeen = false;
-  QTimer::singleShot(50, [&] {
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    modalSeen = modal && modal->windowTitle() == "Console de Integração";
-    if (modal) modal->close();
+    if (!modal) return;
+    modalSeen = modal->windowTitle() == "Console de Integração";
+    modal->close();
+    closer.stop();
   });
+  closer.start(50);
   exConsole(nullptr, 1);
   EXPECT_TRUE(modalSeen);
 

@@ -4,6 +4,7 @@
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
 #include "ui/Form.h"
+#include "ui/support/ModelCheck.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
 
@@ -16,6 +17,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -77,15 +80,21 @@ protected:
     db.exec("insert into KOVRA.PRODUTO values (2, 'Pernil', 7, 'S', 'N', null)");
     db.exec("insert into KOVRA.PRODUTO values (3, 'Picanha', 20, 'X', 'S', null)");
     w = ui::createForm<Window>();
+    modelCheck = std::make_unique<uitest::ModelCheck>(w->grid->queryModel());
     w->query.setSql({"select ID, NOME, PRECO, TIPO, ATIVO, OBS from KOVRA.PRODUTO order by ID"});
     w->query.setCachedUpdates(true);
     w->query.open();
     uitest::showActive(w);
   }
-  void TearDown() override { w->free(); }
+  void TearDown() override {
+    EXPECT_TRUE(modelCheck->failures().isEmpty()) << modelCheck->failures().join('\n').toStdString();
+    modelCheck.reset();
+    w->free();
+  }
 
   uitest::StandIn db;
   Window* w = nullptr;
+  std::unique_ptr<uitest::ModelCheck> modelCheck;
 };
 
 TEST_F(GridControlsTest, GridShowsTheRowsAndFollowsTheDataset) {

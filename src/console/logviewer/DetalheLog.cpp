@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/FormatSettings.h"
+#include "db/ScopeExit.h"
 #include "session/DataModuleLibrary.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
@@ -243,14 +244,10 @@ void TF_ConsoleIntegracaoDetalheLog::MarcaTodos(int valor) {
   grid_log->expandAll();
   grid_log->beginUpdate();
   q.disableControls();
-  struct Release {
-    db::Query& q;
-    ConsoleIntegracaoDetalheLogGrid* grid;
-    ~Release() {
-      q.enableControls();
-      grid->endUpdate();
-    }
-  } release{q, grid_log};
+  db::ScopeExit release([&q, this] {
+    q.enableControls();
+    grid_log->endUpdate();
+  });
   // The rows the view shows, its filter applied; each view row is a row of the dataset.
   auto marca = [&q, valor](int row) {
     if (row < 0) return;

@@ -301,7 +301,7 @@ int Model::itemCount(int entry) const {
 
 int Model::itemDatasetRow(int entry, int item) const {
   if (item < 0 || item >= itemCount(entry)) return -1;
-  return shape_->items[size_t(shape_->itemBegin[size_t(entry)] + item)];
+  return shape_->items[size_t(shape_->itemBegin[size_t(entry)]) + size_t(item)];
 }
 
 bool Model::itemOfDatasetRow(int datasetRow, int& entry, int& item) const {

@@ -104,7 +104,7 @@ void settle() {
 QString saveScreenshot(QWidget* window, const QString& name) {
   QDir dir(QDir::currentPath());
   dir.mkpath(QStringLiteral("screenshots"));
-  const QString path = dir.filePath(QStringLiteral("screenshots/%1.png").arg(name));
+  QString path = dir.filePath(QStringLiteral("screenshots/%1.png").arg(name));
   window->grab().save(path);
   return path;
 }
