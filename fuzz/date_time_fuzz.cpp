@@ -58,8 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string second = cut == std::string::npos ? "DD/MM/YYYY" : text.substr(cut + 1);
   query("SELECT TO_CHAR(TO_DATE(:t, :f), :f) FROM DUAL", {{"t", first}, {"f", second}});
   query("SELECT TO_CHAR(SYSDATE + :n, 'DD/MM/YYYY HH24:MI:SS') FROM DUAL", {{"n", days}});
-  query("SELECT ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), :n), LAST_DAY(SYSDATE + :n), "
-        "TRUNC(SYSDATE + :n, :f), MONTHS_BETWEEN(SYSDATE, SYSDATE + :n) FROM DUAL",
-        {{"n", days}, {"f", first}});
+  query(
+      "SELECT ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), :n), LAST_DAY(SYSDATE + :n), "
+      "TRUNC(SYSDATE + :n, :f), MONTHS_BETWEEN(SYSDATE, SYSDATE + :n) FROM DUAL",
+      {{"n", days}, {"f", first}});
   return 0;
 }

@@ -63,7 +63,8 @@ std::string mensagemRespostaVazia(const std::string& servico) {
   return "Erro na requisição" + servico + ": a API não enviou resposta (retorno vazio)";
 }
 
-TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno, const ReplyContext& context) {
+TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno,
+                         const ReplyContext& context) {
   TResultado R;
   R.jsonEnvio = std::move(jsonEnvio);
   R.jsonRetorno = std::move(jsonRetorno);
@@ -87,13 +88,12 @@ TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno, const R
   if (!aceitavel) {
     R.result = false;
     // An empty reply would leave the failure without a word; offline nothing was sent at all.
-    R.mensagemRetorno = isBlank(R.jsonRetorno) && !context.offline ? mensagemRespostaVazia(context.servico)
-                                                                   : R.jsonRetorno;
+    R.mensagemRetorno = isBlank(R.jsonRetorno) && !context.offline
+                            ? mensagemRespostaVazia(context.servico)
+                            : R.jsonRetorno;
   }
-  if (R.result)
-    R.situacaoIntegracao = context.resolve ? kSituacaoResolvido : kSituacaoExecutada;
-  else
-    R.situacaoIntegracao = kSituacaoFalha;
+  if (R.result) R.situacaoIntegracao = context.resolve ? kSituacaoResolvido : kSituacaoExecutada;
+  else R.situacaoIntegracao = kSituacaoFalha;
   if (context.offline) {
     R.result = true;
     R.situacaoIntegracao = kSituacaoOffline;

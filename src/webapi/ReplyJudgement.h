@@ -11,15 +11,16 @@
 namespace webapi {
 
 struct ReplyContext {
-  bool resolve = false;   // re-sending a logged exchange: success is "Resolvido"
-  bool offline = false;   // nothing was sent: the exchange is only recorded
-  std::string servico;    // the resource's path, named in the empty-reply message
+  bool resolve = false;  // re-sending a logged exchange: success is "Resolvido"
+  bool offline = false;  // nothing was sent: the exchange is only recorded
+  std::string servico;   // the resource's path, named in the empty-reply message
 };
 
 // The message of an online exchange whose reply was empty or blank (an HTTP 204 among them).
 std::string mensagemRespostaVazia(const std::string& servico);
 
 // `R.jsonEnvio` and `R.jsonRetorno` as given; result, message and situation from the reply.
-TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno, const ReplyContext& context);
+TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno,
+                         const ReplyContext& context);
 
 }  // namespace webapi

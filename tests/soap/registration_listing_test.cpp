@@ -30,21 +30,23 @@ const char* kindName(ParamKind kind) {
 void listInterface(const std::string& module, const InterfaceEntry& e, std::ostream& out) {
   const InterfaceInfo& info = *e.info;
   const std::string itf = module + "." + std::string(info.name);
-  out << "interface " << itf << " " << info.guid.toString() << " namespace=" << quoted(e.namespaceUri)
-      << " encoding=" << quoted(e.wsdlEncoding) << " action=" << quoted(e.defaultSOAPAction)
+  out << "interface " << itf << " " << info.guid.toString()
+      << " namespace=" << quoted(e.namespaceUri) << " encoding=" << quoted(e.wsdlEncoding)
+      << " action=" << quoted(e.defaultSOAPAction)
       << " document=" << (e.hasOption(TIntfInvokeOption::ioDocument) ? 1 : 0) << "\n";
   for (const MethodInfo& m : info.methods) {
     const std::string op = itf + "." + std::string(m.name);
     out << "operation " << op << " result=" << (m.result ? m.result->name : "-") << "\n";
     for (const ParamInfo& p : m.params)
-      out << "parameter " << op << "." << p.name << " " << p.type->name << " " << kindName(p.kind) << "\n";
+      out << "parameter " << op << "." << p.name << " " << p.type->name << " " << kindName(p.kind)
+          << "\n";
     if (const MethodDetails* d = e.findMethod(m.name)) {
       if (d->hasMethodInfo)
-        out << "method-info " << op << " return=" << quoted(d->externalName) << " flags=" << d->flags
-            << " attributes=" << quoted(d->attributes) << "\n";
+        out << "method-info " << op << " return=" << quoted(d->externalName)
+            << " flags=" << d->flags << " attributes=" << quoted(d->attributes) << "\n";
       for (const ParamDetails& p : d->params)
-        out << "param-info " << op << "." << p.name << " flags=" << p.flags << " attributes=" << quoted(p.attributes)
-            << "\n";
+        out << "param-info " << op << "." << p.name << " flags=" << p.flags
+            << " attributes=" << quoted(p.attributes) << "\n";
     }
   }
 }
@@ -58,13 +60,16 @@ void listType(const std::string& module, const RemotableEntry& e, std::ostream& 
       out << "class " << name << where << " parent=" << (cls.parent ? cls.parent->name : "-")
           << " element=" << (cls.elementClass ? cls.elementClass->name : "-") << "\n";
       for (const PropInfo& p : cls.properties)
-        out << "property " << name << "." << p.name << " " << p.type->name << " flags=" << p.flags << "\n";
+        out << "property " << name << "." << p.name << " " << p.type->name << " flags=" << p.flags
+            << "\n";
       for (const ExternalPropName& x : e.externalPropNames)
-        out << "external-name " << name << "." << x.property << " " << quoted(x.externalName) << "\n";
+        out << "external-name " << name << "." << x.property << " " << quoted(x.externalName)
+            << "\n";
       break;
     }
     case TypeKind::Array:
-      out << "array " << name << where << " of=" << static_cast<const ArrayInfo&>(*e.type).elementType->name << "\n";
+      out << "array " << name << where
+          << " of=" << static_cast<const ArrayInfo&>(*e.type).elementType->name << "\n";
       break;
     case TypeKind::Enumeration: {
       out << "enumeration " << name << where << " values=";
@@ -92,7 +97,8 @@ std::string registrationListing() {
     module.registerContracts();
     const std::string name(module.name);
     out << "module " << name << "\n";
-    for (; interfacesSeen < interfaces.size(); ++interfacesSeen) listInterface(name, interfaces[interfacesSeen], out);
+    for (; interfacesSeen < interfaces.size(); ++interfacesSeen)
+      listInterface(name, interfaces[interfacesSeen], out);
     for (; typesSeen < types.size(); ++typesSeen) listType(name, types[typesSeen], out);
   }
   resetRegistries();
@@ -111,7 +117,8 @@ TEST(RegistrationListing, RegistriesHoldExactlyTheReviewedListing) {
   const std::string canonicalPath = IC_SOURCE_DIR "/src/soap/contracts/registrations.txt";
   std::ifstream in(canonicalPath, std::ios::binary);
   ASSERT_TRUE(in) << "missing " << canonicalPath;
-  const std::string canonical((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string canonical((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
   if (actual == canonical) return;
 
   const std::string actualPath = "registrations.actual.txt";
@@ -119,10 +126,12 @@ TEST(RegistrationListing, RegistriesHoldExactlyTheReviewedListing) {
   const auto want = lines(canonical), got = lines(actual);
   size_t i = 0;
   while (i < want.size() && i < got.size() && want[i] == got[i]) ++i;
-  ADD_FAILURE() << "the registrations differ from " << canonicalPath << " from line " << i + 1 << ":\n  listed:     "
-                << (i < want.size() ? want[i] : "(end)") << "\n  registered: " << (i < got.size() ? got[i] : "(end)")
-                << "\nWhat the registries hold is in " << actualPath
-                << " (in the test's working folder); review the difference and copy it over the listing.";
+  ADD_FAILURE()
+      << "the registrations differ from " << canonicalPath << " from line " << i + 1
+      << ":\n  listed:     " << (i < want.size() ? want[i] : "(end)")
+      << "\n  registered: " << (i < got.size() ? got[i] : "(end)")
+      << "\nWhat the registries hold is in " << actualPath
+      << " (in the test's working folder); review the difference and copy it over the listing.";
 }
 
 TEST(RegistrationListing, ListsEveryKindOfRegistration) {
