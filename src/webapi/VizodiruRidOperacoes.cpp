@@ -24,6 +24,7 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr const char* kDataHoraJson = "yyyy-mm-dd hh:nn:ss";
+constexpr const char* kSemOrdemIntegracao = "Ordem de Compra Integração não Informada!";
 
 void reabrir(db::Query& q, const char* param, const db::Variant& value) {
   q.close();
@@ -68,7 +69,7 @@ TResultado tVizodiruRid::integrarRecebimentoGado(double id_ordem_compra_gado, tO
   reabrir(linha, "id_ordem_compra_gado", id_ordem_compra_gado);
   if (!session::UtilizaIntegApiTervalis(linha)) return {};
   if (linha.fieldByName("id_ordem_compra_integracao").isNull())
-    throw EVizodiruRid("Ordem de Compra Integração não Informada!");
+    throw EVizodiruRid(kSemOrdemIntegracao);
   definirModoOperacao(session::ModoOperacaoIntegracao(linha));
   lerContingencia(linha);
   return operacao == tInsere ? enviarRecebimento(id_ordem_compra_gado)
@@ -190,9 +191,13 @@ TResultado tVizodiruRid::excluirRecebimento(double id_ordem_compra_gado) {
   return executarTroca(
       "Recebimento",
       [&] {
-        // The API knows the order by its integration id, not by the plant's own id.
+        // The API knows the order by its integration id, not by the plant's own id. Without one
+        // (the order is gone, or lost its id since the exchange was logged) a delete of order 0
+        // would be sent and could be accepted: refuse it as integrarRecebimentoGado does.
         db::Query& ordem = FDMVizodiruRID->Q_OrdemCompraGado;
         reabrir(ordem, "id_ordem_compra_gado", id_ordem_compra_gado);
+        if (ordem.isEmpty() || ordem.fieldByName("id_ordem_compra_integracao").isNull())
+          throw EVizodiruRid(kSemOrdemIntegracao);
         ordered_json doc = ordered_json::object();
         doc["id_ordem_compra_gado"] = ordem.fieldByName("id_ordem_compra_integracao").asFloat();
         return doc;
