@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "db/Error.h"
+
 #include <memory>
 
 namespace db {
@@ -24,7 +26,9 @@ namespace ui {
 
 class FieldDataLink;
 
-// A single-line edit of a field (the host's DBEdit).
+// A single-line edit of a field (the host's DBEdit). A numeric field is shown and read in the
+// plant's way (NumberText: "7,5"); a text that is not a number is refused with a short message on
+// the edit (UnreadableInput), and the edit keeps it for the user to correct.
 class DBEdit : public QLineEdit, public DataAwareControl {
   Q_OBJECT
 public:
@@ -39,6 +43,10 @@ public:
 
   QWidget* widget() override { return this; }
   void updateRecord() override;
+  // Shows the field's value again, dropping what was typed.
+  void revert();
+  // The message about the text last refused; empty when the text was read.
+  QString fieldMessage() const { return fieldMessage_; }
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -46,8 +54,21 @@ protected:
 
 private:
   void refresh();
+  void setFieldMessage(const QString& message);
   std::unique_ptr<FieldDataLink> link_;
   bool loading_ = false;
+  QString fieldMessage_;
+};
+
+// A typed text that a control could not read into its field (a silent stop: the control showed
+// its own message). The window's close gives the field's value back and goes on.
+class UnreadableInput : public db::Abort {
+public:
+  explicit UnreadableInput(DBEdit* control) : control_(control) {}
+  DBEdit* control() const { return control_; }
+
+private:
+  DBEdit* control_;
 };
 
 // A field shown as read-only text (the host's DBText).
