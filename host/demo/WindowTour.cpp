@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 namespace host {
 namespace {
@@ -148,9 +149,14 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
     b.onEditorCreated = [&t](hostwin::HostRecordEditor&) {
       t.whenModal("F_EmpresaDetalhe", [&t](QWidget* w) {
         auto* editor = static_cast<hostwin::HostRecordEditor*>(w);
-        static_cast<ui::DBEdit*>(editor->editOf("CODIGO_EMPRESA"))->setText("1");
-        static_cast<ui::DBEdit*>(editor->editOf("RAZAO_SOCIAL"))->setText("Empresa repetida");
-        editor->editOf("CODIGO_EMPRESA")->setFocus();
+        // As typed by a person: the texts count as changes of their fields.
+        for (const auto& [field, text] : {std::pair{"CODIGO_EMPRESA", "1"}, std::pair{"RAZAO_SOCIAL", "Empresa repetida"}}) {
+          auto* edit = static_cast<ui::DBEdit*>(editor->editOf(field));
+          edit->setFocus();
+          edit->setText(text);
+          edit->setModified(true);
+          emit edit->textEdited(edit->text());
+        }
         t.photographAndLeave("F_Erro", "16_erro_chave_duplicada", "SpeedButton1");
         Tour::click(editor, "B_Grava");
         ui::Dialogs::setNextAnswer(ui::ModalResult::No);  // the save question: leave without saving

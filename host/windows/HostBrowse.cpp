@@ -11,6 +11,8 @@
 
 #include <QShortcut>
 
+#include <algorithm>
+
 namespace hostwin {
 
 HostBrowse::HostBrowse(const PlantTable& table, QWidget* parent)

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
@@ -50,32 +51,32 @@ HostMainWindow::HostMainWindow(const QString& user, std::function<void()> openCo
       {PlantTableId::Lotes, "actLotes", "&Lotes de Abate", QKeySequence(Qt::CTRL | Qt::Key_5)},
   };
   for (const Entry& e : entries) {
-    QAction* a = addAction(cadastros, e.name, e.caption, e.key, [this, id = e.id] { openBrowse(id); });
+    QAction* a = addMenuAction(cadastros, e.name, e.caption, e.key, [this, id = e.id] { openBrowse(id); });
     toolbar->addAction(a);
   }
   cadastros->addSeparator();
-  QAction* readOnly = addAction(cadastros, QStringLiteral("actSomenteConsulta"),
+  QAction* readOnly = addMenuAction(cadastros, QStringLiteral("actSomenteConsulta"),
                                 QStringLiteral("&Somente consulta (sem alterar registros)"), {}, {});
   readOnly->setCheckable(true);
   connect(readOnly, &QAction::toggled, this, [this](bool on) { ui::guard([&] { setReadOnlyUser(on); }); });
 
   QMenu* relatorios = menuBar()->addMenu(QStringLiteral("&Relatórios"));
-  addAction(relatorios, QStringLiteral("actLotesPorEmpresa"), QStringLiteral("&Lotes de Abate por Empresa..."),
+  addMenuAction(relatorios, QStringLiteral("actLotesPorEmpresa"), QStringLiteral("&Lotes de Abate por Empresa..."),
             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L), [] { LotesPorEmpresa::run(); });
 
   QMenu* contabilidade = menuBar()->addMenu(QStringLiteral("Conta&bilidade"));
-  addAction(contabilidade, QStringLiteral("actContabilizacao"), QStringLiteral("&Contabilização On-line"), {},
+  addMenuAction(contabilidade, QStringLiteral("actContabilizacao"), QStringLiteral("&Contabilização On-line"), {},
             [this] { runAccounting(); });
 
   QMenu* integracoes = menuBar()->addMenu(QStringLiteral("&Integrações"));
-  QAction* console = addAction(integracoes, QStringLiteral("actConsoleIntegracao"),
+  QAction* console = addMenuAction(integracoes, QStringLiteral("actConsoleIntegracao"),
                                QStringLiteral("&Console de Integração"), QKeySequence(Qt::Key_F9),
                                [this] { if (openConsole_) openConsole_(); });
   toolbar->addSeparator();
   toolbar->addAction(console);
 
   QMenu* sistema = menuBar()->addMenu(QStringLiteral("&Sistema"));
-  QAction* quit = addAction(sistema, QStringLiteral("actSair"), QStringLiteral("&Sair"),
+  QAction* quit = addMenuAction(sistema, QStringLiteral("actSair"), QStringLiteral("&Sair"),
                             QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
   toolbar->addSeparator();
   toolbar->addAction(quit);
@@ -94,7 +95,7 @@ HostMainWindow::HostMainWindow(const QString& user, std::function<void()> openCo
   resize(900, 560);
 }
 
-QAction* HostMainWindow::addAction(QMenu* menu, const QString& name, const QString& caption,
+QAction* HostMainWindow::addMenuAction(QMenu* menu, const QString& name, const QString& caption,
                                    const QKeySequence& key, const std::function<void()>& run) {
   QAction* a = menu->addAction(caption);
   a->setObjectName(name);

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 
 namespace hostwin {
 
@@ -33,7 +34,7 @@ public:
   QAction* action(const QString& name) const;
 
 private:
-  QAction* addAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+  QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
                      const std::function<void()>& run);
   void refreshStatus();
 

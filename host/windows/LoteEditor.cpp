@@ -90,13 +90,6 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
   connect(grd_Pesagens, &ui::DbGrid::titleClicked, this,
           [this](int c) { ui::guard([&] { CliqueTitulo(*grd_Pesagens, c); }); });
 
-  // The weighings are saved in the lot's transaction, after the lot itself.
-  OnCommit = [this](bool deleting) {
-    if (deleting || !Q_Pesagens.active()) return;
-    if (editing(Q_Pesagens)) Q_Pesagens.post();
-    Q_Pesagens.applyUpdates();
-    Q_Pesagens.commitUpdates();
-  };
   resize(720, 640);
 }
 
@@ -105,6 +98,17 @@ LoteEditor::~LoteEditor() { ui::unbindDataControls(this); }
 ui::DBEdit* LoteEditor::weighingEdit(const QString& field) const {
   auto it = weighingEdits_.find(field);
   return it == weighingEdits_.end() ? nullptr : it->second;
+}
+
+void LoteEditor::FormCreate() {
+  HostRecordEditor::FormCreate();
+  // The weighings are saved in the lot's transaction, after the lot itself.
+  OnCommit = [this](bool deleting) {
+    if (deleting || !Q_Pesagens.active()) return;
+    if (editing(Q_Pesagens)) Q_Pesagens.post();
+    Q_Pesagens.applyUpdates();
+    Q_Pesagens.commitUpdates();
+  };
 }
 
 void LoteEditor::FormShow() {

@@ -34,6 +34,7 @@ public:
   ui::DBEdit* weighingEdit(const QString& field) const;
 
 protected:
+  void FormCreate() override;
   void FormShow() override;
   void FormClose(ui::CloseAction& action) override;
 

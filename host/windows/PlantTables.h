@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace hostwin {
@@ -15,6 +16,10 @@ namespace hostwin {
 // A search dialog that fills a field or finds a row. The variants are the library's three
 // pick-list dialogs: 1 (a free statement with :WordSearch), 2 and 5 (field, operator and case).
 struct Lookup {
+  Lookup() = default;
+  Lookup(int variant, std::vector<std::string> sql, int resultField = 1, int defaultField = 2)
+      : variant(variant), sql(std::move(sql)), resultField(resultField), defaultField(defaultField) {}
+
   int variant = 0;                // 0: no lookup
   std::vector<std::string> sql;   // variant 1 filters by :WordSearch itself
   int resultField = 1;            // from 1
@@ -23,6 +28,10 @@ struct Lookup {
 
 // One field of a record editor.
 struct EditField {
+  EditField(QString caption, QString field, int maxLength = 0, Lookup lookup = {}, bool memo = false)
+      : caption(std::move(caption)), field(std::move(field)), maxLength(maxLength), lookup(std::move(lookup)),
+        memo(memo) {}
+
   QString caption;
   QString field;
   int maxLength = 0;     // the column's width (typing beyond it is what the database refuses)

@@ -63,7 +63,8 @@ TEST_P(HostBrowseSearch, LocalizaMakesThePickedRowCurrent) {
     picked = dialog->Query.field(0).value();
     dialog->B_OK->click();
   });
-  QTest::keyClick(browse.get(), Qt::Key_L, Qt::ControlModifier);
+  browse->grd_Principal->setFocus();
+  uitest::pressKey(Qt::Key_L, Qt::ControlModifier);
   ASSERT_FALSE(picked.isNull());
   EXPECT_EQ(browse->MainTable.fieldByName(key).value().toString(), picked.toString());
   EXPECT_NE(browse->MainTable.currentRow(), 0);
@@ -114,7 +115,8 @@ TEST_F(HostBrowseTest, TitleClickOrdersAndTheListingPrintsTheRowsInThatOrder) {
     modal->findChild<QAction*>("SalvarPDF")->trigger();
     static_cast<QDialog*>(modal)->reject();
   });
-  QTest::keyClick(browse.get(), Qt::Key_P, Qt::ControlModifier);
+  browse->grd_Principal->setFocus();
+  uitest::pressKey(Qt::Key_P, Qt::ControlModifier);
   report::ReportOutput::setSaveFileNameProvider({});
 
   const QString text = reporttest::pdfText(file);
@@ -158,7 +160,8 @@ TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
   whenWindow("F_Erro", readError);
   if (!c.field) {
     ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);  // "exclui o registro?"
-    QTest::keyClick(browse.get(), Qt::Key_Delete, Qt::ControlModifier);
+    browse->grd_Principal->setFocus();
+    uitest::pressKey(Qt::Key_Delete, Qt::ControlModifier);
   } else {
     whenWindow(browse->objectName() + "Detalhe", [&](QWidget* modal) {
       auto* editor = static_cast<hostwin::HostRecordEditor*>(modal);
@@ -168,7 +171,7 @@ TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
       // The editor stays open with the row to correct; leaving it without saving.
       EXPECT_TRUE(editor->isVisible());
       ui::Dialogs::setNextAnswer(ui::ModalResult::No);
-      QTest::keyClick(editor, Qt::Key_Escape);
+      editor->B_Sair->click();
     });
     if (c.key) browse->B_Altera->click();
     else browse->B_Novo->click();

@@ -65,15 +65,19 @@ TEST_F(LoteEditorTest, TheLotAndItsNewWeighingAreSavedTogether) {
   EXPECT_DOUBLE_EQ(scalar("SELECT PESO1 FROM KOVRA_PEC.CARCACA_PESAGEM WHERE CARCACA1 = 91").toDouble(), 133.4);
 }
 
-TEST_F(LoteEditorTest, AFailingSaveKeepsNeitherTheLotNorTheWeighing) {
+TEST_F(LoteEditorTest, AWeighingTheDatabaseRefusesUndoesTheLotsChangeToo) {
   auto browse = lotes();
   const int64_t before = weighings();
+  const std::string closedBefore = closedBy();
   QString shown;
   whenWindow("F_LoteAbateDetalhe", [&](QWidget* modal) {
     auto* editor = static_cast<hostwin::LoteEditor*>(modal);
+    type(editor, "USUARIO_FECHAMENTO", "CONFERENTE");
     addWeighing(editor, 120);
-    // Longer than the column's 30 characters: the database refuses the lot.
-    type(editor, "USUARIO_FECHAMENTO", QString(31, QChar('X')));
+    // The key of a weighing that exists: refused after the lot was written, in the same transaction.
+    editor->Q_Pesagens.edit();
+    editor->Q_Pesagens.fieldByName("ID_CARCACA_PESAGEM").setAsInteger(8001);
+    editor->Q_Pesagens.post();
     whenWindow("F_Erro", [&](QWidget* erro) {
       shown = static_cast<forms::TF_Erro*>(erro)->Memo1->toPlainText();
       static_cast<forms::TF_Erro*>(erro)->SpeedButton1->click();
@@ -84,9 +88,10 @@ TEST_F(LoteEditorTest, AFailingSaveKeepsNeitherTheLotNorTheWeighing) {
     editor->B_Sair->click();
   });
   browse->B_Altera->click();
-  EXPECT_EQ(shown, "Valor maior que o tamanho permitido para o campo.");
+  EXPECT_EQ(shown, "Registro duplicado: já existe um registro com estes dados.");
   EXPECT_EQ(weighings(), before);
-  EXPECT_NE(closedBy(), std::string(31, 'X'));
+  EXPECT_EQ(closedBy(), closedBefore);
+  EXPECT_NE(closedBefore, "CONFERENTE");
 }
 
 TEST_F(LoteEditorTest, ChangedWeighingsAloneStillAskTheSaveQuestion) {
@@ -96,7 +101,7 @@ TEST_F(LoteEditorTest, ChangedWeighingsAloneStillAskTheSaveQuestion) {
     auto* editor = static_cast<hostwin::LoteEditor*>(modal);
     addWeighing(editor, 99);
     ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);  // "grava as alterações?"
-    QTest::keyClick(editor, Qt::Key_Escape);
+    editor->B_Sair->click();
   });
   browse->B_Altera->click();
   ASSERT_FALSE(ui::Dialogs::shown().empty());
@@ -123,7 +128,7 @@ TEST_F(LoteEditorTest, DeletingALotWithWeighingsIsRefusedAndConsultingSavesNothi
     saveEnabled = editor->B_Grava->isEnabled() || editor->Grava1->isEnabled();
     editor->Adiciona1->trigger();  // nothing to add while consulting
     EXPECT_EQ(editor->Q_Pesagens.state(), db::DatasetState::Browse);
-    QTest::keyClick(editor, Qt::Key_Escape);
+    editor->B_Sair->click();
   });
   QTest::keyClick(browse->grd_Principal, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_FALSE(saveEnabled);

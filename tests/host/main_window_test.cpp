@@ -26,23 +26,32 @@ using hosttest::whenWindow;
 
 class HostMainWindowTest : public HostWindowsFixture {
 protected:
+  void SetUp() override {
+    HostWindowsFixture::SetUp();
+    window = std::make_unique<hostwin::HostMainWindow>("DEMO", [this] { ++consoleOpened; });
+  }
+  void TearDown() override {
+    window.reset();
+    HostWindowsFixture::TearDown();
+  }
+
   int consoleOpened = 0;
-  hostwin::HostMainWindow main{"DEMO", [this] { ++consoleOpened; }};
+  std::unique_ptr<hostwin::HostMainWindow> window;
 };
 
 TEST_F(HostMainWindowTest, MenuReachesTheConsoleAndTheStatusBarNamesCompanyAndUser) {
-  EXPECT_EQ(main.windowTitle(), "KOVRA");
+  EXPECT_EQ(window->windowTitle(), "KOVRA");
   QStringList menus;
-  for (QAction* a : main.menuBar()->actions()) menus << a->text();
+  for (QAction* a : window->menuBar()->actions()) menus << a->text();
   EXPECT_EQ(menus, QStringList({"&Cadastros", "&Relatórios", "Conta&bilidade", "&Integrações", "&Sistema"}));
-  QAction* console = main.action("actConsoleIntegracao");
+  QAction* console = window->action("actConsoleIntegracao");
   ASSERT_NE(console, nullptr);
   EXPECT_EQ(console->text(), "&Console de Integração");
   console->trigger();
   EXPECT_EQ(consoleOpened, 1);
 
   QStringList status;
-  for (QLabel* l : main.statusBar()->findChildren<QLabel*>()) status << l->text();
+  for (QLabel* l : window->statusBar()->findChildren<QLabel*>()) status << l->text();
   EXPECT_TRUE(status.contains("Empresa: 1 - Frigorífico Vale do Boi Ltda")) << status.join("|").toStdString();
   EXPECT_TRUE(status.contains("Usuário: DEMO")) << status.join("|").toStdString();
 }
@@ -51,7 +60,7 @@ TEST_F(HostMainWindowTest, EveryBrowseWindowOpensFromTheMenuWithItsRows) {
   for (const hostwin::PlantTable& t : hostwin::plantTables()) {
     int rows = -1;
     QString title;
-    main.openBrowse(t.id, [&](hostwin::HostBrowse& browse) {
+    window->openBrowse(t.id, [&](hostwin::HostBrowse& browse) {
       rows = browse.grd_Principal->model()->rowCount();
       title = browse.windowTitle();
       browse.B_Sair->click();
@@ -75,7 +84,7 @@ TEST_F(HostMainWindowTest, ListingOfLotsByCompanyPrintsTheTickedCompanies) {
     modal->findChild<QAction*>("SalvarPDF")->trigger();
     static_cast<QDialog*>(modal)->reject();
   });
-  main.action("actLotesPorEmpresa")->trigger();
+  window->action("actLotesPorEmpresa")->trigger();
   report::ReportOutput::setSaveFileNameProvider({});
   const QString text = reporttest::pdfText(file);
   for (const char* expected : {"Listagem Lotes de Abate por Empresa", "Frigorífico Vale do Boi Ltda", "4001", "4006"})
@@ -89,7 +98,7 @@ TEST_F(HostMainWindowTest, AccountingRunListsItsInconsistenciesAndClearsThem) {
     rows = window->cxGrid1DBTableView1->model()->rowCount();
     window->B_Sair->click();
   });
-  main.action("actContabilizacao")->trigger();
+  window->action("actContabilizacao")->trigger();
   EXPECT_EQ(rows, 2);
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO").toInt(), 0);
 }
