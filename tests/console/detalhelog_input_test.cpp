@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace detalhelogtest;
 using console::ConsoleIntegracaoDetalheLogDateEdit;
 using Periodos = console::ConsoleIntegracaoDetalheLogPeriodos;
@@ -73,7 +75,9 @@ TEST_F(DetalheLogTest, APastedDateIsTakenAndAnImpossibleOneStopsTheSearchAsTyped
   fim->selectAll();
   QTest::keyClicks(fim, "15/05/2024 23:59");
   viewer->B_Localiza->click();
-  EXPECT_EQ(ids(), (std::vector<int64_t>{1, 2}));
+  std::vector<int64_t> found = ids();
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, (std::vector<int64_t>{1, 2}));
 }
 
 TEST_F(DetalheLogTest, EnterAndDoubleClickOpenAnEntrysItemsInColumnsWideEnoughForThem) {

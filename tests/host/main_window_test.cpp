@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <stdexcept>
+
 using hosttest::HostWindowsFixture;
 using hosttest::whenWindow;
 
