@@ -9,6 +9,7 @@
 #include "forms/EntryGrid5.h"
 #include "ui/DBControls.h"
 #include "ui/Dialogs.h"
+#include "ui/SpeedButton.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -7,6 +7,7 @@
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
 #include "ui/HandlerGuard.h"
+#include "ui/SpeedButton.h"
 #include "ui/LibraryApplication.h"
 
 #include <QShortcut>

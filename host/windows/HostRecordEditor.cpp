@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "ui/DBControls.h"
 #include "ui/HandlerGuard.h"
+#include "ui/SpeedButton.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
+#include "ui/SpeedButton.h"
 #include "ui/PopupMenu.h"
 #include "ui/SiLang.h"
 

@@ -9,6 +9,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
 #include "ui/support/StandIn.h"
 #include "ui/support/UiTest.h"
 
