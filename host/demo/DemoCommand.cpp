@@ -157,7 +157,7 @@ int runDemo(const DemoOptions& o) {
     if (!o.screenshot.empty()) {
       UnansweredWindowWatch watch(status);
       plugin.showConsole(false);
-      const std::string error = renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource});
+      const std::string error = renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource, {}, {}});
       if (error.empty()) {
         std::printf("Wrote %s\n", o.screenshot.c_str());
         if (!o.editorScreenshot.empty()) std::printf("Wrote %s\n", o.editorScreenshot.c_str());

@@ -18,8 +18,6 @@
 namespace hostwin {
 namespace {
 
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
 bool editing(const db::Query& q) {
   return q.state() == db::DatasetState::Edit || q.state() == db::DatasetState::Insert;
 }
@@ -58,15 +56,14 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
   clientLayout()->addWidget(caption);
   grd_Pesagens = new ui::DbGrid(QStringLiteral("grd_Pesagens"), this, ui::DbGrid::Kind::DataGrid);
   grd_Pesagens->setDataSource(&DS_Pesagens);
-  grd_Pesagens->addColumn({.caption = "Pesagem", .fieldName = "ID_CARCACA_PESAGEM", .width = 70,
-                           .readOnly = true, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Carcaça 1", .fieldName = "CARCACA1", .width = 70, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Peso 1 (kg)", .fieldName = "PESO1", .width = 80, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Carcaça 2", .fieldName = "CARCACA2", .width = 70, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Peso 2 (kg)", .fieldName = "PESO2", .width = 80, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Tara", .fieldName = "TARA", .width = 60, .alignment = kRight});
-  grd_Pesagens->addColumn({.caption = "Data", .fieldName = "DATA_PESAGEM", .width = 130});
-  grd_Pesagens->addColumn({.caption = "Terminal", .fieldName = "NOME_TERMINAL", .width = 90});
+  grd_Pesagens->addColumn(numberColumn("Pesagem", "ID_CARCACA_PESAGEM", 70));
+  grd_Pesagens->addColumn(numberColumn("Carcaça 1", "CARCACA1", 70));
+  grd_Pesagens->addColumn(numberColumn("Peso 1 (kg)", "PESO1", 80));
+  grd_Pesagens->addColumn(numberColumn("Carcaça 2", "CARCACA2", 70));
+  grd_Pesagens->addColumn(numberColumn("Peso 2 (kg)", "PESO2", 80));
+  grd_Pesagens->addColumn(numberColumn("Tara", "TARA", 60));
+  grd_Pesagens->addColumn(textColumn("Data", "DATA_PESAGEM", 130));
+  grd_Pesagens->addColumn(textColumn("Terminal", "NOME_TERMINAL", 90));
   grd_Pesagens->setStretchLastColumn(true);
   clientLayout()->addWidget(grd_Pesagens->container(), 1);
   auto* current = new QHBoxLayout();

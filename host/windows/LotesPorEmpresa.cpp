@@ -1,5 +1,7 @@
 #include "LotesPorEmpresa.h"
 
+#include "PlantTables.h"
+
 #include "forms/ListingReport.h"
 #include "forms/PesquisaGlobal5Report.h"
 
@@ -64,14 +66,13 @@ void LotesPorEmpresa::run() {
   auto holder = std::make_unique<QWidget>();
   auto* grid = new ui::DbGrid(QStringLiteral("grd_LotesEmpresa"), holder.get());
   grid->setDataSource(&source);
-  const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-  grid->addColumn({.caption = "Empresa", .fieldName = "CODIGO_EMPRESA", .width = 55, .alignment = right});
-  grid->addColumn({.caption = "Razão social", .fieldName = "RAZAO_SOCIAL", .width = 230});
-  grid->addColumn({.caption = "Lote", .fieldName = "ID_LOTE_ABATE", .width = 50, .alignment = right});
-  grid->addColumn({.caption = "Data", .fieldName = "DATA", .width = 75});
-  grid->addColumn({.caption = "Número", .fieldName = "NUMERO_LOTE", .width = 55, .alignment = right});
-  grid->addColumn({.caption = "Ordem", .fieldName = "ID_ORDEM_COMPRA_GADO", .width = 55, .alignment = right});
-  grid->addColumn({.caption = "Situação", .fieldName = "SITUACAO_LOTE", .width = 55});
+  grid->addColumn(numberColumn("Empresa", "CODIGO_EMPRESA", 55));
+  grid->addColumn(textColumn("Razão social", "RAZAO_SOCIAL", 230));
+  grid->addColumn(numberColumn("Lote", "ID_LOTE_ABATE", 50));
+  grid->addColumn(textColumn("Data", "DATA", 75));
+  grid->addColumn(numberColumn("Número", "NUMERO_LOTE", 55));
+  grid->addColumn(numberColumn("Ordem", "ID_ORDEM_COMPRA_GADO", 55));
+  grid->addColumn(textColumn("Situação", "SITUACAO_LOTE", 55));
   std::unique_ptr<forms::ListingReport> listing = factory();
   listing->CriaRelatorio(*grid, forms::ListingReport::GridKind::DataGrid);
   listing->setTitle(QStringLiteral("Listagem Lotes de Abate por Empresa"));

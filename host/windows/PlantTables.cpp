@@ -5,13 +5,9 @@
 namespace hostwin {
 namespace {
 
-constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
-
-ui::GridColumn text(const char* caption, const char* field, int width) {
-  return {.caption = caption, .fieldName = field, .width = width};
-}
+ui::GridColumn text(const char* caption, const char* field, int width) { return textColumn(caption, field, width); }
 ui::GridColumn number(const char* caption, const char* field, int width) {
-  return {.caption = caption, .fieldName = field, .width = width, .alignment = kRight};
+  return numberColumn(caption, field, width);
 }
 
 // The browse statement: the rows of a select wrapped so that the filter builder's conditions and
@@ -232,6 +228,20 @@ std::vector<PlantTable> build() {
 }
 
 }  // namespace
+
+ui::GridColumn textColumn(const char* caption, const char* field, int width) {
+  ui::GridColumn column;
+  column.caption = QString::fromUtf8(caption);
+  column.fieldName = QString::fromUtf8(field);
+  column.width = width;
+  return column;
+}
+
+ui::GridColumn numberColumn(const char* caption, const char* field, int width) {
+  ui::GridColumn column = textColumn(caption, field, width);
+  column.alignment = Qt::AlignRight | Qt::AlignVCenter;
+  return column;
+}
 
 const std::vector<PlantTable>& plantTables() {
   static const std::vector<PlantTable> tables = build();

@@ -56,6 +56,10 @@ struct PlantTable {
   Lookup find;                   // "Localiza": a search dialog whose result is the key
 };
 
+// Grid columns of the host's windows: a text (left-aligned) or a number (right-aligned).
+ui::GridColumn textColumn(const char* caption, const char* field, int width);
+ui::GridColumn numberColumn(const char* caption, const char* field, int width);
+
 const std::vector<PlantTable>& plantTables();
 const PlantTable& plantTable(PlantTableId id);
 

@@ -37,7 +37,9 @@ class NumberReadings : public ::testing::TestWithParam<Reading> {};
 TEST_P(NumberReadings, AcceptTheCommaAndThePointAndNothingElse) {
   const std::optional<double> read = ui::NumberText::read(QString::fromUtf8(GetParam().typed));
   ASSERT_EQ(read.has_value(), GetParam().value.has_value()) << GetParam().typed;
-  if (read) EXPECT_DOUBLE_EQ(*read, *GetParam().value);
+  if (read) {
+    EXPECT_DOUBLE_EQ(*read, *GetParam().value);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -70,9 +72,16 @@ public:
     nome->setDataSource(&source);
     nome->setDataField("NOME");
     grid->setDataSource(&source);
-    grid->addColumn({.caption = "Nome", .fieldName = "NOME", .width = 120});
-    grid->addColumn({.caption = "Preço", .fieldName = "PRECO", .width = 80, .headerBackground = QColor(58, 110, 165),
-                     .headerForeground = Qt::white});
+    ui::GridColumn nomeColumn;
+    nomeColumn.caption = "Nome";
+    nomeColumn.fieldName = "NOME";
+    grid->addColumn(nomeColumn);
+    ui::GridColumn precoColumn;
+    precoColumn.caption = "Preço";
+    precoColumn.fieldName = "PRECO";
+    precoColumn.headerBackground = QColor(58, 110, 165);
+    precoColumn.headerForeground = Qt::white;
+    grid->addColumn(precoColumn);
   }
   ~Window() override { ui::unbindDataControls(this); }
 
