@@ -96,6 +96,10 @@ void DBEdit::updateRecord() {
       if (f.type() == db::FieldType::Integer && std::floor(*number) == *number) f.setAsInteger(int64_t(*number));
       else f.setAsFloat(*number);
     });
+    // The number as the plant writes it ("3.5" typed shows "3,5").
+    loading_ = true;
+    setText(fieldText(field));
+    loading_ = false;
   } else {
     const std::string text = this->text().toStdString();
     link_->write([&](db::Field& f) { f.setAsString(text); });
