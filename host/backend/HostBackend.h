@@ -36,6 +36,8 @@ public:
   ~HostBackend();
 
   std::unique_ptr<db::Connection> connect(const std::string& user);
+  // The stand-in behind this backend, or null on a server.
+  hostdb::HostDatabase* standIn() const { return standIn_.get(); }
   // What one tick of the job queue did: the stand-in tells it job by job; the server's runner
   // counts its runs only (its failures stay in DBA_JOBS and the log).
   struct JobTick {

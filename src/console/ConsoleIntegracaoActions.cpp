@@ -132,6 +132,9 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
   };
   for (const Required& r : required)
     if (MainTable.fieldByName(r.field).isNull()) warnAndAbort(r.warning);
+  // A job that runs every zero minutes would call the API again at once, without pause.
+  if (MainTable.fieldByName("METODO").asString() == "T" && MainTable.fieldByName("FREQUENCIA").asFloat() <= 0)
+    warnAndAbort("A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
 
   bool scheduleChanged = MainTable.state() == db::DatasetState::Insert;
   for (const char* field : {"ID_INTEGRACAO_API", "FREQUENCIA", "METODO", "FORMA_CONSUMO", "STORED_PROCEDURE"})
