@@ -132,7 +132,10 @@ int PgDatabase::runDueJobs() {
 bool PgDatabase::scheduleRunner() {
   PgSession& s = admin();
   if (db::queryValue(s, {"SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron'", {}}).isNull()) return false;
-  if (db::queryValue(s, {"SELECT current_setting('shared_preload_libraries') LIKE '%pg_cron%'", {}}).toInt() != 1)
+  // pg_cron serves one database of the cluster, the one its setting names.
+  if (db::queryValue(s, {"SELECT current_setting('shared_preload_libraries') LIKE '%pg_cron%' AND "
+                         "current_setting('cron.database_name', true) = current_database()", {}})
+          .toInt() != 1)
     return false;
   s.executeNative("CREATE EXTENSION IF NOT EXISTS pg_cron");
   s.executeNative("SELECT cron.schedule('ic-job-queue', '* * * * *', 'CALL ic.run_due_jobs()')");
