@@ -66,8 +66,12 @@ void PgDatabase::create() {
                       "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name + " GRANT ALL ON TABLES TO PUBLIC; " +
                       "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name + " GRANT ALL ON SEQUENCES TO PUBLIC");
     }
-    for (const auto& script : hostdb::embeddedScripts("schema"))
+    for (const auto& script : hostdb::embeddedScripts("schema")) {
+      // The log's full-text index is SQLite's own (an FTS5 table kept by triggers); the server has
+      // no form of it yet, so the server's log search has no index.
+      if (script.name.find("_log_text") != std::string_view::npos) continue;
       for (const std::string& statement : PgSchema::translate(script.text)) s.executeNative(statement);
+    }
     for (std::size_t i = 1; i < scripts.size(); ++i) s.executeNative(scripts[i].text);
     s.executeNative("GRANT ALL ON ic.job TO PUBLIC");
     s.executeNative("ALTER DATABASE " + identifier(database) + " SET search_path = ic, oracle, pg_catalog, public");

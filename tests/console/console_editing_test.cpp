@@ -282,7 +282,7 @@ TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
     type(e.DBE_Recurso, "Pedidos de venda");
     if (*GetParam().typedPointer) type(e.DBE_Ponteiro, GetParam().typedPointer);
     stand->host->setFixedNow(db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
-    ASSERT_GE(stand->host->jobs().runDueJobs(), 1);
+    ASSERT_GE(stand->host->jobs().runDueJobs().runs(), 1);
     pointerOfRun = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
     messageOfRun = resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString();
   });

@@ -148,7 +148,9 @@ TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
   const ErrorCase& c = GetParam();
   const std::string before = scalar(c.unchanged).toString();
   auto browse = openBrowse(c.table);
-  if (c.key) ASSERT_TRUE(browse->MainTable.locate(c.keyField, db::Variant(c.key)));
+  if (c.key) {
+    ASSERT_TRUE(browse->MainTable.locate(c.keyField, db::Variant(c.key)));
+  }
   QString shown, copied;
   auto readError = [&](QWidget* modal) {
     auto* erro = static_cast<forms::TF_Erro*>(modal);
