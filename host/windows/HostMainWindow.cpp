@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace hostwin {
@@ -126,8 +127,14 @@ void HostMainWindow::openBrowse(PlantTableId id, const std::function<void(HostBr
   } release{browse};
   browse->create();
   if (whileOpen) {
-    // Runs from inside the window's own loop once it is shown.
-    QMetaObject::invokeMethod(browse, [browse, whileOpen] { whileOpen(*browse); }, Qt::QueuedConnection);
+    // Runs from inside the window's own loop: the events FormShow lets run come too early.
+    auto* wait = new QTimer(browse);
+    connect(wait, &QTimer::timeout, browse, [browse, wait, whileOpen] {
+      if (!browse->isInModalLoop()) return;
+      wait->stop();
+      whileOpen(*browse);
+    });
+    wait->start(0);
   }
   browse->showModal();
 }

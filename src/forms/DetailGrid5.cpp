@@ -240,6 +240,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
   }
   if (Retorno != int(ui::ModalResult::Yes)) return;
   MainTable = &MTable;
+  const int row = MTable.currentRow();
   db::Transaction transaction(databaseOf(MTable));
   try {
     MTable.deleteRecord();
@@ -249,6 +250,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
   } catch (...) {
     transaction.rollback();
     Cancela();
+    // The refused row is back: the person stays on it rather than on its neighbour.
+    if (row >= 0 && row < MTable.recordCount()) MTable.moveTo(row);
     throw;
   }
   MTable.commitUpdates();

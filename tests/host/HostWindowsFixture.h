@@ -24,7 +24,8 @@
 
 namespace hosttest {
 
-// Runs `action` once the active modal window is the one named `name` (object or class name).
+// Runs `action` once the active modal window is the one named `name` (object or class name), with
+// that window active as a desktop's window manager makes it, and watches that the action closed it.
 inline void whenWindow(const QString& name, std::function<void(QWidget*)> action) {
   auto* timer = new QTimer(QCoreApplication::instance());
   auto waited = std::make_shared<int>(0);
@@ -39,7 +40,10 @@ inline void whenWindow(const QString& name, std::function<void(QWidget*)> action
     }
     timer->stop();
     timer->deleteLater();
-    if (match) action(modal);
+    if (!match) return;
+    uitest::showActive(modal);
+    action(modal);
+    uitest::watchModal(modal);
   });
   timer->start();
 }

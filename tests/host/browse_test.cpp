@@ -90,7 +90,8 @@ TEST_F(HostBrowseTest, AFieldLookupFillsTheFieldFromItsSearchDialog) {
     editor->editOf("CODIGO_EMPRESA")->setFocus();
     QTest::keyClick(editor->editOf("CODIGO_EMPRESA"), Qt::Key_F2);
     EXPECT_EQ(static_cast<ui::DBEdit*>(editor->editOf("CODIGO_EMPRESA"))->text(), "3");
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);  // Grava1: save and close
+    uitest::showActive(editor);  // back to the editor once the search dialog is gone, as on a desktop
+    uitest::pressKey(Qt::Key_S, Qt::ControlModifier, editor);  // Grava1: save and close
   });
   browse->B_Altera->click();
   EXPECT_EQ(scalar("SELECT CODIGO_EMPRESA FROM KOVRA_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 1002").toInt(), 3);

@@ -56,7 +56,7 @@ TEST_F(LoteEditorTest, TheLotAndItsNewWeighingAreSavedTogether) {
     shownWeighings = editor->grd_Pesagens->model()->rowCount();
     type(editor, "USUARIO_FECHAMENTO", "CONFERENTE");
     addWeighing(editor, 133.4);
-    QTest::keyClick(editor, Qt::Key_S, Qt::ControlModifier);
+    uitest::pressKey(Qt::Key_S, Qt::ControlModifier, editor);  // Grava1: save and close
   });
   browse->B_Altera->click();
   EXPECT_EQ(shownWeighings, before);
@@ -130,6 +130,7 @@ TEST_F(LoteEditorTest, DeletingALotWithWeighingsIsRefusedAndConsultingSavesNothi
     EXPECT_EQ(editor->Q_Pesagens.state(), db::DatasetState::Browse);
     editor->B_Sair->click();
   });
+  uitest::showActive(browse.get());  // back to the browse window once the error dialog is gone
   QTest::keyClick(browse->grd_Principal, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_FALSE(saveEnabled);
 }

@@ -54,7 +54,8 @@ TEST_F(HostMainWindowTest, MenuReachesTheConsoleAndTheStatusBarNamesCompanyAndUs
 
   QStringList status;
   for (QLabel* l : window->statusBar()->findChildren<QLabel*>()) status << l->text();
-  EXPECT_TRUE(status.contains("Empresa: 1 - Frigorífico Vale do Boi Ltda")) << status.join("|").toStdString();
+  // The company's name as NomeEmpresa gives it, in capitals.
+  EXPECT_TRUE(status.contains("Empresa: 1 - FRIGORÍFICO VALE DO BOI LTDA")) << status.join("|").toStdString();
   EXPECT_TRUE(status.contains("Usuário: DEMO")) << status.join("|").toStdString();
 }
 
@@ -88,9 +89,10 @@ TEST_F(HostMainWindowTest, ListingOfLotsByCompanyPrintsTheTickedCompanies) {
   });
   window->action("actLotesPorEmpresa")->trigger();
   report::ReportOutput::setSaveFileNameProvider({});
-  const QString text = reporttest::pdfText(file);
+  // The PDF may set "fi" as one ligature glyph: compatibility normalisation reads it as two letters.
+  const QString text = reporttest::pdfText(file).normalized(QString::NormalizationForm_KC);
   for (const char* expected : {"Listagem Lotes de Abate por Empresa", "Frigorífico Vale do Boi Ltda", "4001", "4006"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }
 
 TEST_F(HostMainWindowTest, AccountingRunListsItsInconsistenciesAndClearsThem) {
