@@ -110,7 +110,14 @@ TEST_F(DetalheLogTest, EnterAndDoubleClickOpenAnEntrysItemsInColumnsWideEnoughFo
   QTest::keyClick(grid, Qt::Key_Return);
   EXPECT_FALSE(grid->isExpanded(entry));
 
-  const QRect cell = grid->visualRect(grid->model()->index(0, grid->treePosition() + 1));
+  // A double click on the entry's next shown cell (the column right of the tree column is hidden).
+  int next = grid->treePosition() + 1;
+  while (next < grid->header()->count() && grid->isColumnHidden(next)) ++next;
+  const QRect cell = grid->visualRect(grid->model()->index(0, next));
+  ASSERT_FALSE(cell.isEmpty());
+  // A double click as the system delivers it: a click, then the double-click event.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+  EXPECT_FALSE(grid->isExpanded(entry));  // a single click does not open the items
   QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   EXPECT_TRUE(grid->isExpanded(entry));
 }

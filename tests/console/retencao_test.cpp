@@ -4,6 +4,7 @@
 #include "LogSearchFixture.h"
 
 #include "console/common/Recusa.h"
+#include "console/logsearch/Cells.h"
 #include "console/retencao/Retencao.h"
 #include "console/retencao/RetencaoLog.h"
 
@@ -38,7 +39,8 @@ protected:
   std::vector<int64_t> left() {
     std::vector<int64_t> ids;
     auto rs = session->query({"SELECT ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY 1", {}});
-    while (rs->next()) ids.push_back(rs->cell(0).integer);
+    // The id is a NUMBER column: the stand-in hands it out as a float cell, as Oracle would.
+    while (rs->next()) ids.push_back(console::cells::integer(rs->cell(0)).value_or(-1));
     return ids;
   }
 };

@@ -7,7 +7,6 @@
 #include "console/logviewer/DetalheLog.h"
 #include "console/logviewer/Grid.h"
 
-#include "console/common/SairNoFim.h"
 #include "db/Database.h"
 #include "db/Error.h"
 #include "ui/Dialogs.h"
@@ -50,10 +49,11 @@ std::vector<LogSearchRow> entradas(const std::vector<int64_t>& ids) {
 }  // namespace
 
 void ConsoleIntegracaoDetalheLogExtras::instalar(TF_ConsoleIntegracaoDetalheLog& viewer) {
+  // The viewer's own buttons (Executar, Localiza, Sair) keep their places; Exportar follows them.
+  viewer.Panel_ToolBar->addDivider(QStringLiteral("ToolButtonExportar"), 8);
   auto* botaoExportar = viewer.Panel_ToolBar->addButton(QStringLiteral("B_Exportar"), QStringLiteral("Ex&portar"),
                                                    ui::Glyph::Table,
                                                    QStringLiteral("Exporta os registros listados para CSV ou JSON"));
-  sairNoFim(viewer.ToolBar1, viewer.B_Sair);
   QObject::connect(botaoExportar, &QAbstractButton::clicked, &viewer, ui::guarded([&viewer] { exportar(viewer); }));
 
   if (auto* row = qobject_cast<QHBoxLayout*>(viewer.Panel1->layout())) {

@@ -43,7 +43,13 @@ ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& 
     selectCurrentEntry();
   });
   connect(model_, &ConsoleIntegracaoDetalheLogModel::entryCurrentChanged, this, [this] { selectCurrentEntry(); });
-  setExpandsOnDoubleClick(true);
+  // An entry's items hang under its first model column, the hidden tick column when they show:
+  // the view's own double click looks for them under the clicked cell and would find none.
+  setExpandsOnDoubleClick(false);
+  // A double click on an entry's row opens or closes its items; one on an item keeps them open.
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid() && index.internalId() == 0) toggleEntry(index);
+  });
   connect(this, &QTreeView::expanded, this, [this](const QModelIndex& entry) { fitItemTexts(entry); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) { moveDatasets(now); });
@@ -101,8 +107,9 @@ void ConsoleIntegracaoDetalheLogGrid::updateTreePosition() {
   }
 }
 
-bool ConsoleIntegracaoDetalheLogGrid::toggleCurrentEntry() {
-  QModelIndex entry = currentIndex();
+bool ConsoleIntegracaoDetalheLogGrid::toggleCurrentEntry() { return toggleEntry(currentIndex()); }
+
+bool ConsoleIntegracaoDetalheLogGrid::toggleEntry(QModelIndex entry) {
   if (entry.isValid() && entry.internalId() != 0) entry = entry.parent();
   if (!entry.isValid() || !itemLevelVisible() || model_->rowCount(model_->index(entry.row(), 0)) == 0) return false;
   const QModelIndex first = model_->index(entry.row(), 0);

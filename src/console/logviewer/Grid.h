@@ -58,6 +58,8 @@ private:
   void updateTreePosition();
   // Widens the columns that an entry's item texts would not fit in.
   void fitItemTexts(const QModelIndex& entry);
+  // Opens (or closes) the items of the entry that `index` is or belongs to; false when it has none.
+  bool toggleEntry(QModelIndex index);
   void selectCurrentEntry();
   void moveDatasets(const QModelIndex& now);
 
