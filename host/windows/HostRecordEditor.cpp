@@ -12,6 +12,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace hostwin {
 
 HostRecordEditor::HostRecordEditor(const PlantTable& table, db::DataSource* source, QWidget* parent)
@@ -57,7 +59,8 @@ HostRecordEditor::HostRecordEditor(const PlantTable& table, db::DataSource* sour
   }
   clientLayout()->addLayout(fieldsLayout_);
   if (first) first->setFocus();  // the layout's active control becomes the first field
-  resize(460, 120 + 30 * int(table.fields.size()));
+  // The editor's border is fixed: its size is set as the client size, tall enough for every field.
+  setClientSize(std::max(525, sizeHint().width()), std::max(347, sizeHint().height()));
 }
 
 QWidget* HostRecordEditor::editOf(const QString& field) const {

@@ -88,7 +88,7 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
   connect(grd_Pesagens, &ui::DbGrid::titleClicked, this,
           [this](int c) { ui::guard([&] { CliqueTitulo(*grd_Pesagens, c); }); });
 
-  resize(720, 640);
+  setClientSize(std::max(720, sizeHint().width()), std::max(640, sizeHint().height()));
 }
 
 LoteEditor::~LoteEditor() { ui::unbindDataControls(this); }
