@@ -9,5 +9,6 @@ class CommandTable;
 void registerDatabaseCommands(CommandTable& table);  // host/dbtool
 void registerApiCommands(CommandTable& table);       // host/api
 void registerConsoleCommands(CommandTable& table);   // host/demo
+void registerConsoleToolCommands(CommandTable& table);  // host/consoletools
 
 }  // namespace host

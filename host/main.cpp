@@ -1,5 +1,6 @@
-// ic-host: the demo host of the Integration Console. It creates and queries the stand-in database,
-// runs the demo slaughter-data API server and the API client's operations, and opens the console.
+// ic-host: the demo host of the Integration Console. It creates and queries the host database (the
+// stand-in in a folder, or a PostgreSQL server with --server URL), runs the demo slaughter-data
+// API server and the API client's operations, and opens the console.
 
 #include "CommandTable.h"
 #include "HostParts.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   host::registerDatabaseCommands(table);
   host::registerApiCommands(table);
   host::registerConsoleCommands(table);
+  host::registerConsoleToolCommands(table);
 
   auto usage = [&] {
     std::fprintf(stderr, "usage: ic-host COMMAND [ARGS...]\n\ncommands:\n");
@@ -30,5 +32,16 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<std::string> args(argv + 2, argv + argc);
+  // `--server URL` names a PostgreSQL server instead of a stand-in folder, for every command:
+  // the commands take the address where they take the folder.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] != "--server") continue;
+    const std::string address = args[i + 1];
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    const std::string name = argv[1];
+    if (name == "demo" || name == "api-server") args.insert(args.begin(), {"--db", address});
+    else args.insert(args.begin(), address);
+    break;
+  }
   return cmd->run(args);
 }

@@ -6,12 +6,17 @@
 //                             and painting the grid's first screen
 //   BM_OpenAndFirstScreen     creating the viewer (with its API client), showing it (Q_Datas,
 //                             the search) and painting the whole window once
-// The goal: the last two each take at most 1.5 times the first, in the same run. Each iteration
-// of the last two also times the plain query just before (outside the timing): `ratio` compares
-// the two under the same load.
+//   BM_LogScrollAndPaint      moving a third of the list on and painting the grid, with about
+//                             100,000 and 1,000,000 entries listed
+// The goal: the second and third each take at most 1.3 times the first, in the same run, and
+// scrolling costs the same at both list sizes. Each iteration of the second and third also
+// times the plain query just before (outside the timing): `ratio` compares the two under the
+// same load.
 
 #include "console/logviewer/Grid.h"
+#include "console/logviewer/DateEdit.h"
 #include "console/logviewer/DetalheLog.h"
+#include "console/logviewer/Periodos.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -23,11 +28,13 @@
 #include "ui/SpeedButton.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <map>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -198,6 +205,40 @@ void BM_OpenAndFirstScreen(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_OpenAndFirstScreen)->Unit(benchmark::kMillisecond);
+
+// A viewer listing the entries of the last `days` days before today and today's (about 10,000
+// a day): 9 days list about 100,000 entries, 99 days all 1,000,000. Kept open across the
+// repetitions: listing a million entries is the set-up, not what is measured.
+console::TF_ConsoleIntegracaoDetalheLog* viewerOverDays(int days) {
+  static std::map<int, console::TF_ConsoleIntegracaoDetalheLog*> viewers;
+  auto& viewer = viewers[days];
+  if (!viewer) {
+    viewer = openViewer();
+    viewer->combo_periodos->setCurrentIndex(console::ConsoleIntegracaoDetalheLogPeriodos::Personalizado);
+    viewer->edtDataInicial->setValue(db::DateTime(kNow.date().days() - days));
+    viewer->edtDataFinal->setValue(kNow.date());
+    viewer->B_Localiza->click();
+  }
+  return viewer;
+}
+
+// Moving a third of the list on and painting the grid's screen: the cost must not grow with the
+// number of entries listed.
+void BM_LogScrollAndPaint(benchmark::State& state) {
+  prepare();
+  auto* viewer = viewerOverDays(int(state.range(0)));
+  db::Query& log = viewer->Q_Log;
+  const int rows = log.recordCount();
+  int target = 0;
+  for (auto _ : state) {
+    target = (target + rows / 3 + 17) % rows;
+    log.moveTo(target);  // the grid follows the dataset and shows that entry
+    QPixmap screen = viewer->grid_log->viewport()->grab();
+    benchmark::DoNotOptimize(screen.cacheKey());
+  }
+  state.counters["rows"] = rows;
+}
+BENCHMARK(BM_LogScrollAndPaint)->Arg(9)->Arg(99)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -29,62 +30,92 @@ const char* const kReadSql =
     "SELECT ID, NOME, DESCRICAO, CODIGO, PESO, VALOR, QUANTIDADE, DATA_ABATE, DATA_CRIACAO, DATA_ALTERACAO "
     "FROM LEITURA";
 
-// The baseline: step through the rows and fetch every value, texts without copying.
-void BM_RawSqliteStep(benchmark::State& state) {
-  sqlite3* raw = BenchDatabase::instance().raw();
-  for (auto _ : state) {
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(raw, kReadSql, -1, &st, nullptr);
-    int64_t rows = 0;
-    double sum = 0;
-    size_t textBytes = 0;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      for (int c = 0; c < 10; ++c) {
-        switch (sqlite3_column_type(st, c)) {
-          case SQLITE_INTEGER: sum += double(sqlite3_column_int64(st, c)); break;
-          case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); break;
-          case SQLITE_TEXT:
-            benchmark::DoNotOptimize(sqlite3_column_text(st, c));
-            textBytes += size_t(sqlite3_column_bytes(st, c));
-            break;
-          default: break;
-        }
+// The baseline: step through the rows and fetch every value, texts without copying. Returns the
+// rows read.
+int64_t rawStepLoop(sqlite3* raw) {
+  sqlite3_stmt* st = nullptr;
+  sqlite3_prepare_v2(raw, kReadSql, -1, &st, nullptr);
+  int64_t rows = 0;
+  double sum = 0;
+  size_t textBytes = 0;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    for (int c = 0; c < 10; ++c) {
+      switch (sqlite3_column_type(st, c)) {
+        case SQLITE_INTEGER: sum += double(sqlite3_column_int64(st, c)); break;
+        case SQLITE_FLOAT: sum += sqlite3_column_double(st, c); break;
+        case SQLITE_TEXT:
+          benchmark::DoNotOptimize(sqlite3_column_text(st, c));
+          textBytes += size_t(sqlite3_column_bytes(st, c));
+          break;
+        default: break;
       }
-      ++rows;
     }
-    sqlite3_finalize(st);
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(textBytes);
-    state.SetItemsProcessed(state.items_processed() + rows);
+    ++rows;
   }
+  sqlite3_finalize(st);
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(textBytes);
+  return rows;
 }
 
 // Open the Query (every row read into it) and read every value of every row by navigation.
+int64_t queryOpenAndReadAll() {
+  db::Query q;
+  q.setSql({"SELECT ID, NOME, DESCRICAO, CODIGO, PESO, VALOR, QUANTIDADE, DATA_ABATE, DATA_CRIACAO, DATA_ALTERACAO",
+            "  FROM KOVRA.LEITURA"});
+  q.open();
+  db::Field* texts[] = {&q.field(1), &q.field(2), &q.field(3)};
+  db::Field* numbers[] = {&q.field(0), &q.field(4), &q.field(5), &q.field(6)};
+  db::Field* dates[] = {&q.field(7), &q.field(8), &q.field(9)};
+  double sum = 0;
+  size_t textBytes = 0;
+  int64_t rows = 0;
+  for (; !q.eof(); q.next()) {
+    for (db::Field* f : texts) textBytes += f->asString().size();
+    for (db::Field* f : numbers) sum += f->asFloat();
+    for (db::Field* f : dates) sum += f->asDateTime().days();
+    ++rows;
+  }
+  benchmark::DoNotOptimize(sum);
+  benchmark::DoNotOptimize(textBytes);
+  return rows;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void BM_RawSqliteStep(benchmark::State& state) {
+  sqlite3* raw = BenchDatabase::instance().raw();
+  for (auto _ : state) state.SetItemsProcessed(state.items_processed() + rawStepLoop(raw));
+}
+
+// Each iteration runs the raw loop and then the Query over the same rows, back to back, so that
+// `rate_vs_raw` (the Query's rate over the raw loop's) compares both under the same load. The
+// reported time is the Query's.
 void BM_QueryOpenAndReadAll(benchmark::State& state) {
   BenchDatabase& bench = BenchDatabase::instance();
   db::Database database("Data_Base");
   database.adopt(&bench.session());
+  double rawTotal = 0, queryTotal = 0;
   for (auto _ : state) {
-    db::Query q;
-    q.setSql({"SELECT ID, NOME, DESCRICAO, CODIGO, PESO, VALOR, QUANTIDADE, DATA_ABATE, DATA_CRIACAO, DATA_ALTERACAO",
-              "  FROM KOVRA.LEITURA"});
-    q.open();
-    db::Field* texts[] = {&q.field(1), &q.field(2), &q.field(3)};
-    db::Field* numbers[] = {&q.field(0), &q.field(4), &q.field(5), &q.field(6)};
-    db::Field* dates[] = {&q.field(7), &q.field(8), &q.field(9)};
-    double sum = 0;
-    size_t textBytes = 0;
-    int64_t rows = 0;
-    for (; !q.eof(); q.next()) {
-      for (db::Field* f : texts) textBytes += f->asString().size();
-      for (db::Field* f : numbers) sum += f->asFloat();
-      for (db::Field* f : dates) sum += f->asDateTime().days();
-      ++rows;
-    }
-    benchmark::DoNotOptimize(sum);
-    benchmark::DoNotOptimize(textBytes);
+    Clock::time_point start = Clock::now();
+    const int64_t rawRows = rawStepLoop(bench.raw());
+    rawTotal += secondsSince(start);
+    start = Clock::now();
+    const int64_t rows = queryOpenAndReadAll();
+    const double elapsed = secondsSince(start);
+    queryTotal += elapsed;
+    state.SetIterationTime(elapsed);
+    if (rows != rawRows) state.SkipWithError("the Query read another number of rows");
     state.SetItemsProcessed(state.items_processed() + rows);
   }
+  const double n = double(state.iterations());
+  state.counters["raw_ms"] = rawTotal / n * 1e3;
+  state.counters["query_ms"] = queryTotal / n * 1e3;
+  state.counters["rate_vs_raw"] = rawTotal / queryTotal;
 }
 
 // Memory held by an open Query over the million rows, against their pages in the SQLite file.
@@ -190,7 +221,7 @@ void BM_RawSqlitePreparedUpdate(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RawSqliteStep)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_QueryOpenAndReadAll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_QueryOpenAndReadAll)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_QueryMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ApplyCachedModifications)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PreparedUpdateLoop)->Unit(benchmark::kMillisecond)->MinTime(2.0);

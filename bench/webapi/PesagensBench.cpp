@@ -5,6 +5,7 @@
 // PUT.
 
 #include "DemoApiServer.h"
+#include "ThreadHeap.h"
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "hostdb/DemoData.h"
@@ -17,7 +18,9 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 
@@ -118,22 +121,6 @@ Environment& env() {
   return e;
 }
 
-void BM_EnviarPesagensAbate(benchmark::State& state) {
-  Environment& e = env();
-  webapi::tVizodiruRid api(*e.database);
-  size_t bytes = 0;
-  for (auto _ : state) {
-    webapi::TResultado r = api.integrarPesagensAbate(kLot, e.slaughterDay, webapi::tInsere);
-    if (!r.result) state.SkipWithError("the exchange failed");
-    bytes = r.jsonEnvio.size();
-    state.PauseTiming();
-    e.reset();
-    state.ResumeTiming();
-  }
-  state.counters["doc_MB"] = double(bytes) / 1e6;
-}
-BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 // --- Baseline --------------------------------------------------------------------------------
 
 nlohmann::ordered_json rows(sqlite3* db, const char* sql, int64_t lot) {
@@ -165,68 +152,73 @@ nlohmann::ordered_json rows(sqlite3* db, const char* sql, int64_t lot) {
 }
 
 
-void BM_BaselinePesagens(benchmark::State& state) {
-  Environment& e = env();
+// One exchange of the baseline; returns the length of the document sent.
+size_t baselineExchange(Environment& e) {
   sqlite3* db = e.baselineDb;
   const std::string proxyHost = "http://127.0.0.1";
   const long proxyPort = e.server->port();
+  nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+  doc["cnpj"] = rows(db,
+                     "SELECT E.CGC CNPJ FROM KOVRA_FIS.EMPRESA E, KOVRA_PEC.ORDEM_COMPRA_GADO O, "
+                     "KOVRA_PEC.LOTE_ABATE L WHERE E.CODIGO_EMPRESA = O.CODIGO_EMPRESA AND "
+                     "O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO AND L.ID_LOTE_ABATE = ?",
+                     kLot);
+  for (auto& r : doc["cnpj"]) {
+    std::string digits;
+    for (char c : r["cnpj"].get<std::string>())
+      if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+    r["cnpj"] = digits.substr(0, 20);
+  }
+  doc["lote_abate"] = rows(db,
+                           "SELECT OC.ID_ORDEM_COMPRA_INTEGRACAO, L.ID_LOTE_ABATE, L.DATA_ENCERRAMENTO, "
+                           "L.USUARIO_ENCERRAMENTO FROM KOVRA_PEC.LOTE_ABATE L, KOVRA_PEC.ORDEM_COMPRA_GADO OC "
+                           "WHERE L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND "
+                           "OC.ID_ORDEM_COMPRA_INTEGRACAO IS NOT NULL AND L.ID_LOTE_ABATE = ?",
+                           kLot);
+  doc["carcaca_pesagem"] = rows(db,
+                                "SELECT C.ID_CARCACA_PESAGEM, C.ID_CLASSIFICACAO_PESAGEM, C.CARCACA1, C.CARCACA2, "
+                                "C.PESO1, C.PESO2, C.ID_QUALIDADE_CARCACA, C.ID_TIPIFICACAO_GADO, C.ID_LOTE_ABATE, "
+                                "C.ID_ESPECIE_GADO, C.ID_TIPIFICACAO_CARCACA, C.ID_ENDERECO_ALMOXARIFADO, C.ORIGEM, "
+                                "C.MODIFICADO, C.TARA, C.ID_OCORRENCIA_ABATE, C.NOME_TERMINAL "
+                                "FROM KOVRA_PEC.CARCACA_PESAGEM C, KOVRA_PEC.LOTE_ABATE L "
+                                "WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND L.ID_LOTE_ABATE = ? "
+                                "ORDER BY C.ID_CARCACA_PESAGEM",
+                                kLot);
+  const std::string body = doc.dump(2);
+
+  CURL* h = curl_easy_init();
+  std::string reply;
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  headers = curl_slist_append(headers, "Expect:");
+  curl_easy_setopt(h, CURLOPT_URL, (proxyHost + "/api/pesagem-abate").c_str());
+  curl_easy_setopt(h, CURLOPT_PROXY, proxyHost.c_str());
+  curl_easy_setopt(h, CURLOPT_PROXYPORT, proxyPort);
+  curl_easy_setopt(h, CURLOPT_NOPROXY, "");
+  curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
+  curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
+  curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
+  curl_easy_setopt(h, CURLOPT_USERNAME, e.user.c_str());
+  curl_easy_setopt(h, CURLOPT_PASSWORD, e.password.c_str());
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
+    static_cast<std::string*>(out)->append(d, s * n);
+    return s * n;
+  });
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+  const CURLcode rc = curl_easy_perform(h);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(h);
+  benchmark::DoNotOptimize(reply.data());
+  if (rc != CURLE_OK) throw std::runtime_error("baseline PUT failed");
+  return body.size();
+}
+
+void BM_BaselinePesagens(benchmark::State& state) {
+  Environment& e = env();
   size_t bytes = 0;
   for (auto _ : state) {
-    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-    doc["cnpj"] = rows(db,
-                       "SELECT E.CGC CNPJ FROM KOVRA_FIS.EMPRESA E, KOVRA_PEC.ORDEM_COMPRA_GADO O, "
-                       "KOVRA_PEC.LOTE_ABATE L WHERE E.CODIGO_EMPRESA = O.CODIGO_EMPRESA AND "
-                       "O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO AND L.ID_LOTE_ABATE = ?",
-                       kLot);
-    for (auto& r : doc["cnpj"]) {
-      std::string digits;
-      for (char c : r["cnpj"].get<std::string>())
-        if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-      r["cnpj"] = digits.substr(0, 20);
-    }
-    doc["lote_abate"] = rows(db,
-                             "SELECT OC.ID_ORDEM_COMPRA_INTEGRACAO, L.ID_LOTE_ABATE, L.DATA_ENCERRAMENTO, "
-                             "L.USUARIO_ENCERRAMENTO FROM KOVRA_PEC.LOTE_ABATE L, KOVRA_PEC.ORDEM_COMPRA_GADO OC "
-                             "WHERE L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND "
-                             "OC.ID_ORDEM_COMPRA_INTEGRACAO IS NOT NULL AND L.ID_LOTE_ABATE = ?",
-                             kLot);
-    doc["carcaca_pesagem"] = rows(db,
-                                  "SELECT C.ID_CARCACA_PESAGEM, C.ID_CLASSIFICACAO_PESAGEM, C.CARCACA1, C.CARCACA2, "
-                                  "C.PESO1, C.PESO2, C.ID_QUALIDADE_CARCACA, C.ID_TIPIFICACAO_GADO, C.ID_LOTE_ABATE, "
-                                  "C.ID_ESPECIE_GADO, C.ID_TIPIFICACAO_CARCACA, C.ID_ENDERECO_ALMOXARIFADO, C.ORIGEM, "
-                                  "C.MODIFICADO, C.TARA, C.ID_OCORRENCIA_ABATE, C.NOME_TERMINAL "
-                                  "FROM KOVRA_PEC.CARCACA_PESAGEM C, KOVRA_PEC.LOTE_ABATE L "
-                                  "WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND L.ID_LOTE_ABATE = ? "
-                                  "ORDER BY C.ID_CARCACA_PESAGEM",
-                                  kLot);
-    const std::string body = doc.dump(2);
-    bytes = body.size();
-
-    CURL* h = curl_easy_init();
-    std::string reply;
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    headers = curl_slist_append(headers, "Expect:");
-    curl_easy_setopt(h, CURLOPT_URL, (proxyHost + "/api/pesagem-abate").c_str());
-    curl_easy_setopt(h, CURLOPT_PROXY, proxyHost.c_str());
-    curl_easy_setopt(h, CURLOPT_PROXYPORT, proxyPort);
-    curl_easy_setopt(h, CURLOPT_NOPROXY, "");
-    curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, "PUT");
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, body.data());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
-    curl_easy_setopt(h, CURLOPT_USERNAME, e.user.c_str());
-    curl_easy_setopt(h, CURLOPT_PASSWORD, e.password.c_str());
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
-      static_cast<std::string*>(out)->append(d, s * n);
-      return s * n;
-    });
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
-    if (curl_easy_perform(h) != CURLE_OK) state.SkipWithError("baseline PUT failed");
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(h);
-    benchmark::DoNotOptimize(reply.data());
-
+    bytes = baselineExchange(e);
     state.PauseTiming();
     e.reset();
     state.ResumeTiming();
@@ -234,6 +226,52 @@ void BM_BaselinePesagens(benchmark::State& state) {
   state.counters["doc_MB"] = double(bytes) / 1e6;
 }
 BENCHMARK(BM_BaselinePesagens)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration runs the baseline and then the exchange, back to back, so that the ratio
+// compares both under the same load of the machine. The reported time is the exchange's (wall
+// time, the result freed included); the heap counted is the calling thread's, above its level at
+// the start of the exchange, at the highest point of any iteration.
+void BM_EnviarPesagensAbate(benchmark::State& state) {
+  Environment& e = env();
+  webapi::tVizodiruRid api(*e.database);
+  size_t bytes = 0;
+  double baselineTotal = 0, exchangeTotal = 0;
+  int64_t peak = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    baselineExchange(e);
+    baselineTotal += secondsSince(start);
+    e.reset();
+
+    benchsupport::ThreadHeap::start();
+    start = Clock::now();
+    {
+      webapi::TResultado r = api.integrarPesagensAbate(kLot, e.slaughterDay, webapi::tInsere);
+      if (!r.result) state.SkipWithError("the exchange failed");
+      bytes = r.jsonEnvio.size();
+    }
+    const double elapsed = secondsSince(start);
+    benchsupport::ThreadHeap::stop();
+    peak = std::max(peak, benchsupport::ThreadHeap::peak());
+    exchangeTotal += elapsed;
+    state.SetIterationTime(elapsed);
+    e.reset();
+  }
+  const double n = double(state.iterations());
+  state.counters["doc_MB"] = double(bytes) / 1e6;
+  state.counters["baseline_ms"] = baselineTotal / n * 1e3;
+  state.counters["exchange_ms"] = exchangeTotal / n * 1e3;
+  state.counters["ratio"] = exchangeTotal / baselineTotal;
+  state.counters["peak_MB"] = double(peak) / 1e6;
+  state.counters["peak_per_doc"] = double(peak) / double(bytes);
+}
+BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 BENCHMARK_MAIN();

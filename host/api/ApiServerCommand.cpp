@@ -2,8 +2,7 @@
 
 #include "CatalogueApi.h"
 #include "DemoApiServer.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
+#include "HostBackend.h"
 
 #include <atomic>
 #include <chrono>
@@ -88,7 +87,7 @@ int runApiServerCommand(const std::vector<std::string>& args) {
     }
     if (!dbFolder.empty()) {
       // Serve where the catalogue points, with the credentials the client will send.
-      auto hostDb = hostdb::HostDatabase::open(dbFolder);
+      auto hostDb = HostBackend::open(dbFolder);
       auto session = hostDb->connect("DEMO");
       CatalogueApi api = readCatalogueApi(*session);
       options.user = api.user;

@@ -1,13 +1,12 @@
 #include "CatalogueApi.h"
 
-#include "hostdb/HostSession.h"
 
 #include <charconv>
 #include <stdexcept>
 
 namespace host {
 
-CatalogueApi readCatalogueApi(hostdb::HostSession& session) {
+CatalogueApi readCatalogueApi(db::Connection& session) {
   auto rs = session.query(
       {"SELECT URL, USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
   if (!rs->next()) throw std::runtime_error("the catalogue has no API named VIZODIRURID");

@@ -4,9 +4,7 @@
 
 #include <string>
 
-namespace hostdb {
-class HostSession;
-}
+#include "db/Connection.h"
 
 namespace host {
 
@@ -18,6 +16,6 @@ struct CatalogueApi {
 };
 
 // Reads the row named "VIZODIRURID". Throws std::runtime_error when there is none.
-CatalogueApi readCatalogueApi(hostdb::HostSession& session);
+CatalogueApi readCatalogueApi(db::Connection& session);
 
 }  // namespace host

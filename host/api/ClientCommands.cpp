@@ -5,8 +5,8 @@
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
+#include "HostBackend.h"
+#include "db/QueryValue.h"
 #include "webapi/VizodiruRid.h"
 
 #include <charconv>
@@ -29,6 +29,22 @@ struct CommandLine {
   long timeoutMs = 0;
 };
 
+constexpr long long kMaxTimeoutMs = 3600000;
+// Ids are whole numbers that a double holds exactly.
+constexpr long long kMaxId = 999999999999999;
+
+// A whole number from 1 to `max`, written in plain digits: no sign, fraction, exponent, "nan" or
+// "inf", which would otherwise reach the client as ids that no row has.
+long long wholeNumber(const std::string& text, const std::string& what, long long max) {
+  long long v = 0;
+  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (!digits || ec != std::errc() || end != text.data() + text.size() || v < 1 || v > max)
+    throw UsageError(what + " must be a whole number from 1 to " + std::to_string(max) + ", got '" +
+                     text + "'");
+  return v;
+}
+
 CommandLine parse(const std::vector<std::string>& args) {
   CommandLine c;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -40,24 +56,28 @@ CommandLine parse(const std::vector<std::string>& args) {
     if (a == "--excluir" || a == "--delete") c.excluir = true;
     else if (a == "--serve") c.serve = true;
     else if (a == "--user") c.user = value();
-    else if (a == "--timeout") c.timeoutMs = std::stol(value());
+    else if (a == "--timeout") c.timeoutMs = static_cast<long>(wholeNumber(value(), "--timeout", kMaxTimeoutMs));
     else if (a.rfind("--", 0) == 0) throw UsageError("unknown option '" + a + "'");
     else c.positional.push_back(a);
   }
   return c;
 }
 
-double number(const std::string& text, const char* what) {
-  double v = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-    throw UsageError(std::string(what) + " must be a number, got '" + text + "'");
-  return v;
+const char* idName(ClientOperation operation) {
+  switch (operation) {
+    case ClientOperation::PesagensAbate: return "ID_LOTE";
+    case ClientOperation::RecebimentoGado: return "ID_ORDEM";
+    case ClientOperation::ResolverIntegracao: return "ID_LOG";
+    case ClientOperation::EscalaAbate: break;
+  }
+  return "ID";
 }
 
+double id(const std::string& text, const char* what) { return double(wholeNumber(text, what, kMaxId)); }
+
 // dd/mm/yyyy, or hoje / ontem / amanha by the database server's clock.
-db::DateTime slaughterDate(const std::string& text, hostdb::HostSession& session) {
-  const double today = session.sysdate().date().days();
+db::DateTime slaughterDate(const std::string& text, db::Connection& session) {
+  const double today = db::queryValue(session, {"SELECT TRUNC(SYSDATE) FROM DUAL", {}}).toDateTime().days();
   if (text == "hoje") return db::DateTime(today);
   if (text == "ontem") return db::DateTime(today - 1);
   if (text == "amanha" || text == "amanhã") return db::DateTime(today + 1);
@@ -103,14 +123,14 @@ int runClientCommand(ClientOperation operation, const std::vector<std::string>& 
     if (cmd.positional.size() != expected) throw UsageError("wrong number of arguments");
     if (operation == ClientOperation::ResolverIntegracao && cmd.excluir)
       throw UsageError("--excluir does not apply to resolverIntegracao");
+    if (operation != ClientOperation::EscalaAbate) id(cmd.positional[1], idName(operation));
   } catch (const std::exception& e) {
     err << e.what() << "\nusage: ic-host COMMAND " << clientCommandUsage(operation) << "\n";
     return 2;
   }
 
   try {
-    auto hostDb = hostdb::HostDatabase::open(cmd.positional[0]);
-    hostdb::DemoData::registerRoutines(*hostDb);
+    auto hostDb = HostBackend::open(cmd.positional[0]);
     auto session = hostDb->connect(cmd.user);
     db::Database database("Data_Base");
     database.adopt(session.get());
@@ -136,14 +156,14 @@ int runClientCommand(ClientOperation operation, const std::vector<std::string>& 
           r = client.integrarEscalaAbate(slaughterDate(cmd.positional[1], *session), op);
           break;
         case ClientOperation::PesagensAbate:
-          r = client.integrarPesagensAbate(number(cmd.positional[1], "ID_LOTE"),
+          r = client.integrarPesagensAbate(id(cmd.positional[1], idName(operation)),
                                            slaughterDate(cmd.positional[2], *session), op);
           break;
         case ClientOperation::RecebimentoGado:
-          r = client.integrarRecebimentoGado(number(cmd.positional[1], "ID_ORDEM"), op);
+          r = client.integrarRecebimentoGado(id(cmd.positional[1], idName(operation)), op);
           break;
         case ClientOperation::ResolverIntegracao:
-          r = client.resolverIntegracao(number(cmd.positional[1], "ID_LOG"));
+          r = client.resolverIntegracao(id(cmd.positional[1], idName(operation)));
           break;
       }
       print(r, out);

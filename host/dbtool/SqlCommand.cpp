@@ -3,26 +3,17 @@
 #include "db/AsciiText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
-#include "hostdb/JobQueue.h"
+#include "HostBackend.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/SqlFunctions.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ostream>
 
 namespace host {
 
 namespace {
-
-// The role password of the stand-in comes from the environment, never from the command line
-// (where other users of the machine could read it).
-void configure(hostdb::HostDatabase& database) {
-  if (const char* password = std::getenv("IC_ROLE_PASSWORD")) database.setRolePassword("KOVRA_USER", password);
-  hostdb::DemoData::registerRoutines(database);
-}
 
 // One value per cell, on one line: tabs and line breaks inside texts are written as \t, \n, \r.
 std::string cellText(const db::CellView& cell, db::FieldType type) {
@@ -32,7 +23,7 @@ std::string cellText(const db::CellView& cell, db::FieldType type) {
     case db::CellView::Kind::Float: {
       const double v = cell.kind == db::CellView::Kind::Integer ? static_cast<double>(cell.integer) : cell.real;
       if (type == db::FieldType::DateTime) {
-        const bool midnight = v == static_cast<double>(static_cast<long long>(v));
+        const bool midnight = v == std::floor(v);
         return hostdb::OracleCalendar::format(v, midnight ? "DD/MM/YYYY" : "DD/MM/YYYY HH24:MI:SS");
       }
       return cell.kind == db::CellView::Kind::Integer ? std::to_string(cell.integer)
@@ -93,8 +84,7 @@ int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::open(folder);
-    configure(*database);
+    auto database = HostBackend::open(folder);
     auto session = database->connect(user);
     if (!isQuery(sql)) {
       const int64_t rows = session->execute({sql, params});
@@ -123,9 +113,7 @@ int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::create(args[0]);
-    configure(*database);
-    hostdb::DemoData::create(*database);
+    HostBackend::createDemo(args[0]);
     out << "Created the demo host database in " << args[0] << "\n";
     return 0;
   } catch (const std::exception& e) {
@@ -140,11 +128,25 @@ int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return 2;
   }
   try {
-    auto database = hostdb::HostDatabase::open(args[0]);
-    configure(*database);
-    const int runs = database->jobs().runDueJobs();
-    out << runs << (runs == 1 ? " job" : " jobs") << " run\n";
-    return 0;
+    auto database = HostBackend::open(args[0]);
+    const HostBackend::JobTick tick = database->runDueJobs();
+    auto jobs = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
+    if (tick.serverRuns >= 0) {
+      // The server's runner counts its runs; failures stay in DBA_JOBS.FAILURES and the log.
+      out << jobs(static_cast<std::size_t>(tick.serverRuns)) << " run\n";
+      return 0;
+    }
+    const hostdb::JobRunSummary& summary = tick.standIn;
+    if (summary.queueBusy) {
+      err << "The job queue is busy (another program holds the database's lock): no job was run\n";
+      return 4;
+    }
+    out << jobs(summary.succeeded.size()) << " run, " << summary.failed.size() << " failed, "
+        << summary.busy.size() << " skipped because the database was busy\n";
+    for (const auto& [job, error] : summary.failed) err << "Job " << job << " failed: " << error << "\n";
+    for (int64_t job : summary.busy) err << "Job " << job << " skipped: the database was busy; it stays due\n";
+    if (!summary.failed.empty()) return 3;
+    return summary.busy.empty() ? 0 : 4;
   } catch (const std::exception& e) {
     err << e.what() << "\n";
     return 1;

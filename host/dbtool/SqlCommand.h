@@ -15,7 +15,9 @@ int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::
 // `ic-host create-demo DIR`.
 int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// `ic-host run-jobs DIR`: runs the jobs that are due now, once.
+// `ic-host run-jobs DIR`: runs the jobs that are due now, once, and says how many ran, failed
+// and were skipped because the database was busy. Exit code 0 when every due job ran, 3 when one
+// failed, 4 when one was skipped as busy (it stays due), 1 when the database cannot be used.
 int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace host

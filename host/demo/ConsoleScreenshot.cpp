@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTableView>
+#include <QTreeView>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace host {
@@ -59,6 +61,34 @@ bool selectResource(QWidget* console, const std::string& resource) {
   return false;
 }
 
+// Clicks `opener` of the console's current resource and photographs the modal window it opens
+// (named `window`) from inside that window's loop, after `prepare`; then leaves it with "Sair".
+std::string photographModal(QWidget* console, const std::string& resource, const char* opener, const QString& window,
+                            const std::string& file, const std::function<void(QWidget*)>& prepare) {
+  auto* button = console->findChild<QAbstractButton*>(QString::fromLatin1(opener));
+  if (!selectResource(console, resource)) return "the list has no resource named " + resource;
+  if (!button || !button->isEnabled()) return "the console cannot open " + window.toStdString();
+  std::string error;
+  bool seen = false;
+  auto poll = std::make_unique<QTimer>();
+  poll->setInterval(20);
+  QObject::connect(poll.get(), &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != window) return;
+    poll->stop();
+    seen = true;
+    if (prepare) prepare(modal);
+    if (!save(modal, file)) error = "cannot write " + file;
+    if (auto* leave = modal->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) leave->click();
+    else modal->close();
+  });
+  poll->start();
+  button->click();
+  poll->stop();
+  if (!seen && error.empty()) error = window.toStdString() + " was not shown";
+  return error;
+}
+
 }  // namespace
 
 std::string renderConsoleWindows(const ScreenshotRequest& request) {
@@ -70,32 +100,17 @@ std::string renderConsoleWindows(const ScreenshotRequest& request) {
   std::string error;
   if (!save(console, request.consoleFile)) error = "cannot write " + request.consoleFile;
 
-  if (error.empty() && !request.editorFile.empty()) {
-    auto* change = console->findChild<QAbstractButton*>(QStringLiteral("B_Altera"));
-    if (!selectResource(console, request.editorResource)) {
-      error = "the list has no resource named " + request.editorResource;
-    } else if (!change || !change->isEnabled()) {
-      error = "the console cannot open the editor";
-    } else {
-      // The editor runs its own modal loop: photograph it from inside, then leave it.
-      bool seen = false;
-      auto poll = std::make_unique<QTimer>();
-      poll->setInterval(20);
-      QObject::connect(poll.get(), &QTimer::timeout, [&] {
-        QWidget* editor = QApplication::activeModalWidget();
-        if (!editor || editor->objectName() != QStringLiteral("F_ConsoleIntegracaoDetalhe")) return;
-        poll->stop();
-        seen = true;
-        if (!save(editor, request.editorFile)) error = "cannot write " + request.editorFile;
-        if (auto* leave = editor->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) leave->click();
-        else editor->close();
-      });
-      poll->start();
-      change->click();
-      poll->stop();
-      if (!seen && error.empty()) error = "the editor was not shown";
-    }
-  }
+  if (error.empty() && !request.editorFile.empty())
+    error = photographModal(console, request.editorResource, "B_Altera", QStringLiteral("F_ConsoleIntegracaoDetalhe"),
+                            request.editorFile, {});
+  // The log viewer with every entry's items open.
+  if (error.empty() && !request.logViewerFile.empty())
+    error = photographModal(console, request.logViewerResource, "B_Detalhe",
+                            QStringLiteral("F_ConsoleIntegracaoDetalheLog"), request.logViewerFile, [](QWidget* viewer) {
+                              viewer->resize(1100, 560);
+                              settle();
+                              if (auto* tree = viewer->findChild<QTreeView*>()) tree->expandAll();
+                            });
   console->close();
   settle();
   return error;

@@ -12,6 +12,8 @@ struct ScreenshotRequest {
   std::string consoleFile;     // PNG of the console
   std::string editorFile;      // PNG of the editor; empty: none
   std::string editorResource;  // the resource (its name in the list) the editor shows
+  std::string logViewerFile;   // PNG of the log viewer with every entry's items open; empty: none
+  std::string logViewerResource = "Produtos";  // a resource whose log entries have items
 };
 
 // Renders what was asked and closes the windows it opened. Returns an error text, empty when

@@ -1,6 +1,7 @@
 // `ic-host demo`: the demo host of the Integration Console. It opens (or creates) the demo
 // database, starts the demo slaughter-data API on 127.0.0.1, writes the hand-over rows, loads the
-// plug-in with dlopen as the ERP does and calls DBSync, Ex_F_ConsoleIntegracao and LibExit. While
+// plug-in with dlopen as the ERP does and calls DBSync, then opens the host's main window "KOVRA",
+// whose menu "Integrações > Console de Integração" calls Ex_F_ConsoleIntegracao; LibExit at the end. While
 // the console is open the stand-in's job runner executes the jobs that are due, so the console
 // shows their runs after a refresh.
 
@@ -11,10 +12,14 @@
 #include "DemoDatabase.h"
 #include "DemoOptions.h"
 #include "PluginHost.h"
+#include "WindowTour.h"
+
+#include "windows/HostFramework.h"
+#include "windows/HostMainWindow.h"
+#include "windows/PlantConstraints.h"
 
 #include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
-#include "hostdb/JobQueue.h"
+#include "ui/LibraryApplication.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -44,13 +49,7 @@ bool headlessPlatformChosen() {
   return platform.rfind("offscreen", 0) == 0 || platform.rfind("minimal", 0) == 0;
 }
 
-bool consoleVisible() {
-  for (QWidget* w : QApplication::topLevelWidgets())
-    if (w->objectName() == QStringLiteral("F_ConsoleIntegracao") && w->isVisible()) return true;
-  return false;
-}
-
-std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, hostdb::HostSession& session) {
+std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, db::Connection& session) {
   const auto api = DemoDatabase::slaughterApi(session);
   if (!api) {
     std::fprintf(stderr, "ic-host demo: the catalogue has no API named VIZODIRURID; no demo API server\n");
@@ -73,73 +72,92 @@ std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, hostdb::Host
   return server;
 }
 
-void runDueJobs(hostdb::HostDatabase& database) {
+void runDueJobs(HostBackend& database) {
   try {
-    database.jobs().runDueJobs();
+    database.runDueJobs();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ic-host demo: job runner: %s\n", e.what());
   }
 }
 
+// Closes a message box of the library that nobody answers (pictures only): one that waits longer
+// than a few seconds is reported and closed, so the run ends.
+class UnansweredWindowWatch {
+public:
+  explicit UnansweredWindowWatch(int& status) {
+    timer_.setInterval(1000);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &status] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || modal->objectName() == QStringLiteral("F_ConsoleIntegracaoDetalhe") ||
+          modal->objectName().startsWith(QStringLiteral("F_"))) {
+        waited_ = 0;
+        return;
+      }
+      if (++waited_ < 10) return;
+      std::fprintf(stderr, "ic-host demo: the window '%s' waited for an answer; closing it\n",
+                   modal->windowTitle().toLocal8Bit().constData());
+      modal->close();
+      status = 1;
+      waited_ = 0;
+    });
+    timer_.start();
+  }
+
+private:
+  QTimer timer_;
+  int waited_ = 0;
+};
+
 int runDemo(const DemoOptions& o) {
-  if (o.screenshot.empty() && (!hasDisplay() || headlessPlatformChosen())) {
+  const bool pictures = !o.screenshot.empty() || !o.tour.empty();
+  if (!pictures && (!hasDisplay() || headlessPlatformChosen())) {
     std::fprintf(stderr,
-                 "ic-host demo: no display to open the console on; run with --screenshot FILE.png "
-                 "to render it to a picture, or under xvfb-run.\n");
+                 "ic-host demo: no display to open the windows on; run with --tour DIR or --screenshot FILE.png "
+                 "to render them to pictures, or under xvfb-run.\n");
     return 3;
   }
 
   bool created = false;
   auto database = DemoDatabase::openOrCreate(o.databaseFolder, created);
+  // The plant tables' own rules are added to the stand-in; the server declares them itself.
+  if (hostdb::HostDatabase* standIn = database->standIn()) hostwin::applyPlantConstraints(*standIn);
   std::printf("%s the demo database in %s\n", created ? "Created" : "Opened", o.databaseFolder.c_str());
+  if (database->jobsRunInServer()) std::printf("The server runs the job queue (pg_cron)\n");
   std::fflush(stdout);
   auto session = database->connect(o.user);
   std::unique_ptr<DemoApiServer> api = o.apiServer ? startApiServer(o, *session) : nullptr;
-  DemoDatabase::writeHandOver(*session, o.language, 1);
 
   // Pictures are rendered offscreen, also on a machine with a display.
-  if (!o.screenshot.empty()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  const std::string library = o.library.empty() ? std::string(IC_PLUGIN_PATH) : o.library;
-  PluginHost plugin(library);
-  // LibExit comes before unloading on every path, a failure included.
-  struct ExitLibrary {
-    PluginHost& plugin;
-    ~ExitLibrary() { plugin.libExit(); }
-  } exitLibrary{plugin};
-  plugin.dbSync(session.get());
+  if (pictures) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  // The host's own side of the window framework first: it reads the hand-over rows the host
+  // writes for itself, then the host writes them again for the library.
+  DemoDatabase::writeHandOver(*session, o.language, 1);
+  auto framework = std::make_unique<hostwin::HostFramework>(session.get());
+  DemoDatabase::writeHandOver(*session, o.language, 1);
 
-  // The jobs that came due while the demo was closed run before the console opens; the others
-  // while it is open.
-  runDueJobs(*database);
+  const std::string library = o.library.empty() ? std::string(IC_PLUGIN_PATH) : o.library;
   int status = 0;
   {
+    PluginHost plugin(library);
+    // LibExit comes before unloading on every path, a failure included.
+    struct ExitLibrary {
+      PluginHost& plugin;
+      ~ExitLibrary() { plugin.libExit(); }
+    } exitLibrary{plugin};
+    plugin.dbSync(session.get());
+
+    // The jobs that came due while the demo was closed run before the windows open; the others
+    // while they are open.
+    runDueJobs(*database);
     QTimer jobRunner;
     jobRunner.setInterval(o.jobSeconds * 1000);
     QObject::connect(&jobRunner, &QTimer::timeout, [&] { runDueJobs(*database); });
     jobRunner.start();
 
     if (!o.screenshot.empty()) {
-      // Nobody is there to answer a message box of the library: one that waits longer than
-      // a few seconds is reported and closed, so the run ends.
-      QTimer watchdog;
-      int waited = 0;
-      watchdog.setInterval(1000);
-      QObject::connect(&watchdog, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal->objectName() == QStringLiteral("F_ConsoleIntegracaoDetalhe")) {
-          waited = 0;
-          return;
-        }
-        if (++waited < 10) return;
-        std::fprintf(stderr, "ic-host demo: the window '%s' waited for an answer; closing it\n",
-                     modal->windowTitle().toLocal8Bit().constData());
-        modal->close();
-        status = 1;
-        waited = 0;
-      });
-      watchdog.start();
+      UnansweredWindowWatch watch(status);
       plugin.showConsole(false);
-      const std::string error = renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource});
+      const std::string error = renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource, {}, {}});
       if (error.empty()) {
         std::printf("Wrote %s\n", o.screenshot.c_str());
         if (!o.editorScreenshot.empty()) std::printf("Wrote %s\n", o.editorScreenshot.c_str());
@@ -148,28 +166,41 @@ int runDemo(const DemoOptions& o) {
         status = 1;
       }
       std::fflush(stdout);
-    } else if (o.modal) {
-      std::printf("Opening the console as %s; close it to end the demo.\n", o.user.c_str());
-      std::fflush(stdout);
-      plugin.showConsole(true);
     } else {
-      std::printf("Opening the console as %s (non-modal); close it to end the demo.\n", o.user.c_str());
-      std::fflush(stdout);
-      plugin.showConsole(false);
-      // The host's own loop serves the console until the user closes it.
-      QEventLoop loop;
-      QTimer watch;
-      watch.setInterval(200);
-      QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!consoleVisible()) loop.quit();
-      });
-      watch.start();
-      loop.exec();
+      hostwin::HostMainWindow main(QString::fromStdString(o.user), [&plugin, &o] { plugin.showConsole(o.modal); });
+      if (!o.tour.empty()) {
+        UnansweredWindowWatch watch(status);
+        const TourResult tour = runWindowTour(o.tour, main, [&plugin] { plugin.showConsole(false); });
+        for (const std::string& f : tour.written) std::printf("Wrote %s\n", f.c_str());
+        for (const std::string& e : tour.errors) std::fprintf(stderr, "ic-host demo: %s\n", e.c_str());
+        if (!tour.errors.empty()) status = 1;
+        std::fflush(stdout);
+      } else {
+        std::printf("Opening KOVRA as %s; the console is under Integrações > Console de Integração (F9). "
+                    "Close the main window to end the demo.\n",
+                    o.user.c_str());
+        std::fflush(stdout);
+        main.show();
+        // The host's own loop serves its windows (and a non-modal console) until the main window
+        // is closed.
+        QEventLoop loop;
+        QTimer watch;
+        watch.setInterval(200);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+          if (!main.isVisible()) loop.quit();
+        });
+        watch.start();
+        loop.exec();
+        for (QWidget* w : QApplication::topLevelWidgets())
+          if (w->objectName() == QStringLiteral("F_ConsoleIntegracao") && w->isVisible()) w->close();
+      }
     }
+    plugin.libExit();
+    plugin.unload();
   }
-
-  plugin.libExit();
-  plugin.unload();
+  framework.reset();
+  // The host's application object made the QApplication: it goes last.
+  ui::LibraryApplication::destroyInstance();
   if (api) api->stop();
   return status;
 }

@@ -1,29 +1,14 @@
 #include "DemoDatabase.h"
 
-#include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
-#include "hostdb/HostSession.h"
-
 #include "db/Connection.h"
-
-#include <filesystem>
 
 namespace host {
 
-std::unique_ptr<hostdb::HostDatabase> DemoDatabase::openOrCreate(const std::string& folder, bool& created) {
-  const std::filesystem::path main = std::filesystem::path(folder) / hostdb::HostDatabase::kMainFileName;
-  created = !std::filesystem::exists(main);
-  if (!created) {
-    auto database = hostdb::HostDatabase::open(folder);
-    hostdb::DemoData::registerRoutines(*database);
-    return database;
-  }
-  auto database = hostdb::HostDatabase::create(folder);
-  hostdb::DemoData::create(*database);
-  return database;
+std::unique_ptr<HostBackend> DemoDatabase::openOrCreate(const std::string& folder, bool& created) {
+  return HostBackend::openOrCreateDemo(folder, created);
 }
 
-std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(hostdb::HostSession& session) {
+std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(db::Connection& session) {
   auto rs = session.query({"SELECT URL, USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
   if (!rs->next()) return std::nullopt;
   auto text = [&](int column) {
@@ -42,7 +27,7 @@ std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(hostdb::Ho
   return api;
 }
 
-void DemoDatabase::writeHandOver(hostdb::HostSession& session, int language, int company) {
+void DemoDatabase::writeHandOver(db::Connection& session, int language, int company) {
   const char* const insert = "INSERT INTO KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:name, :value, :n)";
   session.execute({insert, {{"name", db::Variant("*BDE*LANGUAGE")}, {"value", db::Variant(std::to_string(language))},
                             {"n", db::Variant(1)}}});

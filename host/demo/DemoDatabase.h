@@ -1,23 +1,22 @@
 #pragma once
-// The demo host's side of the stand-in database: opening it (or creating it with the demo data),
-// the slaughter API's connection row, and the hand-over rows the host writes for the library.
+// The demo host's side of the host database (the stand-in in a folder or a PostgreSQL server):
+// opening it (or creating it with the demo data), the slaughter API's connection row, and the
+// hand-over rows the host writes for the library.
+
+#include "HostBackend.h"
+#include "db/Connection.h"
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace hostdb {
-class HostDatabase;
-class HostSession;
-}  // namespace hostdb
-
 namespace host {
 
 class DemoDatabase {
 public:
-  // Opens the database in `folder`, or creates the folder and the database with the demo data when
-  // it holds none (`created` tells which). The routines the library calls are registered either way.
-  static std::unique_ptr<hostdb::HostDatabase> openOrCreate(const std::string& folder, bool& created);
+  // Opens the database in `folder` (or at a server address), or creates it with the demo data
+  // when it holds none (`created` tells which). The routines the library calls are there either way.
+  static std::unique_ptr<HostBackend> openOrCreate(const std::string& folder, bool& created);
 
   // The catalogue's row of the slaughter-data API ("VIZODIRURID"): where the demo server listens
   // and the credentials it accepts. None when the row is missing.
@@ -27,10 +26,10 @@ public:
     std::string user;
     std::string password;
   };
-  static std::optional<ApiConnection> slaughterApi(hostdb::HostSession& session);
+  static std::optional<ApiConnection> slaughterApi(db::Connection& session);
 
   // The hand-over rows of the library ("*BDE*" + parameter): the language and the company.
-  static void writeHandOver(hostdb::HostSession& session, int language, int company);
+  static void writeHandOver(db::Connection& session, int language, int company);
 };
 
 }  // namespace host

@@ -24,8 +24,8 @@ int wholeNumber(const std::string& text, const std::string& option) {
 const char* DemoOptions::usage() {
   return "[--db DIR] [--user NAME] [--language 1|2|3] [--modal|--non-modal] "
          "[--screenshot FILE.png [--editor-screenshot FILE.png] [--editor-resource NAME]] "
-         "[--api-port N|--no-api-server] [--jobs-every SECONDS] [--library FILE.so]  "
-         "opens the Integration Console on the demo database";
+         "[--tour DIR] [--api-port N|--no-api-server] [--jobs-every SECONDS] [--library FILE.so]  "
+         "opens the host's main window KOVRA on the demo database (the console is under Integrações)";
 }
 
 std::string DemoOptions::defaultDatabaseFolder() {
@@ -55,6 +55,7 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& args) {
     else if (a == "--screenshot") o.screenshot = value();
     else if (a == "--editor-screenshot") o.editorScreenshot = value();
     else if (a == "--editor-resource") o.editorResource = value();
+    else if (a == "--tour") o.tour = value();
     else if (a == "--library") o.library = value();
     else if (a == "--api-port") o.apiPort = wholeNumber(value(), a);
     else if (a == "--no-api-server") o.apiServer = false;
@@ -65,6 +66,8 @@ DemoOptions DemoOptions::parse(const std::vector<std::string>& args) {
   }
   if (!o.editorScreenshot.empty() && o.screenshot.empty())
     throw std::invalid_argument("--editor-screenshot goes with --screenshot");
+  if (!o.tour.empty() && !o.screenshot.empty())
+    throw std::invalid_argument("--tour and --screenshot go one at a time");
   if (o.user.empty()) throw std::invalid_argument("--user expects a database user name");
   if (o.databaseFolder.empty()) o.databaseFolder = defaultDatabaseFolder();
   return o;

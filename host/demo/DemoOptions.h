@@ -15,6 +15,7 @@ struct DemoOptions {
   std::string screenshot;             // PNG of the console; renders offscreen and exits
   std::string editorScreenshot;       // PNG of the resource editor (with --screenshot)
   std::string editorResource = "Pedidos";  // the resource the editor shows
+  std::string tour;                   // folder: one PNG per window of the library and the host
   std::string library;                // the plug-in; the one built with the host by default
   std::optional<int> apiPort;         // the demo slaughter API's port; from the API's URL by default
   bool apiServer = true;

@@ -13,6 +13,7 @@ IC_PACKAGES=(
   qt6-base-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils
+  postgresql-15 postgresql-15-orafce postgresql-15-cron libpq-dev
 )
 
 ic_install_packages() {

@@ -3,6 +3,7 @@
 #include "console/ConsoleStatements.h"
 #include "console/LookupComboBox.h"
 #include "console/ResourceJobs.h"
+#include "console/extras/ConsoleExtras.h"
 #include "console/logviewer/DetalheLog.h"
 
 #include "db/Error.h"
@@ -63,6 +64,7 @@ TF_ConsoleIntegracao::TF_ConsoleIntegracao(QWidget* parent)
   buildButtonStrip();
   body->addWidget(Panel3);
   bindMainTable();
+  ConsoleIntegracaoExtras::instalar(*this);
 }
 
 TF_ConsoleIntegracao::~TF_ConsoleIntegracao() {
@@ -211,6 +213,12 @@ void TF_ConsoleIntegracao::buildButtonStrip() {
   B_Detalhe->setHint(QStringLiteral("Visualizar os detalhes de registros realizados pela operação selecionada"));
   B_CargaInicial = button("B_CargaInicial", "Carga Inicial");
   column->addStretch(1);
+  // The strip is as wide as its longest caption needs in the button's bold font.
+  int width = 73;
+  for (ui::SpeedButton* b : {B_IniciarJob, B_Executar, B_Detalhe, B_CargaInicial})
+    width = std::max(width, b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 12);
+  for (ui::SpeedButton* b : {B_IniciarJob, B_Executar, B_Detalhe, B_CargaInicial}) b->setFixedSize(width, 26);
+  Panel3->setFixedWidth(width + 3);
   B_IniciarJob->setEnabled(false);
   B_Executar->setEnabled(false);
   connect(B_IniciarJob, &QAbstractButton::clicked, this, ui::guarded([this] { B_IniciarJobClick(); }));

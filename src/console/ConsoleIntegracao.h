@@ -115,8 +115,9 @@ private:
   // Creates the editor into F_ConsoleIntegracaoDetalhe, runs `operation` on it and frees it,
   // also when the operation fails.
   void withEditor(const std::function<void(TF_ConsoleIntegracaoDetalhe&)>& operation);
-  // Runs a resource's block and reports the outcome; database failures go into the message.
-  void runAndReport(const std::function<void()>& run);
+  // Runs a resource's block and reports the outcome; database failures go into the message,
+  // whose text is returned (empty when the block went through).
+  std::string runAndReport(const std::function<void()>& run);
   // Drops the job of the row's current and saved ID_JOB (when in the queue).
   void dropRowJobs();
   void scheduleJob();

@@ -7,6 +7,8 @@
 #include "console/ConsoleIntegracaoDetalhe.h"
 #include "console/ConsoleStatements.h"
 #include "console/ResourceJobs.h"
+#include "console/pausa/HistoricoRecurso.h"
+#include "console/pausa/RegistroConsole.h"
 
 #include "db/Error.h"
 #include "session/DatabaseHelpers.h"
@@ -65,9 +67,11 @@ void TF_ConsoleIntegracao::withEditor(
 void TF_ConsoleIntegracao::B_NovoClick() {
   if (!VerificaUsuarioAdmin()) warnAndAbort(kSomenteAdministradores);
   acao = "incluir";
+  const int64_t maiorAntes = RegistroConsole::maiorRecurso();
   withEditor([this](TF_ConsoleIntegracaoDetalhe& editor) { editor.NovoRegistro(MainTable); });
   // The new resource is listed with the key the database gave it.
   reopenMainTable();
+  RegistroConsole::inclusoes(*this, maiorAntes);
 }
 
 void TF_ConsoleIntegracao::B_AlteraClick() {
@@ -89,9 +93,12 @@ void TF_ConsoleIntegracao::B_ExcluiClick() {
     if (!log.isEmpty()) warnAndAbort("Exclusão não permitida! Existem registros de log dessa integração.");
   }
   forms::TF_EntryGrid5::B_ExcluiClick();
+  const int64_t recurso = MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger();
+  const std::string nome = MainTable.fieldByName("NOME_RECURSO").asString();
   withEditor([this](TF_ConsoleIntegracaoDetalhe& editor) {
     editor.ExcluiRegistro(MainTable, /*Pergunta=*/true, /*Retorno=*/0);
   });
+  RegistroConsole::exclusao(recurso, nome);
 }
 
 void TF_ConsoleIntegracao::MainTableBeforeDelete() {
@@ -125,6 +132,9 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
   };
   for (const Required& r : required)
     if (MainTable.fieldByName(r.field).isNull()) warnAndAbort(r.warning);
+  // A job that runs every zero minutes would call the API again at once, without pause.
+  if (MainTable.fieldByName("METODO").asString() == "T" && MainTable.fieldByName("FREQUENCIA").asFloat() <= 0)
+    warnAndAbort("A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
 
   bool scheduleChanged = MainTable.state() == db::DatasetState::Insert;
   for (const char* field : {"ID_INTEGRACAO_API", "FREQUENCIA", "METODO", "FORMA_CONSUMO", "STORED_PROCEDURE"})
@@ -139,6 +149,7 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
     MainTable.fieldByName("CARGA_INICIAL").setAsInteger(editor_->cbCargaInicial->isChecked() ? 1 : 0);
     MainTable.fieldByName("GRAVAR_LOG_SUBITEM").setAsInteger(editor_->cxGravarLogSubItem->isChecked() ? 1 : 0);
   }
+  RegistroConsole::alteracao(*this);
 }
 
 void TF_ConsoleIntegracao::dropRowJobs() {
@@ -164,7 +175,7 @@ void TF_ConsoleIntegracao::scheduleJob() {
 
 // --- Running a resource --------------------------------------------------------------------------
 
-void TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
+std::string TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
   try {
     run();
   } catch (const db::Abort&) {
@@ -172,23 +183,28 @@ void TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
   } catch (const std::exception& e) {
     ui::Dialogs::information(QStringLiteral("Integrações falharam. ") + QStringLiteral("Erro: ") +
                              QString::fromUtf8(e.what()));
-    return;
+    return e.what();
   }
   ui::Dialogs::information(QStringLiteral("Execução das integrações concluida."));
+  return {};
 }
 
 void TF_ConsoleIntegracao::B_ExecutarClick() {
   const std::string target = MainTable.fieldByName("STORED_PROCEDURE").asString();
-  runAndReport([&] {
+  const std::string erro = runAndReport([&] {
     db::Query q(kSessionDatabase);
     q.setSql(statements::runTarget(target));
     q.execute();
   });
+  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), HistoricoRecurso::kExecutar,
+                            erro);
 }
 
 void TF_ConsoleIntegracao::B_IniciarJobClick() {
   const int64_t job = MainTable.fieldByName("ID_JOB").asInteger();
-  runAndReport([&] { ResourceJobs::runNow(job); });
+  const std::string erro = runAndReport([&] { ResourceJobs::runNow(job); });
+  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), HistoricoRecurso::kIniciarJob,
+                            erro);
   B_Localiza->click();
 }
 
@@ -202,13 +218,14 @@ void TF_ConsoleIntegracao::B_CargaInicialClick() {
                             QStringLiteral(". Deseja realmente enviar todos os dados novamente?")))
     return;
   const double resourceId = MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asFloat();
-  runAndReport([&] {
+  const std::string erro = runAndReport([&] {
     db::Query q(kSessionDatabase);
     q.setSql(statements::initialLoad(procedure));
     q.paramByName("ID").setAsFloat(resourceId);
     q.paramByName("INICIAL").setAsString("S");
     q.execute();
   });
+  RegistroConsole::execucao(int64_t(resourceId), HistoricoRecurso::kCargaInicial, erro);
   B_Localiza->click();
 }
 

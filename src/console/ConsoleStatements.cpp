@@ -43,13 +43,23 @@ const char* const kWrittenColumns[] = {
 
 }  // namespace
 
+// The integration runs in the database own PONTEIRO_INTEGRACAO and ULTIMA_MENSAGEM: a run that
+// finishes while the editor is open must not be undone by the save. The pointer is written only
+// when the person changed it (DECODE matches NULL with NULL; the list shows only its first 19
+// characters, so an unchanged longer pointer also stays whole). The message is never written: the
+// console shows it read-only, and a CLOB cannot be compared in SQL.
 Lines modifyResource() {
   Lines lines{"UPDATE KOVRA_MAT.INTEGRACAO_RECURSO SET"};
-  const size_t n = std::size(kWrittenColumns);
-  for (size_t i = 0; i < n; ++i) {
-    const std::string c = kWrittenColumns[i];
-    lines.push_back("  " + c + " = :" + c + (i + 1 < n ? "," : ""));
+  std::vector<std::string> sets;
+  for (const char* column : kWrittenColumns) {
+    const std::string c = column;
+    if (c == "ULTIMA_MENSAGEM") continue;
+    if (c == "PONTEIRO_INTEGRACAO")
+      sets.push_back("  " + c + " = DECODE(:" + c + ", :OLD_" + c + ", " + c + ", :" + c + ")");
+    else
+      sets.push_back("  " + c + " = :" + c);
   }
+  for (size_t i = 0; i < sets.size(); ++i) lines.push_back(sets[i] + (i + 1 < sets.size() ? "," : ""));
   lines.push_back(" WHERE ID_INTEGRACAO_RECURSO = :OLD_ID_INTEGRACAO_RECURSO");
   return lines;
 }

@@ -20,7 +20,9 @@ inline constexpr const char* kApiSection = "API";
 // their job in DBA_JOBS; ordered by API, then resource. The API section is switched on.
 Lines resourceList();
 
-// UPD_MainTable: modify, insert and delete of KOVRA_MAT.INTEGRACAO_RECURSO rows.
+// UPD_MainTable: modify, insert and delete of KOVRA_MAT.INTEGRACAO_RECURSO rows. The modify
+// leaves PONTEIRO_INTEGRACAO as the database holds it unless the person changed it, and never
+// writes ULTIMA_MENSAGEM: both belong to the integration runs.
 Lines modifyResource();
 Lines insertResource();
 Lines deleteResource();

@@ -38,6 +38,11 @@ public:
   virtual const std::vector<ColumnInfo>& columns() const = 0;
   virtual bool next() = 0;                 // advances; false at the end
   virtual CellView cell(int column) const = 0;
+  // The first `count` cells of the current row at once (a query reading every row takes them
+  // this way); a backend may override it to skip the per-cell checks of cell().
+  virtual void cells(CellView* out, int count) const {
+    for (int c = 0; c < count; ++c) out[c] = cell(c);
+  }
 };
 
 // A statement's text with its bind markers written ":name" (outside literals and comments) and

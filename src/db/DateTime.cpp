@@ -4,7 +4,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cmath>
 #include <ctime>
 #include <string_view>
 #include <vector>
@@ -13,48 +12,11 @@ namespace db {
 
 namespace {
 
-constexpr int64_t kMsPerDay = 86400000;
-constexpr int64_t kUnixEpochDay = 25569;   // 01/01/1970 counted from 30/12/1899
-
-// Days since 01/01/1970 of a proleptic Gregorian date (H. Hinnant's algorithm).
-int64_t daysFromCivil(int64_t y, int m, int d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
-
-void civilFromDays(int64_t z, int& y, int& m, int& d) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  d = int(doy - (153 * mp + 2) / 5 + 1);
-  m = int(mp < 10 ? mp + 3 : mp - 9);
-  y = int(yoe + era * 400 + (m <= 2));
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
-// The whole day and the milliseconds of the day. Before 30/12/1899 the fraction counts forward
-// from the day's midnight too (-1.25 is 29/12/1899 06:00), as the host's date type does.
+// The whole day and the milliseconds of the day of a host day number.
 void split(double days, int64_t& day, int64_t& ms) {
-  const double whole = std::trunc(days);
-  day = int64_t(whole);
-  ms = std::llround(std::fabs(days - whole) * double(kMsPerDay));
-  if (ms >= kMsPerDay) {
-    ms -= kMsPerDay;
-    day += days < 0 ? -1 : 1;
-  }
+  const CivilTime t = Calendar::toCivil(Calendar::fromHostDays(days));
+  day = Calendar::dayNumber(t.year, t.month, t.day);
+  ms = ((int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond;
 }
 
 std::optional<DateTime>& fixedNow() {
@@ -117,29 +79,13 @@ bool parseTime(std::string_view s, int& h, int& n, int& sec, int& ms) {
 
 }  // namespace
 
-DateTime DateTime::fromCivil(const CivilTime& t) {
-  const double day = double(daysFromCivil(t.year, t.month, t.day) + kUnixEpochDay);
-  const double frac =
-      double(((int64_t(t.hour) * 60 + t.minute) * 60 + t.second) * 1000 + t.millisecond) /
-      double(kMsPerDay);
-  return DateTime(day < 0 ? day - frac : day + frac);
-}
+DateTime DateTime::fromCivil(const CivilTime& t) { return DateTime(Calendar::toHostDays(Calendar::fromCivil(t))); }
 
 DateTime DateTime::fromDate(int year, int month, int day) {
-  return DateTime(double(daysFromCivil(year, month, day) + kUnixEpochDay));
+  return DateTime(double(Calendar::dayNumber(year, month, day)));
 }
 
-CivilTime DateTime::toCivil() const {
-  int64_t day, ms;
-  split(days_, day, ms);
-  CivilTime t;
-  civilFromDays(day - kUnixEpochDay, t.year, t.month, t.day);
-  t.hour = int(ms / 3600000);
-  t.minute = int(ms / 60000 % 60);
-  t.second = int(ms / 1000 % 60);
-  t.millisecond = int(ms % 1000);
-  return t;
-}
+CivilTime DateTime::toCivil() const { return Calendar::toCivil(Calendar::fromHostDays(days_)); }
 
 DateTime DateTime::date() const {
   int64_t day, ms;
@@ -150,8 +96,7 @@ DateTime DateTime::date() const {
 int DateTime::dayOfWeek() const {
   int64_t day, ms;
   split(days_, day, ms);
-  // Day 0 (30/12/1899) was a Saturday.
-  return int(((day % 7 + 7) % 7 + 6) % 7) + 1;
+  return Calendar::dayOfWeek(day);
 }
 
 std::string DateTime::format(const std::string& pattern) const {
@@ -255,7 +200,7 @@ std::optional<DateTime> DateTime::parse(const std::string& input) {
       if (parts[i].size() <= 2) year += year < 50 ? 2000 : 1900;
     }
   }
-  if (year < 1 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month))
+  if (year < 1 || month < 1 || month > 12 || day < 1 || day > Calendar::daysInMonth(year, month))
     return std::nullopt;
 
   CivilTime t{year, month, day};

@@ -1,17 +1,17 @@
 #pragma once
-// A point in time as the host counts it: whole days since 30/12/1899 plus the fraction of the day.
-// Date arithmetic is plain arithmetic on the day number (one hour is 1/24).
+// A point in time as the host counts it: whole days since 30/12/1899 plus the fraction of the day
+// (before that day the fraction counts forward from the day's midnight; see Calendar.h). Date
+// arithmetic is plain arithmetic on the day number (one hour is 1/24). The conversions to and from
+// calendar dates (toCivil, fromCivil, format, toString, date, dayOfWeek) throw db::Error
+// (ORA-01841) for a time outside the years 1 to 9999.
+
+#include "db/Calendar.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 namespace db {
-
-struct CivilTime {
-  int year = 1899, month = 12, day = 30;
-  int hour = 0, minute = 0, second = 0, millisecond = 0;
-};
 
 class DateTime {
 public:

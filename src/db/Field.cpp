@@ -80,7 +80,13 @@ FieldType typeOfCell(const CellView& c) {
 
 Variant Field::value() const { return query_.fieldValue(*this); }
 
-bool Field::isNull() const { return value().isNull(); }
+bool Field::isNull() const {
+  const Query::Impl& d = *query_.d_;
+  // A browsed row answers from its stored cell, without building the value.
+  if (d.state == DatasetState::Browse && index_ >= 0 && d.cur >= 0)
+    return d.currentCell(index_).kind == CellView::Kind::Null;
+  return value().isNull();
+}
 
 std::string Field::asString() const {
   const Query::Impl& d = *query_.d_;

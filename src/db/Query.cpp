@@ -53,14 +53,10 @@ Field* Query::Impl::find(std::string_view fieldName) const {
   return nullptr;
 }
 
-CellView Query::Impl::currentCell(int column) const {
-  const uint8_t* row = rows[size_t(cur)].data;
-  if (row != offsetsRow) {
-    offsets.resize(fields.size());
-    RowStore::offsets(row, int(fields.size()), offsets.data());
-    offsetsRow = row;
-  }
-  return RowStore::decode(row + offsets[size_t(column)]);
+void Query::Impl::measureRow(const uint8_t* row) const {
+  offsets.resize(fields.size());
+  RowStore::offsets(row, int(fields.size()), offsets.data());
+  offsetsRow = row;
 }
 
 CellView Query::Impl::cellAt(int row, int column) const {
@@ -231,7 +227,7 @@ void Query::open() {
   std::vector<CellView> cells(static_cast<size_t>(count));
   uint32_t rowId = 0;
   while (rs->next()) {
-    for (int c = 0; c < count; ++c) cells[size_t(c)] = rs->cell(c);
+    rs->cells(cells.data(), count);
     if (unknown > 0) {
       for (int c = 0; c < count; ++c) {
         if (types[size_t(c)] == FieldType::Unknown && cells[size_t(c)].kind != CellView::Kind::Null) {

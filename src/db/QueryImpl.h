@@ -89,7 +89,13 @@ struct Query::Impl {
   void checkActive() const;
   void reparseSql();
   Field* find(std::string_view fieldName) const;
-  CellView currentCell(int column) const;
+  // Read for every field of every row visited: the row's cell offsets are measured once.
+  CellView currentCell(int column) const {
+    const uint8_t* row = rows[size_t(cur)].data;
+    if (row != offsetsRow) measureRow(row);
+    return RowStore::decode(row + offsets[size_t(column)]);
+  }
+  void measureRow(const uint8_t* row) const;
   CellView cellAt(int row, int column) const;
   void notify(DataSource::Event event, Field* field = nullptr);
   void setState(DatasetState s);

@@ -1,5 +1,6 @@
 #include "db/RowStore.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -65,20 +66,9 @@ int64_t getInt(const uint8_t* p, size_t bytes) {
   }
 }
 
-// Size and writing of one cell, shared by both kinds of input.
-size_t cellSize(const CellView& c) {
-  switch (c.kind) {
-    case CellView::Kind::Null: return 1;
-    case CellView::Kind::Integer: return 1 + intBytes(intTag(c.integer, Int8), Int8);
-    case CellView::Kind::Float: {
-      Tag t = floatTag(c.real);
-      return t == Float64 ? 9 : 1 + intBytes(t, FloatInt8);
-    }
-    case CellView::Kind::Text:
-    case CellView::Kind::Blob:
-      return (c.bytes.size() <= 0xFF ? 2 : 5) + c.bytes.size();
-  }
-  return 1;
+// At least the bytes one cell takes, without judging the number.
+inline size_t maxCellSize(const CellView& c) {
+  return c.kind == CellView::Kind::Text || c.kind == CellView::Kind::Blob ? 5 + c.bytes.size() : 9;
 }
 
 void writeCell(uint8_t*& p, const CellView& c) {
@@ -171,11 +161,16 @@ uint8_t* RowStore::allocate(size_t n) {
 }
 
 const uint8_t* RowStore::add(const CellView* cells, int count) {
-  size_t size = 0;
-  for (int i = 0; i < count; ++i) size += cellSize(cells[i]);
-  uint8_t* row = allocate(size ? size : 1);
+  // One pass: room for the longest form of each cell, and what the row did not use is given back
+  // to the chunk (the row is its last allocation).
+  size_t bound = 1;
+  for (int i = 0; i < count; ++i) bound += maxCellSize(cells[i]);
+  uint8_t* row = allocate(bound);
   uint8_t* p = row;
   for (int i = 0; i < count; ++i) writeCell(p, cells[i]);
+  const size_t used = std::max<size_t>(size_t(p - row), 1);
+  next_ -= bound - used;
+  left_ += bound - used;
   return row;
 }
 

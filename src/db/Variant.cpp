@@ -88,13 +88,50 @@ std::string formatFloat(double v) {
   return s;
 }
 
+Variant::Variant(std::string v) {
+  if (v.size() >= kSharedTextBytes) v_ = SharedText{std::make_shared<std::string>(std::move(v))};
+  else v_ = std::move(v);
+}
+
+const std::string& Variant::text() const {
+  if (v_.index() == kSharedTextIndex) return *std::get<SharedText>(v_).text;
+  return std::get<std::string>(v_);
+}
+
+std::string Variant::takeString() && {
+  std::string out;
+  if (v_.index() == kSharedTextIndex && std::get<SharedText>(v_).text.use_count() == 1)
+    out = std::move(*std::get<SharedText>(v_).text);
+  else if (v_.index() == size_t(VariantType::String))
+    out = std::move(std::get<std::string>(v_));
+  else
+    out = toString();
+  v_ = std::monostate();
+  return out;
+}
+
+bool operator==(const Variant& a, const Variant& b) {
+  if (a.type() == VariantType::String && b.type() == VariantType::String) return a.text() == b.text();
+  if (a.v_.index() != b.v_.index()) return false;
+  switch (a.type()) {
+    case VariantType::Null: return true;
+    case VariantType::Bool: return std::get<bool>(a.v_) == std::get<bool>(b.v_);
+    case VariantType::Integer: return std::get<int64_t>(a.v_) == std::get<int64_t>(b.v_);
+    case VariantType::Float: return std::get<double>(a.v_) == std::get<double>(b.v_);
+    case VariantType::DateTime: return std::get<DateTime>(a.v_) == std::get<DateTime>(b.v_);
+    case VariantType::Blob: return std::get<Blob>(a.v_) == std::get<Blob>(b.v_);
+    case VariantType::String: break;
+  }
+  return false;
+}
+
 std::string Variant::toString() const {
   switch (type()) {
     case VariantType::Null: return {};
     case VariantType::Bool: return std::get<bool>(v_) ? "True" : "False";
     case VariantType::Integer: return std::to_string(std::get<int64_t>(v_));
     case VariantType::Float: return formatFloat(std::get<double>(v_));
-    case VariantType::String: return std::get<std::string>(v_);
+    case VariantType::String: return text();
     case VariantType::DateTime: return std::get<DateTime>(v_).toString();
     case VariantType::Blob: return std::get<Blob>(v_).bytes;
   }
@@ -109,7 +146,7 @@ double Variant::toDouble() const {
     case VariantType::Float: return std::get<double>(v_);
     case VariantType::DateTime: return std::get<DateTime>(v_).days();
     case VariantType::String: {
-      const std::string& s = std::get<std::string>(v_);
+      const std::string& s = text();
       double d;
       if (!parseFloatText(s, d)) throw Error("'" + s + "' is not a valid floating point value");
       return d;
@@ -127,7 +164,7 @@ int64_t Variant::toInt() const {
     case VariantType::Float: return roundToInt(std::get<double>(v_));
     case VariantType::DateTime: return roundToInt(std::get<DateTime>(v_).days());
     case VariantType::String: {
-      const std::string& s = std::get<std::string>(v_);
+      const std::string& s = text();
       int64_t i;
       if (parseIntText(s, i)) return i;
       double d;
@@ -147,7 +184,7 @@ bool Variant::toBool() const {
     case VariantType::Float: return std::get<double>(v_) != 0.0;
     case VariantType::DateTime: return std::get<DateTime>(v_).days() != 0.0;
     case VariantType::String: {
-      const std::string& s = std::get<std::string>(v_);
+      const std::string& s = text();
       const std::string lower = AsciiText::lower(AsciiText::trim(s));
       if (lower == "true") return true;
       if (lower == "false") return false;
@@ -167,7 +204,7 @@ DateTime Variant::toDateTime() const {
     case VariantType::Float: return DateTime(std::get<double>(v_));
     case VariantType::DateTime: return std::get<DateTime>(v_);
     case VariantType::String: {
-      const std::string& s = std::get<std::string>(v_);
+      const std::string& s = text();
       if (auto d = DateTime::parse(s)) return *d;
       throw Error("'" + s + "' is not a valid date");
     }
@@ -179,7 +216,7 @@ DateTime Variant::toDateTime() const {
 
 const std::string& Variant::blobBytes() const {
   if (type() == VariantType::Blob) return std::get<Blob>(v_).bytes;
-  if (type() == VariantType::String) return std::get<std::string>(v_);
+  if (type() == VariantType::String) return text();
   cannotConvert(type(), "Blob");
 }
 

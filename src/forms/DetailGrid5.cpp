@@ -148,7 +148,15 @@ void TF_DetailGrid5::FormKeyPress(QKeyEvent* event, bool& swallow) {
 void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
   ui::Form::FormClose(action);
   if (!MainTable || NO_Update) return;
-  if (editing(*MainTable)) ExecutaOnExit();
+  if (editing(*MainTable)) {
+    try {
+      ExecutaOnExit();
+    } catch (const ui::UnreadableInput& refused) {
+      // A text that is not a number never keeps the user in the window: it is dropped and the
+      // close goes on (with the question when something else changed).
+      if (refused.control()) refused.control()->revert();
+    }
+  }
   if (!MainTable->cachedUpdates()) return;
   if (!MainTable->updatesPending() && !session::RegistroAlterado(MainTable)) return;
   switch (ui::Dialogs::confirmYesNoCancel(siLang_F_DetailGrid5->text(QStringLiteral("IDS_1")))) {
@@ -232,6 +240,7 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
   }
   if (Retorno != int(ui::ModalResult::Yes)) return;
   MainTable = &MTable;
+  const int row = MTable.currentRow();
   db::Transaction transaction(databaseOf(MTable));
   try {
     MTable.deleteRecord();
@@ -241,6 +250,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
   } catch (...) {
     transaction.rollback();
     Cancela();
+    // The refused row is back: the person stays on it rather than on its neighbour.
+    if (row >= 0 && row < MTable.recordCount()) MTable.moveTo(row);
     throw;
   }
   MTable.commitUpdates();

@@ -7,7 +7,8 @@
 #include "hostdb/HostSessionImpl.h"
 #include "hostdb/OracleErrors.h"
 #include "hostdb/ProcedureRegistry.h"
-#include "hostdb/SqlToken.h"
+#include "hostdb/SqlRewriter.h"
+#include "oraclesql/SqlToken.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -81,8 +82,10 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
   int depth = 0;
   std::size_t end = 0;
   for (std::size_t p = 0; p < sig.size(); ++p) {
-    if (tok(p).isWord("BEGIN") || tok(p).isWord("CASE")) ++depth;
-    else if (tok(p).isWord("END") && --depth == 0) {
+    if (tok(p).isWord("BEGIN") || tok(p).isWord("CASE")) {
+      // Nested blocks are parsed recursively: refuse a depth no real block has.
+      if (static_cast<std::size_t>(++depth) > SqlRewriter::kMaxNesting) throw SqlRewriter::nestedTooDeeply();
+    } else if (tok(p).isWord("END") && --depth == 0) {
       end = p;
       break;
     }

@@ -18,6 +18,16 @@ db::Variant textOrNull(const std::string& s) {
   return s.empty() ? db::Variant() : db::Variant(s);
 }
 
+db::Variant textOrNull(const db::Variant& v) {
+  if (v.isNull() || (v.type() == db::VariantType::String && v.blobBytes().empty())) return {};
+  return v;
+}
+
+// An argument as text; a text argument is passed on as it is (no copy of a large document).
+db::Variant asText(const db::Variant& v) {
+  return v.type() == db::VariantType::String ? v : db::Variant(v.toString());
+}
+
 int64_t jobNumber(const CallArguments& args) {
   if (args[0].isNull())
     throw db::Error("ORA-20001: " + args.routine() + ": número do job não informado.");
@@ -51,9 +61,9 @@ void inserirLogCall(HostSession& session, const CallArguments& args) {
   entry.identificador = args[1].toString();
   entry.chave = args[2].toString();
   entry.situacao = args[3].toString();
-  entry.jsonEnvio = args[4].toString();
-  entry.jsonRetorno = args[5].toString();
-  entry.mensagemRetorno = args[6].toString();
+  entry.jsonEnvio = asText(args[4]);
+  entry.jsonRetorno = asText(args[5]);
+  entry.mensagemRetorno = asText(args[6]);
   entry.resolvePendencia = static_cast<int>(args[7].toInt());
   entry.idContingencia = args[8];
   CataloguePackages::inserirLog(session, entry);

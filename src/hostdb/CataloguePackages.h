@@ -41,9 +41,10 @@ public:
     std::string identificador;
     std::string chave;  // a date "dd/mm/yyyy", a number or any other text
     std::string situacao;
-    std::string jsonEnvio;
-    std::string jsonRetorno;
-    std::string mensagemRetorno;
+    // Texts (or Null). Kept as values so that a document of megabytes is shared, not copied.
+    db::Variant jsonEnvio;
+    db::Variant jsonRetorno;
+    db::Variant mensagemRetorno;
     int resolvePendencia = 0;
     db::Variant idContingencia;  // Null or a number
   };

@@ -1,6 +1,7 @@
 #include "hostdb/DemoData.h"
 
 #include "db/Error.h"
+#include "db/QueryValue.h"
 #include "db/Transaction.h"
 #include "hostdb/CataloguePackages.h"
 #include "hostdb/DemoLogEntries.h"
@@ -10,8 +11,8 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostObjects.h"
 #include "hostdb/HostSession.h"
-#include "hostdb/JobQueue.h"
 #include "hostdb/ProcedureRegistry.h"
+#include "oraclesql/SqlScript.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ struct TimedResource {
   std::string target;
 };
 
-std::vector<TimedResource> timedResources(HostSession& session) {
+std::vector<TimedResource> timedResources(db::Connection& session) {
   std::vector<TimedResource> out;
   auto rows =
       session.query({"SELECT ID_INTEGRACAO_RECURSO, ID_JOB, FREQUENCIA, STORED_PROCEDURE "
@@ -49,8 +50,13 @@ std::string frequencyText(double minutes) {
   return db::Variant(minutes).toString();
 }
 
+db::DateTime serverClock(db::Connection& session) {
+  return db::queryValue(session, {"SELECT SYSDATE FROM DUAL", {}}).toDateTime();
+}
+
 // Schedules each "T" resource's job the way the console does when the resource is saved.
-void scheduleJobs(HostSession& session, const std::vector<TimedResource>& resources) {
+void scheduleJobs(db::Connection& session, const std::vector<TimedResource>& resources) {
+  const db::DateTime now = serverClock(session);
   for (const auto& r : resources) {
     std::string interval = "(sysdate + (1/24/60) *" + frequencyText(r.frequency) + ")";
     for (char& c : interval)
@@ -61,7 +67,7 @@ void scheduleJobs(HostSession& session, const std::vector<TimedResource>& resour
         {"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO("
          ":job, :p_nextDate, :p_interval, :p_what); END;",
          {{"job", double(r.job)},
-          {"p_nextDate", db::DateTime(session.sysdate().days() + r.frequency / 1440.0)},
+          {"p_nextDate", db::DateTime(now.days() + r.frequency / 1440.0)},
           {"p_interval", interval},
           {"p_what", what}}});
   }
@@ -69,7 +75,7 @@ void scheduleJobs(HostSession& session, const std::vector<TimedResource>& resour
 
 // PONTEIRO_INTEGRACAO and ULTIMA_MENSAGEM of the procedure resources, from their latest entry
 // that went through.
-void setPointers(HostSession& session) {
+void setPointers(db::Connection& session) {
   std::vector<int64_t> resources;
   {
     auto rows =
@@ -82,17 +88,16 @@ void setPointers(HostSession& session) {
     }
   }
   for (int64_t id : resources) {
-    db::Variant latest = session.queryValue(
+    db::Variant latest = db::queryValue(session, 
         {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
          "WHERE ID_INTEGRACAO_RECURSO = :id AND SITUACAO IN ('Executada', 'Resolvido')",
          {{"id", id}}});
     if (latest.isNull()) continue;
-    db::DateTime when(session
-                          .queryValue({"SELECT DATA_CRIACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG "
-                                       "WHERE ID_INTEGRACAO_LOG = :log",
-                                       {{"log", latest}}})
+    db::DateTime when(db::queryValue(session, {"SELECT DATA_CRIACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG "
+                                               "WHERE ID_INTEGRACAO_LOG = :log",
+                                               {{"log", latest}}})
                           .toDouble());
-    db::Variant message = session.queryValue(
+    db::Variant message = db::queryValue(session, 
         {"SELECT MENSAGEM_RETORNO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG = :log",
          {{"log", latest}}});
     std::string pointer = when.format("dd/mm/yyyy hh:nn:ss");
@@ -115,27 +120,46 @@ void DemoData::createSchema(HostDatabase& database) {
   for (const auto& script : embeddedScripts("schema")) database.executeNative(script.text);
 }
 
+std::vector<int64_t> DemoData::writeRows(db::Connection& session,
+                                         const std::vector<std::string_view>& scripts) {
+  for (std::string_view script : scripts)
+    for (const std::string& statement : oraclesql::SqlScript::split(script)) session.execute({statement, {}});
+  session.execute({"UPDATE KOVRA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1",
+                   {{"logo", db::Blob{DemoLogo::bitmap()}}}});
+  DemoLogEntries::write(session, serverClock(session));
+  setPointers(session);
+  std::vector<TimedResource> timed = timedResources(session);
+  scheduleJobs(session, timed);
+  session.execute({"BEGIN DBMS_JOB.BROKEN(:job, TRUE); END;", {{"job", kBrokenJob}}});
+  std::vector<int64_t> jobs;
+  for (const auto& r : timed)
+    if (r.job != kBrokenJob) jobs.push_back(r.job);
+  return jobs;
+}
+
+void DemoData::runJobsOnce(db::Connection& session, const std::vector<int64_t>& jobs) {
+  for (int64_t job : jobs)
+    session.execute({"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(" + std::to_string(job) + "); END;", {}});
+}
+
+std::vector<std::string_view> DemoData::demoScripts() {
+  std::vector<std::string_view> out;
+  for (const auto& script : embeddedScripts("demo")) out.push_back(script.text);
+  return out;
+}
+
 void DemoData::create(HostDatabase& database) {
   registerRoutines(database);
   createSchema(database);
 
   auto session = database.connect(kAdminUser);
   db::Transaction transaction(*session);
-  for (const auto& script : embeddedScripts("demo")) session->executeScript(script.text);
-  session->execute({"UPDATE KOVRA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1",
-                    {{"logo", db::Blob{DemoLogo::bitmap()}}}});
-  DemoLogEntries::write(*session, session->sysdate());
-  setPointers(*session);
-  std::vector<TimedResource> timed = timedResources(*session);
-  scheduleJobs(*session, timed);
-  database.jobs().setBroken(*session, kBrokenJob, true);
+  const std::vector<int64_t> jobs = writeRows(*session, demoScripts());
   transaction.commit();
 
   // Every job that is not broken has run once, just now: the console shows its last and next
-  // run. Each run commits its own work (its block ends with COMMIT); a failed run's work goes
-  // with the session, which closes without committing.
-  for (const auto& r : timed)
-    if (r.job != kBrokenJob) database.jobs().run(*session, r.job);
+  // run. Each run commits its own work (its block ends with COMMIT).
+  runJobsOnce(*session, jobs);
 }
 
 }  // namespace hostdb

@@ -19,7 +19,11 @@
 //   - three weeks of log entries before the server clock (see DemoLogEntries.h).
 // The same server clock gives the same rows.
 
+#include "db/Connection.h"
+
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 namespace hostdb {
 
@@ -49,6 +53,17 @@ public:
   // order, run in a session of kAdminUser as the Oracle the sessions speak, so they may use
   // SYSDATE, TRUNC, TO_DATE ...), the logo, the jobs and the log entries. Everything is committed.
   static void create(HostDatabase& database);
+
+  // The rows of the data set, the same on every backend: written through a session of
+  // kAdminUser (of the stand-in or of the server) inside its open transaction. Runs `scripts`
+  // (demoScripts() unless a test passes its own), sets the logo, writes the log entries and the
+  // integration pointers, schedules the jobs through the catalogue package and breaks kBrokenJob
+  // with DBMS_JOB.BROKEN. Returns the jobs to run once after the commit (runJobsOnce).
+  static std::vector<int64_t> writeRows(db::Connection& session, const std::vector<std::string_view>& scripts);
+  // Runs each job now through KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB; each run commits.
+  static void runJobsOnce(db::Connection& session, const std::vector<int64_t>& jobs);
+  // The texts of the demo/*.sql scripts, in name order.
+  static std::vector<std::string_view> demoScripts();
 };
 
 }  // namespace hostdb

@@ -1,6 +1,6 @@
 #include "hostdb/DemoLogEntries.h"
 
-#include "hostdb/HostSession.h"
+#include "db/QueryValue.h"
 
 #include <cstdint>
 #include <string>
@@ -61,7 +61,7 @@ db::Variant textOrNull(const std::string& s) {
 
 class LogWriter {
 public:
-  LogWriter(HostSession& session, db::DateTime now) : session_(session), today_(now.date()) {}
+  LogWriter(db::Connection& session, db::DateTime now) : session_(session), today_(now.date()) {}
 
   // `daysAgo` days before today, at hh:mm.
   db::DateTime at(int daysAgo, int hour, int minute) const {
@@ -94,8 +94,7 @@ public:
           {"resolve", int64_t(failed ? 1 : 0)},
           {"info", textOrNull(e.informacoes)},
           {"contingencia", e.contingencia}}});
-    return session_.queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
-        .toInt();
+    return db::queryValue(session_, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt();
   }
 
   void item(int64_t log, const std::string& chave, bool failed, const std::string& mensagem) {
@@ -129,7 +128,7 @@ public:
   }
 
 private:
-  HostSession& session_;
+  db::Connection& session_;
   db::DateTime today_;
 };
 
@@ -369,7 +368,7 @@ void procedureRuns(LogWriter& log) {
 
 }  // namespace
 
-void DemoLogEntries::write(HostSession& session, db::DateTime now) {
+void DemoLogEntries::write(db::Connection& session, db::DateTime now) {
   LogWriter log(session, now);
   slaughterApi(log, now);
   procedureRuns(log);

@@ -10,18 +10,18 @@
 //     orders 1003 and 1004), among them an "Offline" one of the line that works offline and
 //     one recorded during a contingency.
 
+#include "db/Connection.h"
 #include "db/DateTime.h"
 
 namespace hostdb {
-
-class HostSession;
 
 class DemoLogEntries {
 public:
   static constexpr int kDays = 21;
 
-  // Writes the entries relative to `now` (the same rows for the same `now`).
-  static void write(HostSession& session, db::DateTime now);
+  // Writes the entries relative to `now` (the same rows for the same `now`), through a session of
+  // either backend.
+  static void write(db::Connection& session, db::DateTime now);
 };
 
 }  // namespace hostdb

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <filesystem>
@@ -60,12 +61,13 @@ CREATE VIEW USER_JOBS AS
 double dayNumber(const db::Variant& v) {
   switch (v.type()) {
     case db::VariantType::DateTime: return v.toDateTime().days();
-    case db::VariantType::String: return OracleCalendar::parse(v.toString(), OracleCalendar::kDefaultFormat);
+    case db::VariantType::String:
+      return db::Calendar::toHostDays(OracleCalendar::parse(v.toString(), OracleCalendar::kDefaultFormat));
     default: return v.toDouble();
   }
 }
 
-// DBMS_JOB's procedures, on the job queue.
+// DBMS_JOB's procedures, on the job queue. Dates as db::DateTime holds them.
 void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
   registry.addProcedure("DBMS_JOB.ISUBMIT", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE"},
                         [&jobs](HostSession& s, const CallArguments& a) {
@@ -99,6 +101,7 @@ struct HostDatabase::Impl {
   ProcedureRegistry registry;
   std::unique_ptr<JobQueue> jobs;
   std::optional<double> fixedNow;
+  int lockWaitMs = 5000;
   std::map<std::string, std::string, std::less<>> rolePasswords;
   std::unique_ptr<HostSession> keeper;  // keeps in-memory schemas alive; runs native scripts
 };
@@ -134,6 +137,8 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
     if (!fs::exists(file, ec)) throw fail("the file '" + file + "' is missing");
     if (::access(file.c_str(), R_OK) != 0) throw fail("the file '" + file + "' cannot be read");
     if (!writable(file)) throw fail("the file '" + file + "' is read-only");
+    // SQLite would take an emptied file for an empty database and report its tables missing.
+    if (fs::file_size(file, ec) == 0) throw fail("the file '" + file + "' is damaged or not a database (it is empty)");
   }
   // SQLite writes its rollback journal beside the files.
   if (!writable(folder)) throw fail("the folder is read-only");
@@ -147,7 +152,11 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
       if (rc == SQLITE_OK) rc = sqlite3_step(s);
       const std::string msg = sqlite3_errmsg(db);
       sqlite3_finalize(s);
-      if (rc != SQLITE_ROW) throw fail("the file '" + files[i] + "' is damaged or not a database (" + msg + ")");
+      if (rc != SQLITE_ROW) {
+        const bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+        throw fail("the file '" + files[i] + "' " + (locked ? "is locked by another program" : "is damaged or not a database") +
+                   " (" + msg + ")");
+      }
       if (sqlite3_db_readonly(db, schema.c_str()) == 1) throw fail("the file '" + files[i] + "' is read-only");
     }
     sqlite3_stmt* s = nullptr;
@@ -186,6 +195,8 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
     impl.keeper->impl().execNative("PRAGMA main.journal_mode = DELETE");
     for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
     impl.keeper->impl().execNative(std::string("BEGIN;") + kOwnObjects + "COMMIT;");
+    // Every schema file gets its header now, so an empty file always means a damaged one.
+    for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".user_version = 1");
   } catch (const db::Error& e) {
     throw fail(e.what());
   }
@@ -224,6 +235,9 @@ void HostDatabase::executeNative(std::string_view sql) { impl_->keeper->impl().e
 db::DateTime HostDatabase::now() const {
   return db::DateTime(impl_->fixedNow ? *impl_->fixedNow : OracleCalendar::localNow());
 }
+
+int HostDatabase::lockWaitMilliseconds() const { return impl_->lockWaitMs; }
+void HostDatabase::setLockWaitMilliseconds(int milliseconds) { impl_->lockWaitMs = std::max(0, milliseconds); }
 
 void HostDatabase::setFixedNow(db::DateTime t) { impl_->fixedNow = t.days(); }
 void HostDatabase::clearFixedNow() { impl_->fixedNow.reset(); }

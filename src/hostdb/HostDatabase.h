@@ -61,6 +61,11 @@ public:
   void setFixedNow(db::DateTime t);
   void clearFixedNow();
 
+  // How long a statement waits for a lock another session or program holds before it fails with
+  // ORA-00054 (5 seconds by default). Applies to sessions connected afterwards.
+  int lockWaitMilliseconds() const;
+  void setLockWaitMilliseconds(int milliseconds);
+
   // Role passwords for SET ROLE <role> IDENTIFIED BY <password>. A role without a password set
   // cannot be enabled. The demo host and tests set them; they are never logged.
   void setRolePassword(std::string_view role, std::string password);

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace hostdb {
 
 HostResultSet::HostResultSet(PooledStatement statement, int firstRc, std::vector<db::ColumnInfo> columns,
@@ -54,9 +56,19 @@ bool HostResultSet::next() {
 }
 
 db::CellView HostResultSet::cell(int column) const {
+  if (!statement_.get() || column < 0 || column >= static_cast<int>(columns_.size())) return {};
+  return read(column);
+}
+
+void HostResultSet::cells(db::CellView* out, int count) const {
+  const int n = statement_.get() ? std::min(count, static_cast<int>(columns_.size())) : 0;
+  for (int c = 0; c < n; ++c) out[c] = read(c);
+  for (int c = n; c < count; ++c) out[c] = {};
+}
+
+db::CellView HostResultSet::read(int column) const {
   sqlite3_stmt* const stmt = statement_.get();
   db::CellView c;
-  if (!stmt || column < 0 || column >= static_cast<int>(columns_.size())) return c;
   const int storage = sqlite3_column_type(stmt, column);
   if (storage != SQLITE_TEXT && storage != SQLITE_NULL && text_[static_cast<std::size_t>(column)]) {
     // A number in a text column (NVL(text, number)): handed out as Oracle would convert it.

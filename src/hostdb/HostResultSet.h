@@ -24,9 +24,12 @@ public:
   const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
   bool next() override;
   db::CellView cell(int column) const override;
+  void cells(db::CellView* out, int count) const override;
 
 private:
   void finish();
+  // The cell of a column known to be in range, of a statement that is still open.
+  db::CellView read(int column) const;
 
   PooledStatement statement_;
   std::shared_ptr<const bool> alive_;

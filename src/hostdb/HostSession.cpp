@@ -1,6 +1,7 @@
 #include "hostdb/HostSession.h"
 
 #include "db/AsciiText.h"
+#include "db/Calendar.h"
 #include "db/Error.h"
 #include "hostdb/BlockRunner.h"
 #include "hostdb/HostDatabase.h"
@@ -9,6 +10,7 @@
 #include "hostdb/OracleErrors.h"
 #include "hostdb/SqlFunctions.h"
 #include "hostdb/TextCase.h"
+#include "oraclesql/SqlScript.h"
 
 #include <sqlite3.h>
 
@@ -57,7 +59,9 @@ int64_t HostSession::execute(const db::Statement& st) { return impl_->execute(st
 void HostSession::startTransaction() {
   if (impl_->explicitTransaction || impl_->insideBlock())
     throw db::Error("ORA-01453: SET TRANSACTION must be first statement of transaction (a transaction is already active)");
-  impl_->execNative("BEGIN");
+  // A transaction that will write takes the write lock at once, waiting for it like any writer:
+  // a deferred one that read first could not wait for the lock later (SQLite refuses at once).
+  impl_->execNative("BEGIN IMMEDIATE");
   impl_->explicitTransaction = true;
 }
 
@@ -87,37 +91,7 @@ db::Variant HostSession::queryValue(const db::Statement& st) {
 }
 
 void HostSession::executeScript(std::string_view script) {
-  const std::string text(script);
-  const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(text);
-  std::size_t start = 0;  // first token of the current statement
-  int paren = 0, block = 0;
-  bool any = false, isBlock = false;
-  for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const SqlToken& t = tokens[i];
-    if (!t.significant()) continue;
-    if (t.isSymbol("/") && !any) {  // a SQL*Plus terminator line between statements
-      start = i + 1;
-      continue;
-    }
-    if (t.isSymbol("(")) ++paren;
-    else if (t.isSymbol(")")) --paren;
-    else if (t.isWord("BEGIN") || t.isWord("CASE")) {
-      ++block;
-      isBlock = isBlock || t.isWord("BEGIN");
-    } else if (t.isWord("END")) {
-      --block;
-    }
-    if (t.isSymbol(";") && paren == 0 && block <= 0) {
-      // A block (or a trigger) keeps its final "END;"; a SQL statement is sent without the ";".
-      if (any) execute({SqlTokenizer::original(text, tokens, start, isBlock ? i : i - 1), {}});
-      start = i + 1;
-      any = isBlock = false;
-      block = 0;
-      continue;
-    }
-    any = true;
-  }
-  if (any) execute({SqlTokenizer::original(text, tokens, start, tokens.size() - 1), {}});
+  for (const std::string& statement : oraclesql::SqlScript::split(script)) execute({statement, {}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,22 +126,27 @@ void HostSession::Impl::open(const SchemaFiles& files) {
     throw db::Error("Cannot open the host database '" + files.main + "': " + msg);
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, database.lockWaitMilliseconds());
   // Double quotes name columns only; a misspelt quoted name must fail, not become a text.
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+  // What is wrong with a file is told under the file's own name: the main file is read here
+  // first, before attaching the schemas reads it.
+  auto fileError = [this](int rc, const std::string& file) {
+    const int primary = rc & 0xFF;
+    const char* what = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? "is damaged or not a database"
+                       : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is locked by another program"
+                                                                            : "cannot be opened";
+    return db::Error("the file '" + file + "' " + what + " (" + sqlite3_errmsg(db) + ")");
+  };
+  if (const int rc = sqlite3_exec(db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+      rc != SQLITE_OK)
+    throw fileError(rc, files.main);
   schemaNames_ = {"main"};
   for (const auto& [name, file] : files.schemas) {
     const int attached = sqlite3_exec(db, ("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name).c_str(),
                                       nullptr, nullptr, nullptr);
-    if (attached != SQLITE_OK) {
-      const int primary = attached & 0xFF;
-      const std::string msg = sqlite3_errmsg(db);
-      throw db::Error("the file '" + file + "' " +
-                      (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? "is damaged or not a database"
-                                                                             : "cannot be opened") +
-                      " (" + msg + ")");
-    }
+    if (attached != SQLITE_OK) throw fileError(attached, file);
     schemaNames_.push_back(name);
   }
   execNative("PRAGMA case_sensitive_like = ON; PRAGMA foreign_keys = ON;");
@@ -188,11 +167,12 @@ db::Variant HostSession::Impl::toVariant(const db::CellView& cell, db::FieldType
   switch (cell.kind) {
     case db::CellView::Kind::Null: return db::Variant();
     case db::CellView::Kind::Integer:
-      if (type == db::FieldType::DateTime) return db::Variant(db::DateTime(static_cast<double>(cell.integer)));
+      if (type == db::FieldType::DateTime)
+        return db::Variant(db::DateTime(db::Calendar::toHostDays(static_cast<double>(cell.integer))));
       if (type == db::FieldType::Float) return db::Variant(static_cast<double>(cell.integer));
       return db::Variant(cell.integer);
     case db::CellView::Kind::Float:
-      if (type == db::FieldType::DateTime) return db::Variant(db::DateTime(cell.real));
+      if (type == db::FieldType::DateTime) return db::Variant(db::DateTime(db::Calendar::toHostDays(cell.real)));
       return db::Variant(cell.real);
     case db::CellView::Kind::Text: return db::Variant(std::string(cell.bytes));
     case db::CellView::Kind::Blob: return db::Variant(db::Blob{std::string(cell.bytes)});
@@ -214,9 +194,37 @@ void HostSession::Impl::runBlock(const std::string& text, const db::ParamList& p
 }
 
 void HostSession::Impl::beginBlock() {
+  // The outermost block runs in a transaction of its own that takes the write lock first, so a
+  // block that reads before it writes (INSERIR_LOG, a job's run) waits for the lock.
+  if (savepoints.empty() && !explicitTransaction && sqlite3_get_autocommit(db)) {
+    execNative("BEGIN IMMEDIATE");
+    blockTransaction = true;
+  }
   const std::string name = "ic_block_" + std::to_string(++savepointSerial_);
-  execNative("SAVEPOINT " + name);
+  try {
+    execNative("SAVEPOINT " + name);
+  } catch (...) {
+    endBlockTransaction(false);
+    throw;
+  }
   savepoints.push_back(name);
+}
+
+void HostSession::Impl::endBlockTransaction(bool ok) {
+  if (!blockTransaction || !savepoints.empty()) return;
+  blockTransaction = false;
+  if (sqlite3_get_autocommit(db)) return;
+  if (ok) {
+    try {
+      execNative("COMMIT");
+      return;
+    } catch (...) {
+      // Nothing of a block whose commit failed may stay.
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void HostSession::Impl::endBlock(bool ok) {
@@ -226,12 +234,12 @@ void HostSession::Impl::endBlock(bool ok) {
   if (ok) {
     try {
       execNative("RELEASE " + name);
+      endBlockTransaction(true);
     } catch (...) {
-      // The outermost release commits; if that fails, nothing of the block may stay.
       sqlite3_exec(db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
       sqlite3_exec(db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
-      if (savepoints.empty() && !explicitTransaction && !sqlite3_get_autocommit(db))
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      endBlockTransaction(false);
+      runAfterBlock();
       throw;
     }
   } else {
@@ -239,17 +247,22 @@ void HostSession::Impl::endBlock(bool ok) {
     // left to undo.
     sqlite3_exec(db, ("ROLLBACK TO " + name).c_str(), nullptr, nullptr, nullptr);
     sqlite3_exec(db, ("RELEASE " + name).c_str(), nullptr, nullptr, nullptr);
-    if (explicitTransaction && sqlite3_get_autocommit(db)) sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    endBlockTransaction(false);
+    if (explicitTransaction && sqlite3_get_autocommit(db))
+      sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   }
-  if (savepoints.empty() && !afterBlock_.empty()) {
-    auto actions = std::move(afterBlock_);
-    afterBlock_.clear();
-    for (auto& action : actions) {
-      try {
-        action();
-      } catch (...) {
-        // Bookkeeping after a failed block must not hide the block's own error.
-      }
+  runAfterBlock();
+}
+
+void HostSession::Impl::runAfterBlock() {
+  if (!savepoints.empty() || afterBlock_.empty()) return;
+  auto actions = std::move(afterBlock_);
+  afterBlock_.clear();
+  for (auto& action : actions) {
+    try {
+      action();
+    } catch (...) {
+      // Bookkeeping after a failed block must not hide the block's own error.
     }
   }
 }
@@ -263,7 +276,7 @@ void HostSession::Impl::commitWork() {
   if (!sqlite3_get_autocommit(db)) execNative("COMMIT");
   if (insideBlock()) {
     // The block goes on after its COMMIT: a later failure undoes only what follows.
-    if (explicitTransaction) execNative("BEGIN");
+    if (explicitTransaction || blockTransaction) execNative("BEGIN IMMEDIATE");
     for (const auto& sp : savepoints) execNative("SAVEPOINT " + sp);
   } else {
     explicitTransaction = false;
@@ -273,7 +286,7 @@ void HostSession::Impl::commitWork() {
 void HostSession::Impl::rollbackWork() {
   if (!sqlite3_get_autocommit(db)) execNative("ROLLBACK");
   if (insideBlock()) {
-    if (explicitTransaction) execNative("BEGIN");
+    if (explicitTransaction || blockTransaction) execNative("BEGIN IMMEDIATE");
     for (const auto& sp : savepoints) execNative("SAVEPOINT " + sp);
   } else {
     explicitTransaction = false;
@@ -355,7 +368,10 @@ void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool, cons
       case db::VariantType::Bool: sqlite3_bind_int(stmt, index, value->toBool() ? 1 : 0); break;
       case db::VariantType::Integer: sqlite3_bind_int64(stmt, index, value->toInt()); break;
       case db::VariantType::Float: sqlite3_bind_double(stmt, index, value->toDouble()); break;
-      case db::VariantType::DateTime: sqlite3_bind_double(stmt, index, value->toDateTime().days()); break;
+      case db::VariantType::DateTime:
+        // Stored counted on continuously, so date arithmetic works before 30/12/1899 too.
+        sqlite3_bind_double(stmt, index, db::Calendar::fromHostDays(value->toDateTime().days()));
+        break;
       case db::VariantType::String:
       case db::VariantType::Blob: {
         const std::string& bytes = value->blobBytes();

@@ -49,6 +49,9 @@ struct HostSession::Impl {
   bool insideBlock() const { return !savepoints.empty(); }
   void beginBlock();
   void endBlock(bool ok);
+  // Ends the transaction the outermost block opened (commits when `ok`), once no block is left.
+  void endBlockTransaction(bool ok);
+  void runAfterBlock();
   // COMMIT / ROLLBACK as statements (also inside a block, where the block goes on afterwards).
   void commitWork();
   void rollbackWork();
@@ -63,6 +66,7 @@ struct HostSession::Impl {
   std::string user;
   sqlite3* db = nullptr;
   bool explicitTransaction = false;
+  bool blockTransaction = false;  // the outermost block opened the transaction
   std::map<std::string, db::Variant, std::less<>> packageState;
   std::vector<std::string> roles;
   std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once the session ends

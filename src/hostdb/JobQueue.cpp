@@ -51,8 +51,8 @@ std::vector<JobInfo> readJobs(HostSession& session, const std::string& where, co
     JobInfo info;
     info.job = value(0).toInt();
     info.logUser = value(1).toString();
-    if (db::Variant v = value(2); !v.isNull()) info.lastDate = db::DateTime(v.toDateTime().days());
-    if (db::Variant v = value(3); !v.isNull()) info.nextDate = db::DateTime(v.toDateTime().days());
+    if (db::Variant v = value(2); !v.isNull()) info.lastDate = v.toDateTime();
+    if (db::Variant v = value(3); !v.isNull()) info.nextDate = v.toDateTime();
     info.broken = value(4).toString() == "Y";
     info.interval = value(5).toString();
     info.what = value(6).toString();
@@ -66,7 +66,11 @@ std::vector<JobInfo> readJobs(HostSession& session, const std::string& where, co
 std::optional<double> evaluateInterval(HostSession& session, const std::string& interval) {
   const std::string text = trim(interval);
   if (text.empty()) return std::nullopt;
-  const db::Variant v = session.queryValue({"SELECT " + text + " FROM DUAL", {}});
+  std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
+  // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses too.
+  if (rs->columns().size() != 1 || !rs->next())
+    throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate (not one date expression)");
+  const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
   if (v.isNull()) return std::nullopt;
   if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
   if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer) return v.toDouble();
@@ -118,7 +122,10 @@ void JobQueue::setBroken(HostSession& session, int64_t job, bool broken, std::op
     throw notAJob(job);
 }
 
-std::string JobQueue::execute(HostSession& session, const JobInfo& info) {
+namespace {
+
+// Runs a job's block in `session`; returns the error text or "".
+std::string execute(HostSession& session, const JobInfo& info) {
   try {
     session.impl().runBlock(asBlock(info.what), {});
     return {};
@@ -127,12 +134,13 @@ std::string JobQueue::execute(HostSession& session, const JobInfo& info) {
   }
 }
 
-namespace {
+// Another session holds the lock a run needs: the job stays due and the next tick runs it.
+bool isBusy(std::string_view message) { return message.substr(0, 9) == "ORA-00054"; }
 
-void recordSuccess(HostSession& session, const JobInfo& info, double started) {
-  const std::optional<double> next = evaluateInterval(session, info.interval);
+// The next date of a successful run, from the interval evaluated before the run; a job without
+// an interval runs once.
+void recordSuccess(HostSession& session, const JobInfo& info, double started, std::optional<double> next) {
   if (!next) {
-    // A job without an interval runs once.
     session.execute({"DELETE FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(info.job)}}});
     return;
   }
@@ -178,60 +186,87 @@ void JobQueue::run(HostSession& session, int64_t job) {
   const std::optional<JobInfo> info = find(session, job);
   if (!info) throw notAJob(job);
   const double started = session.sysdate().days();
-  const std::string error = execute(session, *info);
+  std::optional<double> next;
+  std::string error;
+  try {
+    next = evaluateInterval(session, info->interval);
+  } catch (const db::Error& e) {
+    if (isBusy(e.what())) throw;
+    error = e.what();
+  }
+  if (error.empty()) error = execute(session, *info);
   if (error.empty()) {
-    recordSuccess(session, *info, started);
+    recordSuccess(session, *info, started, next);
     return;
   }
+  if (isBusy(error)) throw db::Error(error);
   // The failure count must survive the rollback of the block that called us.
   session.impl().deferAfterBlock([&session, job] { recordFailure(session, job); });
   throw db::Error("ORA-12011: execution of 1 jobs failed\n" + error);
 }
 
-namespace {
+void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
+  const int64_t job = listed.job;
+  std::unique_ptr<HostSession> session;
+  try {
+    session = database_.connect(listed.logUser.empty() ? "SYS" : listed.logUser);
+    // The claim: under the write lock, the job is checked again and its next date moved on in
+    // the transaction that runs it. A runner that got here second finds it no longer due.
+    session->startTransaction();
+    const std::optional<JobInfo> info = find(*session, job);
+    if (!info || info->broken || !info->nextDate || info->nextDate->days() > database_.now().days()) {
+      session->rollback();
+      return;
+    }
+    const double started = session->sysdate().days();
+    std::optional<double> next;
+    std::string error;
+    try {
+      next = evaluateInterval(*session, info->interval);
+    } catch (const db::Error& e) {
+      if (isBusy(e.what())) throw;
+      error = e.what();
+    }
+    if (error.empty()) {
+      session->execute({"UPDATE IC_JOB_QUEUE SET THIS_DATE = :started, NEXT_DATE = :next_date WHERE JOB = :job",
+                        {{"started", db::Variant(db::DateTime(started))},
+                         {"next_date", db::Variant(db::DateTime(next.value_or(kNeverDate)))},
+                         {"job", db::Variant(job)}}});
+      error = execute(*session, *info);
+    }
+    if (isBusy(error)) throw db::Error(error);
+    if (error.empty()) {
+      recordSuccess(*session, *info, started, next);
+      session->commit();
+      summary.succeeded.push_back(job);
+      return;
+    }
+    session->rollback();
+    session->startTransaction();
+    recordFailure(*session, job);
+    session->commit();
+    summary.failed.emplace_back(job, error);
+  } catch (const db::Error& e) {
+    if (!isBusy(e.what())) throw;
+    if (session && session->inTransaction()) session->rollback();
+    summary.busy.push_back(job);
+  }
+}
 
-// Another session holds the rows a run needs: the job stays due and the next tick runs it.
-bool isBusy(const db::Error& e) { return std::string_view(e.what()).substr(0, 9) == "ORA-00054"; }
-
-}  // namespace
-
-int JobQueue::runDueJobs() {
-  std::vector<int64_t> due;
+JobRunSummary JobQueue::runDueJobs() {
+  JobRunSummary summary;
+  std::vector<JobInfo> due;
   try {
     auto reader = database_.connect("SYS");
-    for (const JobInfo& info : readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
-                                        {{"now", db::Variant(database_.now())}}))
-      due.push_back(info.job);
+    due = readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
+                   {{"now", db::Variant(database_.now())}});
   } catch (const db::Error& e) {
-    if (isBusy(e)) return 0;
-    throw;
+    if (!isBusy(e.what())) throw;
+    summary.queueBusy = true;
+    return summary;
   }
-  int runs = 0;
-  for (int64_t job : due) {
-    try {
-      std::optional<JobInfo> info;
-      {
-        auto reader = database_.connect("SYS");
-        info = find(*reader, job);
-      }
-      if (!info || info->broken || !info->nextDate || info->nextDate->days() > database_.now().days()) continue;
-      auto session = database_.connect(info->logUser.empty() ? "SYS" : info->logUser);
-      const double started = session->sysdate().days();
-      const std::string error = execute(*session, *info);
-      try {
-        if (error.empty()) recordSuccess(*session, *info, started);
-        else recordFailure(*session, job);
-      } catch (const db::Error& e) {
-        if (isBusy(e) || !error.empty()) throw;
-        // An interval that no longer evaluates counts as a failure of the run.
-        recordFailure(*session, job);
-      }
-      ++runs;
-    } catch (const db::Error& e) {
-      if (!isBusy(e)) throw;
-    }
-  }
-  return runs;
+  for (const JobInfo& info : due) runIfDue(info, summary);
+  return summary;
 }
 
 }  // namespace hostdb

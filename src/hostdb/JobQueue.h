@@ -2,10 +2,15 @@
 // The host database's job queue with Oracle's DBMS_JOB semantics, shown to SQL as DBA_JOBS
 // (JOB, LOG_USER, LAST_DATE, THIS_DATE, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT).
 //
-// - A job runs its PL/SQL block ("WHAT") first at NEXT_DATE. After each run its next date is the
-//   value of its INTERVAL expression (an Oracle date expression such as
-//   "(sysdate + (1/24/60) *15)") evaluated when the run ends; a NULL interval removes the job
-//   after a successful run.
+// - A job runs its PL/SQL block ("WHAT") first at NEXT_DATE. After a successful run its next date
+//   is the value of its INTERVAL expression (an Oracle date expression such as
+//   "(sysdate + (1/24/60) *15)") evaluated just before the run started, so a schedule does not
+//   drift by the runs' length; a NULL interval removes the job after a successful run.
+// - Each due run happens once, also with several runners at once: a runner claims the job in
+//   the transaction that runs it (under the write lock, after checking again that it is due) and
+//   moves NEXT_DATE on before the block runs, so the block's own COMMIT commits the claim with
+//   the work. A runner that cannot get the lock (another program holds it longer than the lock
+//   wait) leaves the job due and counts no failure.
 // - A failed run is rolled back and counted in FAILURES; it is retried after 1, 2, 4 ... minutes
 //   (never later than the interval would schedule it), and after 16 failures in a row the job is
 //   broken (BROKEN = 'Y') and no longer run by the runner. A successful run resets FAILURES and
@@ -18,12 +23,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace hostdb {
 
 class HostDatabase;
 class HostSession;
+
+// What one tick of the runner did.
+struct JobRunSummary {
+  std::vector<int64_t> succeeded;                        // jobs that ran without error
+  std::vector<std::pair<int64_t, std::string>> failed;  // jobs whose run failed, with the error
+  std::vector<int64_t> busy;  // due jobs left due because the database was busy
+  bool queueBusy = false;     // the queue itself could not be read: nothing was run
+  int runs() const { return static_cast<int>(succeeded.size() + failed.size()); }
+};
 
 struct JobInfo {
   int64_t job = 0;
@@ -57,13 +72,13 @@ public:
   std::vector<JobInfo> list(HostSession& session);
 
   // The runner: runs every job that is not broken and whose NEXT_DATE is at or before the server
-  // clock, each in a new session of its LOG_USER, committing its work. Returns the number of runs.
+  // clock, each in a new session of its LOG_USER, committing its work, and says what it did.
   // The demo host calls it from a timer; tests call it with a fixed server clock.
-  int runDueJobs();
+  JobRunSummary runDueJobs();
 
 private:
-  // Runs a job's block in `session` and records the outcome; returns the error text or "".
-  std::string execute(HostSession& session, const JobInfo& info);
+  // Runs one due job if it is still due once this runner holds the lock.
+  void runIfDue(const JobInfo& listed, JobRunSummary& summary);
 
   HostDatabase& database_;
 };

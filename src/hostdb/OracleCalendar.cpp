@@ -14,31 +14,6 @@ namespace hostdb {
 
 namespace {
 
-// Days from 1970-01-01 to a civil date (proleptic Gregorian).
-int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<int64_t>(doe) - 719468;
-}
-
-void civilFromDays(int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t y = static_cast<int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
-}
-
-constexpr int64_t kEpochOffset = 25569;  // 1970-01-01 as a day number since 1899-12-30
-
 const std::array<const char*, 12> kMonths = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
                                              "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
                                              "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
@@ -133,46 +108,24 @@ std::string number(int64_t v, int width, bool fill) {
 }  // namespace
 
 double OracleCalendar::fromDate(int year, int month, int day) {
-  return static_cast<double>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                             kEpochOffset);
+  return static_cast<double>(db::Calendar::dayNumber(year, month, day));
 }
 
-double OracleCalendar::fromCivil(const CivilDateTime& t) {
-  const double ms = ((t.hour * 60.0 + t.minute) * 60.0 + t.second) * 1000.0 + t.millisecond;
-  return fromDate(t.year, t.month, t.day) + ms / 86400000.0;
-}
+double OracleCalendar::fromCivil(const CivilDateTime& t) { return db::Calendar::fromCivil(t); }
 
-CivilDateTime OracleCalendar::toCivil(double days) {
-  CivilDateTime t;
-  double whole = std::floor(days);
-  int64_t ms = std::llround((days - whole) * 86400000.0);
-  if (ms >= 86400000) {
-    whole += 1;
-    ms -= 86400000;
-  }
-  civilFromDays(static_cast<int64_t>(whole) - kEpochOffset, t.year, t.month, t.day);
-  t.millisecond = static_cast<int>(ms % 1000);
-  int64_t secs = ms / 1000;
-  t.second = static_cast<int>(secs % 60);
-  t.minute = static_cast<int>((secs / 60) % 60);
-  t.hour = static_cast<int>(secs / 3600);
-  return t;
-}
+CivilDateTime OracleCalendar::toCivil(double days) { return db::Calendar::toCivil(days); }
 
-int OracleCalendar::daysInMonth(int year, int month) {
-  static const int dim[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-  return dim[(month - 1) % 12];
-}
+int OracleCalendar::daysInMonth(int year, int month) { return db::Calendar::daysInMonth(year, month); }
 
 int OracleCalendar::dayOfWeek(double days) {
-  // Day 0 (30/12/1899) was a Saturday.
-  int64_t d = static_cast<int64_t>(std::floor(days));
-  int r = static_cast<int>(((d % 7) + 7 + 6) % 7);  // 0 = Sunday
-  return r + 1;
+  db::Calendar::checkRange(days);
+  return db::Calendar::dayOfWeek(static_cast<int64_t>(std::floor(days)));
 }
 
-double OracleCalendar::truncDay(double days) { return std::floor(days); }
+double OracleCalendar::truncDay(double days) {
+  db::Calendar::checkRange(days);
+  return std::floor(days);
+}
 
 std::optional<double> OracleCalendar::trunc(double days, std::string_view format) {
   std::string f = TextCase::upper(std::string(format));
@@ -217,6 +170,7 @@ double OracleCalendar::nextDay(double days, int weekday) {
   const int current = dayOfWeek(days);
   int ahead = (weekday - current + 7) % 7;
   if (ahead == 0) ahead = 7;
+  db::Calendar::checkRange(days + ahead);
   return days + ahead;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // Date arithmetic of the stand-in's Oracle functions on day numbers: whole days since 30/12/1899
-// plus the fraction of the day, the same count as db::DateTime, so a DATE column's value can be
-// handed to the library as it is stored.
+// plus the fraction of the day, counted on continuously also before that day (db::Calendar does
+// the calendar; the session converts to db::DateTime's way at its boundary). Every function
+// throws db::Error (ORA-01841) for a time outside the years 1 to 9999, as Oracle refuses one.
 //
 // Territory conventions of the stand-in (those of a Brazilian host database):
 // - day numbers in NEXT_DAY and TO_CHAR 'D' count from 1 = Sunday to 7 = Saturday, so
 //   NEXT_DAY(d, 7) is the next Saturday after d;
 // - TRUNC(d, 'D') goes back to Sunday; month and day names in TO_CHAR are Portuguese.
+
+#include "db/Calendar.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,10 +18,7 @@
 
 namespace hostdb {
 
-struct CivilDateTime {
-  int year = 1899, month = 12, day = 30;
-  int hour = 0, minute = 0, second = 0, millisecond = 0;
-};
+using CivilDateTime = db::CivilTime;
 
 class OracleCalendar {
 public:

@@ -80,6 +80,8 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
     text = "ORA-01115: IO error reading or writing the database (" + std::string(m) + ")";
   else if (primary == SQLITE_TOOBIG)
     text = "ORA-01401: inserted value too large for column";
+  else if (m.find("parser stack overflow") != std::string_view::npos)
+    text = "ORA-00900: invalid SQL statement (nested too deeply for the parser)";
   else if (m.find("syntax error") != std::string_view::npos || m.find("incomplete input") != std::string_view::npos)
     text = "ORA-00900: invalid SQL statement (" + std::string(m) + ")";
   else if (primary == SQLITE_CONSTRAINT)

@@ -1,5 +1,6 @@
 #include "hostdb/SqlFunctions.h"
 
+#include "db/Calendar.h"
 #include "db/Error.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
@@ -109,7 +110,9 @@ void resultVariant(sqlite3_context* ctx, const db::Variant& v) {
     case db::VariantType::Bool: sqlite3_result_int(ctx, v.toBool() ? 1 : 0); break;
     case db::VariantType::Integer: sqlite3_result_int64(ctx, v.toInt()); break;
     case db::VariantType::Float: sqlite3_result_double(ctx, v.toDouble()); break;
-    case db::VariantType::DateTime: sqlite3_result_double(ctx, v.toDateTime().days()); break;
+    case db::VariantType::DateTime:
+      sqlite3_result_double(ctx, db::Calendar::fromHostDays(v.toDateTime().days()));
+      break;
     case db::VariantType::String: resultText(ctx, v.toString()); break;
     case db::VariantType::Blob: {
       const std::string& b = v.blobBytes();
@@ -198,8 +201,10 @@ void fnLastDay(sqlite3_context* ctx, int, Args argv) {
 void fnAddMonths(sqlite3_context* ctx, int, Args argv) {
   guarded(ctx, [&] {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
-    const int months = static_cast<int>(std::trunc(numberArg(argv[1])));
-    sqlite3_result_double(ctx, OracleCalendar::addMonths(*dateArg(argv[0]), months));
+    const double months = std::trunc(numberArg(argv[1]));
+    // More months than the years 1 to 9999 hold leave the range whatever the date.
+    if (!(std::fabs(months) <= 12.0 * db::Calendar::kLastYear)) throw db::Calendar::outOfRange();
+    sqlite3_result_double(ctx, OracleCalendar::addMonths(*dateArg(argv[0]), static_cast<int>(months)));
   });
 }
 
@@ -436,6 +441,25 @@ void fnChr(sqlite3_context* ctx, int, Args argv) {
   resultText(ctx, s);
 }
 
+// REPLACE(text, search[, replacement]): Oracle removes the search text when the replacement is
+// NULL (an empty text is NULL) and returns the text unchanged when the search text is NULL.
+void fnReplace(sqlite3_context* ctx, int argc, Args argv) {
+  if (isNull(argv[0])) return sqlite3_result_null(ctx);
+  const std::string text = textOf(argv[0]);
+  const std::string search = textOf(argv[1]);
+  if (search.empty()) return resultText(ctx, text);
+  const std::string by = argc > 2 ? textOf(argv[2]) : std::string();
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(search); at != std::string::npos; at = text.find(search, from)) {
+    out.append(text, from, at - from);
+    out += by;
+    from = at + search.size();
+  }
+  out.append(text, from, std::string::npos);
+  resultText(ctx, out);
+}
+
 struct FunctionDef {
   const char* name;
   int args;
@@ -460,6 +484,7 @@ const FunctionDef kFunctions[] = {
     {"lpad", 3, fnLpad, true},              {"rpad", 2, fnRpad, true},
     {"rpad", 3, fnRpad, true},              {"concat", 2, fnConcat, true},
     {"mod", 2, fnMod, true},                {"chr", 1, fnChr, true},
+    {"replace", 2, fnReplace, true},        {"replace", 3, fnReplace, true},
 };
 
 }  // namespace

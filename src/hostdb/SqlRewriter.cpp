@@ -1,5 +1,6 @@
 #include "hostdb/SqlRewriter.h"
 
+#include "db/Error.h"
 #include "hostdb/ProcedureRegistry.h"
 
 #include <algorithm>
@@ -145,6 +146,11 @@ struct SqlRewriter::Context {
   }
 };
 
+db::Error SqlRewriter::nestedTooDeeply() {
+  return db::Error("ORA-00900: invalid SQL statement (nested more than " + std::to_string(kMaxNesting) +
+                   " levels deep in parentheses, CASE or signs)");
+}
+
 SqlRewriter::SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType)
     : registry_(registry), columnType_(std::move(columnType)) {}
 
@@ -179,11 +185,19 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   c.depth.assign(c.sig.size(), 0);
   std::vector<std::size_t> open;
   int depth = 0;
+  // The analysis recurses once per level of parentheses, CASE and unary signs: a statement nested
+  // deeper than any real one is refused before it can exhaust the stack.
+  std::size_t signs = 0;              // unary signs in a row before the current token
+  std::vector<std::size_t> heldSigns;  // the signs before each open level, which nest it further
+  std::size_t held = 0;
   for (std::size_t p = 0; p < c.sig.size(); ++p) {
     c.depth[p] = depth;
     const SqlToken& t = c.at(p);
+    const bool unary = (t.isSymbol("-") || t.isSymbol("+")) && (p == 0 || !c.endsOperand(p - 1));
     if (t.isSymbol("(") || t.isWord("CASE")) {
       open.push_back(p);
+      heldSigns.push_back(signs);
+      held += signs;
       if (t.isSymbol("(")) ++depth;
     } else if ((t.isSymbol(")") || t.isWord("END")) && !open.empty()) {
       // CASE closes with END, ( with ); mismatches are left to SQLite's parser.
@@ -192,12 +206,16 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
         c.partner[p] = open.back();
         c.partner[open.back()] = p;
         open.pop_back();
+        held -= heldSigns.back();
+        heldSigns.pop_back();
       }
       if (paren) {
         --depth;
         c.depth[p] = depth;
       }
     }
+    signs = unary ? signs + 1 : 0;
+    if (open.size() + held + signs > kMaxNesting) throw nestedTooDeeply();
   }
 
   RewrittenSql out;
@@ -210,6 +228,7 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   if (out.kind == StatementKind::Query || out.kind == StatementKind::Dml || out.kind == StatementKind::Other)
     analyseSelectLists(c, out);
   rewriteConcatenation(c);
+  rewriteOrderBy(c);
   rewriteTokens(c);
   for (const auto& [p, alias] : c.aliases) c.at(p).suffix += alias;
   out.sql = SqlTokenizer::join(c.tokens);
@@ -286,28 +305,84 @@ void SqlRewriter::rewriteTokens(Context& c) const {
   }
 }
 
+namespace {
+
+bool isAdditive(const SqlToken& t) { return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("||"); }
+
+}  // namespace
+
+// || has the precedence of + and - (left to right), * and / bind tighter: in the run of terms
+// joined by + - || around each ||, "t1 + t2 || t3 - t4 || t5" becomes
+// ora_concat(ora_concat(t1 + t2, t3) - t4, t5).
 void SqlRewriter::rewriteConcatenation(Context& c) const {
   const std::size_t n = c.size();
-  std::size_t chainStart = Context::kNone;  // first position of the current chain's first operand
-  std::size_t chainEnd = Context::kNone;    // last position of its last operand
-  auto close = [&] {
-    if (chainStart == Context::kNone) return;
-    c.at(chainStart).prefix.insert(0, "ora_concat(");
-    c.at(chainEnd).suffix += ")";
-    chainStart = chainEnd = Context::kNone;
+  // A binary operator between two operands at the run's level.
+  auto binary = [&](std::size_t q) {
+    const SqlToken& t = c.at(q);
+    if (!(isAdditive(t) || t.isSymbol("*") || t.isSymbol("/"))) return false;
+    return q > 0 && c.endsOperand(q - 1);
   };
-  for (std::size_t p = 0; p < n; ++p) {
-    if (!c.at(p).isSymbol("||") || p == 0 || p + 1 >= n) continue;
-    const std::size_t leftStart = c.operandStart(p - 1);
-    const std::size_t rightEnd = c.operandEnd(p + 1);
-    if (chainEnd != p - 1) {
-      close();
-      chainStart = leftStart;
+  std::vector<std::size_t> done;  // first positions of the runs already rewritten
+  for (std::size_t p = 1; p + 1 < n; ++p) {
+    if (!c.at(p).isSymbol("||")) continue;
+    // The run's first position: back over operands and the binary operators between them.
+    std::size_t first = c.operandStart(p - 1);
+    for (;;) {
+      while (first > 0 && (c.at(first - 1).isSymbol("-") || c.at(first - 1).isSymbol("+")) &&
+             (first == 1 || !c.endsOperand(first - 2)))
+        --first;  // unary signs
+      if (first < 2 || !binary(first - 1)) break;
+      first = c.operandStart(first - 2);
     }
-    c.at(p).text = ",";
-    chainEnd = rightEnd;
+    if (std::find(done.begin(), done.end(), first) != done.end()) continue;
+    done.push_back(first);
+    // Along the run: the additive operators at its level and where each term ends.
+    std::vector<std::size_t> ops;
+    std::size_t q = first;
+    std::size_t last = c.operandEnd(q);
+    while (last + 2 < n && binary(last + 1)) {
+      if (isAdditive(c.at(last + 1))) ops.push_back(last + 1);
+      q = last + 2;
+      last = c.operandEnd(q);
+    }
+    ops.push_back(last + 1);  // the end of the run closes the last term
+    std::string opens;
+    for (std::size_t k = 0; k + 1 < ops.size(); ++k) {
+      if (!c.at(ops[k]).isSymbol("||")) continue;
+      opens += "ora_concat(";
+      c.at(ops[k]).text = ",";
+      c.at(ops[k + 1] - 1).suffix += ")";
+    }
+    c.at(first).prefix.insert(0, opens);
   }
-  close();
+}
+
+// Oracle sorts NULLs last in ascending and first in descending order, SQLite the other way: each
+// ORDER BY item without NULLS FIRST/LAST gets the one Oracle implies.
+void SqlRewriter::rewriteOrderBy(Context& c) const {
+  const std::size_t n = c.size();
+  for (std::size_t p = 0; p + 2 < n; ++p) {
+    if (!c.at(p).isWord("ORDER") || !c.at(p + 1).isWord("BY")) continue;
+    const int level = c.depth[p];
+    std::size_t last = p + 2;
+    for (; last < n; ++last) {
+      const SqlToken& t = c.at(last);
+      if ((t.isSymbol("(") || t.isWord("CASE")) && c.partner[last] != Context::kNone) {
+        last = c.partner[last];
+        continue;
+      }
+      if (t.isSymbol(")") || t.isSymbol(";") || c.depth[last] < level ||
+          isOneOf(t, {"UNION", "INTERSECT", "EXCEPT", "MINUS", "FOR", "OFFSET", "FETCH", "LIMIT"}))
+        break;
+    }
+    if (last == p + 2) continue;
+    for (auto [a, b] : c.splitCommas(p + 2, last - 1)) {
+      if (a > b) continue;
+      if (b > a && c.at(b - 1).isWord("NULLS")) continue;
+      c.at(b).suffix += c.at(b).isWord("DESC") ? " NULLS FIRST" : " NULLS LAST";
+    }
+    p = last - 1;
+  }
 }
 
 void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {

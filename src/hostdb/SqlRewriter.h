@@ -6,7 +6,9 @@
 //   INTERVAL 'n' HOUR|MINUTE|SECOND|DAY -> the same span in days, e.g. (1/24.0)
 //   DELETE table WHERE ...        -> DELETE FROM table WHERE ...
 //   a / b                         -> a *1.0/ b        (Oracle divides as decimals, SQLite as integers)
-//   a || b || c                   -> ora_concat(a, b, c)  (NULL concatenates as empty text)
+//   a || b + c || d               -> ora_concat(ora_concat(a, b) + c, d)  (|| ranks with + and -;
+//                                    NULL concatenates as empty text)
+//   ORDER BY x, y DESC            -> ORDER BY x NULLS LAST, y DESC NULLS FIRST  (Oracle's NULL order)
 //   ''                            -> NULL             (Oracle stores an empty text as NULL)
 //   GREATEST, LEAST, MINUS        -> max, min, EXCEPT
 //   pkg.function[(args)]          -> ora_call('SCHEMA.PKG.FUNCTION', args)  for registered functions
@@ -19,7 +21,8 @@
 // ("select sysdate from dual" has the column SYSDATE).
 
 #include "db/Connection.h"
-#include "hostdb/SqlToken.h"
+#include "db/Error.h"
+#include "oraclesql/SqlToken.h"
 
 #include <functional>
 #include <string>
@@ -28,6 +31,10 @@
 #include <vector>
 
 namespace hostdb {
+
+// The tokenizer is shared with the server backend.
+using oraclesql::SqlToken;
+using oraclesql::SqlTokenizer;
 
 class ProcedureRegistry;
 
@@ -51,7 +58,12 @@ public:
 
   SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType);
 
+  // Throws db::Error (ORA-00900) for a statement nested deeper than kMaxNesting.
   RewrittenSql rewrite(std::string_view sql) const;
+
+  // Levels of parentheses, CASE and unary signs a statement may nest.
+  static constexpr std::size_t kMaxNesting = 200;
+  static db::Error nestedTooDeeply();
 
   static StatementKind classify(const std::vector<SqlToken>& tokens);
 
@@ -61,6 +73,7 @@ private:
   db::FieldType inferPrimary(const Context& c, std::size_t first, std::size_t last) const;
   void rewriteTokens(Context& c) const;
   void rewriteConcatenation(Context& c) const;
+  void rewriteOrderBy(Context& c) const;
   void analyseSelectLists(Context& c, RewrittenSql& out) const;
 
   const ProcedureRegistry& registry_;

@@ -75,6 +75,9 @@ public:
   // integer.
   int languageParameter() const;
 
+  // The library's settings as read at creation (or given in the environment).
+  const LibrarySettings& settings() const { return settings_; }
+
 private:
   Environment environment_;
   LibrarySettings settings_;

@@ -2,7 +2,9 @@
 
 #include "session/IniFile.h"
 
+#include <charconv>
 #include <cstdlib>
+#include <stdexcept>
 #include <system_error>
 
 namespace session {
@@ -25,6 +27,14 @@ LibrarySettings LibrarySettings::load(const std::filesystem::path& path) {
   read("UserName", settings.userName);
   read("Password", settings.password);
   read("RolePassword", settings.rolePassword);
+  if (auto v = ini.value("VizodiruRID", "ConnectTimeout")) {
+    long seconds = 0;
+    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 1 || seconds > 3600)
+      throw std::runtime_error(
+          "ConnectTimeout de [VizodiruRID] deve ser um número inteiro de segundos entre 1 e 3600");
+    settings.apiConnectTimeoutMs = seconds * 1000;
+  }
   return settings;
 }
 

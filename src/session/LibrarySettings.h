@@ -3,13 +3,16 @@
 // connection by itself (normally it adopts the host's). The passwords among them are secrets:
 // nothing in the library logs, shows or puts them into an error text.
 //
-// The file is an INI file with one section:
+// The file is an INI file:
 //
 //   [Database]
 //   ServerName=<network alias of the database server>
 //   UserName=<database user>
 //   Password=<that user's password>
 //   RolePassword=<password of the role KOVRA_USER>
+//
+//   [VizodiruRID]
+//   ConnectTimeout=<seconds the slaughter-data API client waits for a connection; 30>
 //
 // It is found through the environment variable IC_LIBRARY_CONFIG, or else as "integracao.ini"
 // beside the host's executable. A missing file or a missing key leaves the built-in default
@@ -30,6 +33,7 @@ public:
   std::string userName;
   std::string password;
   std::string rolePassword;
+  long apiConnectTimeoutMs = 30000;
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
   // kFileName in hostDirectory.

@@ -65,6 +65,11 @@ void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo& intf, std::
   if (find(intf)) {
     reject("RegisterInterface", "interface " + std::string(intf.name) + " is already registered");
   }
+  // A GUID names one interface: a second one would be found in place of the first.
+  if (const InterfaceEntry* other = findByGuid(intf.guid)) {
+    reject("RegisterInterface", "interface " + std::string(intf.name) + " has the GUID of " +
+                                    std::string(other->info->name));
+  }
   RegistrationLog& log = RegistrationLog::instance();
   InterfaceEntry& e = interfaces_.emplace_back();
   e.info = &intf;

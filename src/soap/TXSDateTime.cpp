@@ -1,6 +1,8 @@
 #include "soap/TXSDateTime.h"
 
-#include <cmath>
+#include "db/Calendar.h"
+#include "db/Error.h"
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -8,41 +10,9 @@ namespace soap {
 
 namespace {
 
-constexpr long long kMsPerDay = 86400000;
-constexpr long long kUnixEpochHostDay = 25569;   // 01/01/1970 counted from 30/12/1899
-
-long long daysFromCivil(long long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const long long era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = unsigned(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + (long long)doe - 719468;
-}
-
-void civilFromDays(long long z, int& year, int& month, int& day) {
-  z += 719468;
-  const long long era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = unsigned(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const long long y = (long long)yoe + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = int(doy - (153 * mp + 2) / 5 + 1);
-  month = int(mp < 10 ? mp + 3 : mp - 9);
-  year = int(y + (month <= 2));
-}
-
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int daysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : days[m - 1];
-}
-
 void checkCivil(const db::CivilTime& t) {
   bool ok = t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-            t.day <= daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
+            t.day <= db::Calendar::daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
             t.minute <= 59 && t.second >= 0 && t.second <= 59 && t.millisecond >= 0 &&
             t.millisecond <= 999;
   if (!ok) throw std::invalid_argument("date or time out of range");
@@ -82,31 +52,18 @@ void TXSDateTime::setUtcOffsetMinutes(std::optional<int> minutes) {
   offset_ = minutes;
 }
 
-db::DateTime TXSDateTime::toDateTime() const {
-  const long long day = daysFromCivil(civil_.year, unsigned(civil_.month), unsigned(civil_.day)) +
-                        kUnixEpochHostDay;
-  const long long ms = ((civil_.hour * 60LL + civil_.minute) * 60 + civil_.second) * 1000 +
-                       civil_.millisecond;
-  const double fraction = double(ms) / double(kMsPerDay);
-  // Before day 0 the host counts the day backwards and the time forwards: -1.25 is 29/12/1899 06:00.
-  return db::DateTime(day >= 0 ? double(day) + fraction : double(day) - fraction);
-}
+db::DateTime TXSDateTime::toDateTime() const { return db::DateTime::fromCivil(civil_); }
 
 void TXSDateTime::setDateTime(db::DateTime value) {
-  const double v = value.days();
-  if (!std::isfinite(v)) throw std::invalid_argument("date-time is not a number");
-  long long day = (long long)std::trunc(v);
-  long long ms = std::llround(std::fabs(v - double(day)) * double(kMsPerDay));
-  if (ms >= kMsPerDay) {   // rounded up to midnight: the next calendar day
-    ms -= kMsPerDay;
-    day += 1;
-  }
+  // Refused before any conversion: a day number past the years 1 to 9999 has no civil date.
+  const std::invalid_argument outOfRange("date-time out of range (years 1 to 9999)");
+  if (!db::Calendar::inRange(db::Calendar::fromHostDays(value.days()))) throw outOfRange;
   db::CivilTime t;
-  civilFromDays(day - kUnixEpochHostDay, t.year, t.month, t.day);
-  t.hour = int(ms / 3600000);
-  t.minute = int(ms / 60000 % 60);
-  t.second = int(ms / 1000 % 60);
-  t.millisecond = int(ms % 1000);
+  try {
+    t = value.toCivil();
+  } catch (const db::Error&) {
+    throw outOfRange;  // the last millisecond of 9999 rounded up to the year 10000
+  }
   setCivil(t);
 }
 

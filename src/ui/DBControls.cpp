@@ -3,17 +3,28 @@
 #include "ui/DbGrid.h"
 #include "ui/FieldDataLink.h"
 #include "ui/HandlerGuard.h"
+#include "ui/NumberText.h"
 
 #include "db/Field.h"
 #include "db/Query.h"
 
 #include <QFocusEvent>
+
+#include <cmath>
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace ui {
 namespace {
 
-QString fieldText(db::Field* f) { return f ? QString::fromStdString(f->asString()) : QString(); }
+bool numeric(const db::Field* f) {
+  return f && (f->type() == db::FieldType::Float || f->type() == db::FieldType::Integer);
+}
+
+QString fieldText(db::Field* f) {
+  if (!f) return {};
+  return numeric(f) ? NumberText::show(f->value()) : QString::fromStdString(f->asString());
+}
 
 // Focus that leaves for a popup (a context menu) or another window does not leave the control.
 bool leavesControl(QFocusEvent* e) {
@@ -53,14 +64,43 @@ void DBEdit::refresh() {
   loading_ = true;
   setText(fieldText(link_->field()));
   setModified(false);
+  setFieldMessage({});
   loading_ = false;
 }
 
+void DBEdit::revert() { refresh(); }
+
+void DBEdit::setFieldMessage(const QString& message) {
+  if (message == fieldMessage_) return;
+  fieldMessage_ = message;
+  setToolTip(message);
+  setStyleSheet(message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid rgb(200,0,0); }"));
+  if (!message.isEmpty() && isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+}
+
 void DBEdit::updateRecord() {
-  if (!isModified() || !link_->field()) return;
-  const std::string text = this->text().toStdString();
-  link_->write([&](db::Field& f) { f.setAsString(text); });
+  db::Field* field = link_->field();
+  if (!isModified() || !field) return;
+  if (numeric(field) && !text().trimmed().isEmpty()) {
+    const std::optional<double> number = NumberText::read(text());
+    if (!number) {
+      setFieldMessage(NumberText::unreadableMessage());
+      throw UnreadableInput(this);
+    }
+    link_->write([&](db::Field& f) {
+      if (f.type() == db::FieldType::Integer && std::floor(*number) == *number) f.setAsInteger(int64_t(*number));
+      else f.setAsFloat(*number);
+    });
+    // The number as the plant writes it ("3.5" typed shows "3,5").
+    loading_ = true;
+    setText(fieldText(field));
+    loading_ = false;
+  } else {
+    const std::string text = this->text().toStdString();
+    link_->write([&](db::Field& f) { f.setAsString(text); });
+  }
   setModified(false);
+  setFieldMessage({});
 }
 
 void DBEdit::focusOutEvent(QFocusEvent* event) {

@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "db/Error.h"
 
 namespace ui {
 
-// A single-line edit of a field (the host's DBEdit).
+// A single-line edit of a field (the host's DBEdit). A numeric field is shown and read in the
+// plant's way (NumberText: "7,5"); a text that is not a number is refused with a short message on
+// the edit (UnreadableInput), and the edit keeps it for the user to correct.
 class DBEdit : public QLineEdit, public DataAwareControl, public FieldBinding {
   Q_OBJECT
 public:
@@ -27,6 +30,10 @@ public:
 
   QWidget* widget() override { return this; }
   void updateRecord() override;
+  // Shows the field's value again, dropping what was typed.
+  void revert();
+  // The message about the text last refused; empty when the text was read.
+  QString fieldMessage() const { return fieldMessage_; }
 
 protected:
   void focusOutEvent(QFocusEvent* event) override;
@@ -34,7 +41,20 @@ protected:
 
 private:
   void refresh();
+  void setFieldMessage(const QString& message);
   bool loading_ = false;
+  QString fieldMessage_;
+};
+
+// A typed text that a control could not read into its field (a silent stop: the control showed
+// its own message). The window's close gives the field's value back and goes on.
+class UnreadableInput : public db::Abort {
+public:
+  explicit UnreadableInput(DBEdit* control) : control_(control) {}
+  DBEdit* control() const { return control_; }
+
+private:
+  DBEdit* control_;
 };
 
 // A field shown as read-only text (the host's DBText).

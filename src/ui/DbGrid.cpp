@@ -1,5 +1,7 @@
 #include "ui/DbGrid.h"
 
+#include "ui/ColouredHeader.h"
+
 #include "ui/HandlerGuard.h"
 #include "ui/Style.h"
 
@@ -47,6 +49,7 @@ DbGrid::DbGrid(const QString& name, QWidget* parent, Kind kind)
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setHorizontalHeader(new ColouredHeader(Qt::Horizontal, this));
   horizontalHeader()->setSectionsClickable(true);
   horizontalHeader()->setHighlightSections(false);
   horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 
 namespace ui {
@@ -42,14 +43,40 @@ struct BoxTexts {
   const char* cancel;
 };
 
-const BoxTexts& boxTexts() {
+std::vector<QString>& translations(int language) {
+  static std::vector<QString> known[2];
+  return known[language == 2 ? 0 : 1];
+}
+
+// The language a box's text is written in: the active one when the text is a known translation
+// into it, Portuguese otherwise.
+int languageOf(const QString& text) {
+  const int language = activeLanguage();
+  if (language != 2 && language != 3) return 1;
+  for (const QString& known : translations(language))
+    if (!known.isEmpty() && text.startsWith(known)) return language;
+  return 1;
+}
+
+const BoxTexts& boxTexts(const QString& text) {
   static const BoxTexts texts[3] = {
       {"Aviso", "Informação", "Erro", "Confirmação", "&Sim", "&Não", "Cancelar"},
       {"Aviso", "Información", "Error", "Confirmación", "&Sí", "&No", "Cancelar"},
       {"Warning", "Information", "Error", "Confirm", "&Yes", "&No", "Cancel"},
   };
-  int language = activeLanguage();
-  return texts[(language >= 1 && language <= 3) ? language - 1 : 0];
+  return texts[languageOf(text) - 1];
+}
+
+QString boxTitle(const QString& text, MessageIcon icon) {
+  const BoxTexts& t = boxTexts(text);
+  switch (icon) {
+    case MessageIcon::Warning: return QString::fromUtf8(t.warning);
+    case MessageIcon::Information: return QString::fromUtf8(t.information);
+    case MessageIcon::Error: return QString::fromUtf8(t.error);
+    case MessageIcon::Question: return QString::fromUtf8(t.confirm);
+    case MessageIcon::None: break;
+  }
+  return QGuiApplication::applicationDisplayName();
 }
 
 ModalResult closingAnswer(MessageButtons buttons) {
@@ -62,17 +89,16 @@ ModalResult closingAnswer(MessageButtons buttons) {
 }
 
 ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons buttons) {
-  const BoxTexts& t = boxTexts();
+  const BoxTexts& t = boxTexts(text);
   QMessageBox box;
-  QString caption;
   switch (icon) {
-    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); caption = t.warning; break;
-    case MessageIcon::Information: box.setIcon(QMessageBox::Information); caption = t.information; break;
-    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); caption = t.error; break;
-    case MessageIcon::Question: box.setIcon(QMessageBox::Question); caption = t.confirm; break;
-    case MessageIcon::None: caption = QGuiApplication::applicationDisplayName(); break;
+    case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MessageIcon::None: break;
   }
-  box.setWindowTitle(caption);
+  box.setWindowTitle(boxTitle(text, icon));
   box.setText(text);
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
@@ -109,7 +135,7 @@ ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons button
 
 ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons) {
   Script& s = script();
-  ShownMessage shown{text, icon, buttons, ModalResult::None, false};
+  ShownMessage shown{text, icon, buttons, ModalResult::None, false, boxTitle(text, icon)};
   if (s.on) {
     if (buttons == MessageButtons::Ok && (s.answers.empty() || s.answers.front() != ModalResult::Ok)) {
       shown.answer = ModalResult::Ok;
@@ -139,6 +165,12 @@ bool Dialogs::confirm(const QString& text) {
 }
 ModalResult Dialogs::confirmYesNoCancel(const QString& text) {
   return message(text, MessageIcon::Question, MessageButtons::YesNoCancel);
+}
+
+void Dialogs::noteTranslation(int language, const QString& text) {
+  if (language != 2 && language != 3) return;
+  std::vector<QString>& known = translations(language);
+  if (std::find(known.begin(), known.end(), text) == known.end()) known.push_back(text);
 }
 
 void Dialogs::setScripted(bool on) {

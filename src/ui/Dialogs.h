@@ -21,6 +21,7 @@ struct ShownMessage {
   MessageButtons buttons = MessageButtons::Ok;
   ModalResult answer = ModalResult::None;
   bool scriptedAnswer = false;  // false when the queue was empty and the default answer was taken
+  QString title;                // the box's caption, in the language of its text
 };
 
 class Dialogs {
@@ -34,6 +35,11 @@ public:
   static void error(const QString& text);        // error icon, OK
   static bool confirm(const QString& text);      // question, Yes/No: true for Yes
   static ModalResult confirmYesNoCancel(const QString& text);
+
+  // A text that a translation table holds in Spanish (2) or English (3). A box shows its caption
+  // and buttons in the active language only for a text in that language (or one that begins with
+  // such a text); any other text is the Portuguese original, and its box stays Portuguese too.
+  static void noteTranslation(int language, const QString& text);
 
   // --- Test seam -------------------------------------------------------------------------
   // In scripted mode no box is shown. A box with only OK answers OK by itself; a question takes

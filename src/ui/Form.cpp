@@ -9,6 +9,7 @@
 #include "db/ScopeExit.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -54,9 +55,26 @@ ModalResult Form::showModal() {
   modalResult_ = ModalResult::None;
   showingModal_ = true;
   db::ScopeExit reset([this] { showingModal_ = false; });
-  exec();
+  // QDialog::exec starts its loop only once show() returns, and FormShow lets pending events run:
+  // a close that came in meanwhile (Esc typed early, a queued close) would leave an invisible
+  // window whose loop nothing ends. The loop here is entered only while the window is visible.
+  const bool wasModal = testAttribute(Qt::WA_ShowModal);
+  setAttribute(Qt::WA_ShowModal, true);
+  show();
+  if (isVisible()) {
+    QEventLoop loop;
+    modalLoop_ = &loop;
+    db::ScopeExit leave([this] { modalLoop_ = nullptr; });
+    loop.exec(QEventLoop::DialogExec);
+  }
+  setAttribute(Qt::WA_ShowModal, wasModal);
   if (modalResult_ == ModalResult::None) modalResult_ = ModalResult::Cancel;
   return modalResult_;
+}
+
+void Form::setVisible(bool visible) {
+  QDialog::setVisible(visible);
+  if (!visible && modalLoop_) modalLoop_->exit();
 }
 
 void Form::setModalResult(ModalResult result) {

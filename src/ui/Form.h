@@ -17,6 +17,7 @@
 
 #include <utility>
 
+class QEventLoop;
 class QKeyEvent;
 
 namespace ui {
@@ -41,6 +42,8 @@ public:
   // the window was closed without one).
   ModalResult showModal();
   bool isShowingModal() const { return showingModal_; }
+  // True once the window waits in its modal loop (its FormShow has run to the end).
+  bool isInModalLoop() const { return modalLoop_ != nullptr; }
   ModalResult modalResult() const { return modalResult_; }
   // On a window shown modally, any result other than None closes it through the ordinary close
   // sequence (FormCloseQuery and FormClose run; a refused close resets the result to None).
@@ -90,6 +93,7 @@ protected:
   bool event(QEvent* event) override;
 
 public slots:
+  void setVisible(bool visible) override;  // hiding ends the modal loop
   void reject() override;  // the platform's "close" gestures go through the close sequence
   void accept() override;  // sets the modal result OK
 
@@ -98,6 +102,7 @@ private:
 
   ModalResult modalResult_ = ModalResult::None;
   bool showingModal_ = false;
+  QEventLoop* modalLoop_ = nullptr;
   bool created_ = false;
   bool destroyed_ = false;
   bool keyPreview_ = false;

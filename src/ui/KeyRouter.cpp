@@ -9,14 +9,23 @@
 
 namespace ui {
 
-void KeyRouter::ensureInstalled() {
+namespace {
+QPointer<KeyRouter>& installedRouter() {
   static QPointer<KeyRouter> router;
+  return router;
+}
+}  // namespace
+
+void KeyRouter::ensureInstalled() {
+  QPointer<KeyRouter>& router = installedRouter();
   if (router) return;
   QCoreApplication* app = QCoreApplication::instance();
   if (!app) return;
   router = new KeyRouter(app);
   app->installEventFilter(router);
 }
+
+void KeyRouter::uninstall() { delete installedRouter().data(); }
 
 bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return false;

@@ -13,6 +13,9 @@ class KeyRouter : public QObject {
   Q_OBJECT
 public:
   static void ensureInstalled();
+  // Takes the router off the application again. A library that is unloaded while the host's
+  // application lives on must not leave a filter behind whose code goes with it.
+  static void uninstall();
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
+#include "ui/KeyRouter.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,6 +45,7 @@ LibraryApplication::~LibraryApplication() {
   dataModule_.reset();
   dispatcher_ = nullptr;
   delete handle_.data();
+  KeyRouter::uninstall();
   if (createdQApplication_) delete QCoreApplication::instance();
 }
 

@@ -1,5 +1,7 @@
 #include "ui/QueryTableModel.h"
 
+#include "ui/NumberText.h"
+
 #include "ui/HandlerGuard.h"
 
 #include "db/DataLink.h"
@@ -132,7 +134,7 @@ QString QueryTableModel::displayText(int row, int column) const {
   const int fi = column < int(d->fieldIndex.size()) ? d->fieldIndex[size_t(column)] : -1;
   if (fi < 0) return {};
   const db::Variant v = d->editingRow(row) ? q->field(fi).value() : q->valueAt(row, fi);
-  QString text = QString::fromStdString(v.toString());
+  QString text = NumberText::show(v);
   // Long texts show on one line, as a memo column does.
   if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));

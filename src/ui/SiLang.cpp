@@ -1,5 +1,7 @@
 #include "ui/SiLang.h"
 
+#include "ui/Dialogs.h"
+
 #include "ui/LibraryApplication.h"
 
 #include "session/LanguageDispatcher.h"
@@ -59,6 +61,9 @@ void SiLang::addCustom(std::function<void(const QString&)> apply, const QString&
 
 void SiLang::addText(const QString& key, const QString& pt, const QString& es, const QString& en) {
   texts_[key] = Entry{{}, {pt, es, en}};
+  // Message boxes tell a translated text from a Portuguese one by these.
+  if (!es.isEmpty() && es != pt) Dialogs::noteTranslation(2, es);
+  if (!en.isEmpty() && en != pt) Dialogs::noteTranslation(3, en);
 }
 
 QString SiLang::text(const QString& key) const {

@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "db/Query.h"
+#include "webapi/Utf8Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -43,7 +44,14 @@ nlohmann::ordered_json dataSetParaJSON(db::Query& query) {
       const db::Variant v = c.field->value();
       if (v.isNull()) continue;
       switch (c.type) {
-        case FieldType::String: members.emplace_back(c.member, v.toString()); break;
+        // The database may hold bytes that are not UTF-8 (text written in another encoding): the
+        // document must stay valid JSON, so they are repaired as the replies are.
+        case FieldType::String: {
+          std::string text = v.toString();
+          makeValidUtf8(text);
+          members.emplace_back(c.member, std::move(text));
+          break;
+        }
         case FieldType::Float: members.emplace_back(c.member, v.toDouble()); break;
         case FieldType::Integer: members.emplace_back(c.member, v.toInt()); break;
         case FieldType::DateTime:

@@ -79,6 +79,7 @@ struct HttpClient::Impl {
   std::string proxyHost;
   uint16_t proxyPort = 0;
   long readTimeoutMs = kDefaultReadTimeoutMs;
+  long connectTimeoutMs = kDefaultConnectTimeoutMs;
   Method method = Method::Put;
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> customHeaders;
@@ -99,6 +100,8 @@ void HttpClient::setProxy(std::string host, uint16_t port) {
 
 void HttpClient::setReadTimeoutMs(long ms) { impl_->readTimeoutMs = ms; }
 long HttpClient::readTimeoutMs() const { return impl_->readTimeoutMs; }
+void HttpClient::setConnectTimeoutMs(long ms) { impl_->connectTimeoutMs = ms; }
+long HttpClient::connectTimeoutMs() const { return impl_->connectTimeoutMs; }
 void HttpClient::setMethod(Method method) { impl_->method = method; }
 HttpClient::Method HttpClient::method() const { return impl_->method; }
 
@@ -162,6 +165,7 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watchIdle);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, impl_->connectTimeoutMs > 0 ? impl_->connectTimeoutMs : 1L);
   // One connection per exchange.
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
@@ -176,6 +180,11 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
     if (idle.timedOut)
       throw HttpTransportError("Read timed out: no data from the server for " +
                                std::to_string(impl_->readTimeoutMs) + " ms");
+    curl_off_t connectTime = 0;
+    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+    if (rc == CURLE_OPERATION_TIMEDOUT && connectTime == 0)
+      throw HttpTransportError("Connect timed out: no connection to the server within " +
+                               std::to_string(impl_->connectTimeoutMs) + " ms");
     throw HttpTransportError(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   long status = 0;

@@ -34,6 +34,7 @@ public:
   enum class Method { Put, Post };
 
   static constexpr long kDefaultReadTimeoutMs = 120000;
+  static constexpr long kDefaultConnectTimeoutMs = 30000;
 
   HttpClient();
   ~HttpClient();
@@ -44,6 +45,9 @@ public:
   // The longest wait without data moving once connected (checked about once a second).
   void setReadTimeoutMs(long ms);
   long readTimeoutMs() const;
+  // The longest wait for the connection (name resolution and TCP connect included).
+  void setConnectTimeoutMs(long ms);
+  long connectTimeoutMs() const;
   void setMethod(Method method);
   Method method() const;
 

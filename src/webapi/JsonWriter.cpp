@@ -357,7 +357,9 @@ void JsonWriter::writeTo(const nlohmann::ordered_json& document, std::string& ou
 
 void JsonWriter::appendString(std::string_view text, std::string& out) {
   const Text t = Text::of(text);
-  Writer w(out, out.size(), escapedLength(t));
+  // Room for the longest escaping, which the writer asks for: sized to the exact length, the
+  // writer would double the whole of `out` for each text appended to a long document.
+  Writer w(out, out.size(), static_cast<size_t>(t.end - t.begin) * 6 + 2);
   w.string(t);
   w.finish();
 }

@@ -23,19 +23,28 @@ size_t sequenceLength(const unsigned char* p, const unsigned char* end) {
   return 0;
 }
 
-}  // namespace
-
-std::string toValidUtf8(std::string_view bytes) {
+// Length of the valid UTF-8 prefix of the bytes.
+size_t validPrefix(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const auto* end = p + bytes.size();
-  // Fast path: most replies are ASCII or valid UTF-8 and are returned unchanged.
   const unsigned char* scan = p;
   while (scan != end) {
     size_t n = sequenceLength(scan, end);
     if (n == 0) break;
     scan += n;
   }
-  if (scan == end) return std::string(bytes);
+  return static_cast<size_t>(scan - p);
+}
+
+}  // namespace
+
+std::string toValidUtf8(std::string_view bytes) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  // Fast path: most replies are ASCII or valid UTF-8 and are returned unchanged.
+  const size_t valid = validPrefix(bytes);
+  if (valid == bytes.size()) return std::string(bytes);
+  const unsigned char* scan = p + valid;
 
   std::string out(bytes.substr(0, static_cast<size_t>(scan - p)));
   while (scan != end) {
@@ -49,6 +58,10 @@ std::string toValidUtf8(std::string_view bytes) {
     }
   }
   return out;
+}
+
+void makeValidUtf8(std::string& text) {
+  if (validPrefix(text) != text.size()) text = toValidUtf8(text);
 }
 
 }  // namespace webapi

@@ -8,22 +8,18 @@
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/HttpClient.h"
 #include "webapi/JsonWriter.h"
+#include "webapi/ReplyJudgement.h"
+#include "session/DataModuleLibrary.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
-#include <stdexcept>
 
 namespace webapi {
 namespace {
 
 constexpr const char* kBadPortMessage =
     "Porta de comunicação não detectada na url VizodiruRID\" Por favor verifique";
-
-constexpr const char* kSituacaoExecutada = "Executada";
-constexpr const char* kSituacaoResolvido = "Resolvido";
-constexpr const char* kSituacaoFalha = "Falha na Execução";
-constexpr const char* kSituacaoOffline = "Offline";
 
 // The port part of the catalogue URL: a whole port number and nothing else.
 bool parsePort(const std::string& text, uint16_t& port) {
@@ -36,48 +32,6 @@ bool parsePort(const std::string& text, uint16_t& port) {
   return true;
 }
 
-std::string trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && static_cast<unsigned char>(s[b]) <= ' ') ++b;
-  while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
-  return s.substr(b, e - b);
-}
-
-bool isBlank(const std::string& s) {
-  for (char c : s)
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  return true;
-}
-
-// "result" compared as a number with 1. A text must hold a number; anything else that is not a
-// number (a list, an object) cannot be compared and makes the reply unreadable.
-bool resultIsOne(const nlohmann::json& result) {
-  if (result.is_number_integer()) return result.get<int64_t>() == 1;
-  if (result.is_number_unsigned()) return result.get<uint64_t>() == 1;
-  if (result.is_number_float()) return result.get<double>() == 1.0;
-  if (result.is_boolean()) return false;  // true is not the number 1
-  if (result.is_string()) {
-    const std::string text = trimmed(result.get<std::string>());
-    double value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-      throw std::invalid_argument("result is not a number");
-    return value == 1.0;
-  }
-  throw std::invalid_argument("result is not a number");
-}
-
-std::string statusText(const nlohmann::json& status) {
-  if (status.is_null()) return {};
-  if (status.is_string()) return status.get<std::string>();
-  if (status.is_number_float()) {
-    std::string out;
-    JsonWriter::appendNumber(status.get<double>(), out);
-    return out;
-  }
-  return status.dump();
-}
-
 void wipe(std::string& s) {
   volatile char* p = s.data();
   for (size_t i = 0; i < s.size(); ++i) p[i] = 0;
@@ -87,7 +41,10 @@ void wipe(std::string& s) {
 }  // namespace
 
 tVizodiruRid::tVizodiruRid(db::Database& dataBase)
-    : FDataBase(&dataBase), FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs) {
+    : FDataBase(&dataBase), FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs),
+      FConnectTimeoutMs(session::DataModule_Library
+                            ? session::DataModule_Library->settings().apiConnectTimeoutMs
+                            : session::LibrarySettings().apiConnectTimeoutMs) {
   FDMVizodiruRID = std::make_unique<TDMVizodiruRID>();
   lerConfiguracao();
   SQLBuscaRecurso =
@@ -151,6 +108,8 @@ void tVizodiruRid::criarClienteHttp() {
   // Every request goes through the API's own host and port.
   FHttpClient->setProxy(FHost, FPorta);
   FHttpClient->setReadTimeoutMs(FReadTimeoutMs);
+  // An unreachable host must not hold the console for the transport's default of minutes.
+  FHttpClient->setConnectTimeoutMs(FConnectTimeoutMs);
 }
 
 std::string tVizodiruRid::gerarJSON(const nlohmann::ordered_json& documento) const {
@@ -176,58 +135,39 @@ std::string tVizodiruRid::enviarRequisicao(const std::string& textoDocumento) {
 }
 
 TResultado tVizodiruRid::tratarRetorno(TResultado entrada) const {
-  TResultado R;
-  R.jsonEnvio = std::move(entrada.jsonEnvio);
-  R.jsonRetorno = std::move(entrada.jsonRetorno);
-  bool aceitavel = false;
-  try {
-    if (!isBlank(R.jsonRetorno)) {
-      const nlohmann::json reply = nlohmann::json::parse(R.jsonRetorno, nullptr, false);
-      if (reply.is_object()) {
-        auto result = reply.find("result");
-        auto status = reply.find("status");
-        if (result != reply.end() && !result->is_null() && status != reply.end()) {
-          R.result = resultIsOne(*result);
-          R.mensagemRetorno = statusText(*status);
-          aceitavel = true;
-        }
-      }
-    }
-  } catch (const std::exception&) {
-    aceitavel = false;
-  }
-  if (!aceitavel) {
-    R.result = false;
-    R.mensagemRetorno = R.jsonRetorno;
-  }
-  if (R.result)
-    R.situacaoIntegracao = FResolve ? kSituacaoResolvido : kSituacaoExecutada;
-  else
-    R.situacaoIntegracao = kSituacaoFalha;
-  if (FModoOperacao == toffline) {
-    R.result = true;
-    R.situacaoIntegracao = kSituacaoOffline;
-  }
-  return R;
+  return julgarRetorno(std::move(entrada.jsonEnvio), std::move(entrada.jsonRetorno),
+                       {FResolve, FModoOperacao == toffline, FServico});
 }
 
 void tVizodiruRid::gravarLog(const std::string& chave, const std::string& identificador,
-                             const TResultado& resultado, int32_t idRecurso) {
+                             TResultado& resultado, int32_t idRecurso) {
   if (FidVizodiruRIDContingencia.isNull()) FidVizodiruRIDContingencia = db::Variant(int64_t(0));
   db::Query& q = FDMVizodiruRID->Q_InsereLog;
-  q.paramByName("p_id_integracao_recurso").setAsFloat(idRecurso);
-  q.paramByName("p_identificador").setAsString(identificador);
-  q.paramByName("p_chave").setAsString(chave);
-  q.paramByName("p_situacao").setAsString(resultado.situacaoIntegracao);
-  q.paramByName("p_jsonenvio").setAsString(resultado.jsonEnvio);
-  q.paramByName("p_jsonretorno").setAsString(resultado.jsonRetorno);
-  q.paramByName("p_mensagemretorno").setAsString(resultado.mensagemRetorno);
-  q.paramByName("p_resolve_pendencia").setAsInteger(0);
-  q.paramByName("p_id_vizodirurid_contingencia").setValue(FidVizodiruRIDContingencia);
-  q.execute();
-  // The documents can be large; do not keep copies in the parameters.
-  for (const char* p : {"p_jsonenvio", "p_jsonretorno", "p_mensagemretorno"})
-    q.paramByName(p).clear();
+  // The document can run to megabytes: it is lent to its parameter (a large text is shared down
+  // to the database, not copied) and taken back once the record is written.
+  db::Variant envio(std::move(resultado.jsonEnvio));
+  const auto devolver = [&] {
+    // The parameters keep no share of the documents.
+    for (const char* p : {"p_jsonenvio", "p_jsonretorno", "p_mensagemretorno"})
+      q.paramByName(p).clear();
+    resultado.jsonEnvio = std::move(envio).takeString();
+  };
+  try {
+    q.paramByName("p_id_integracao_recurso").setAsFloat(idRecurso);
+    q.paramByName("p_identificador").setAsString(identificador);
+    q.paramByName("p_chave").setAsString(chave);
+    q.paramByName("p_situacao").setAsString(resultado.situacaoIntegracao);
+    q.paramByName("p_jsonenvio").setValue(envio);
+    q.paramByName("p_jsonretorno").setAsString(resultado.jsonRetorno);
+    q.paramByName("p_mensagemretorno").setAsString(resultado.mensagemRetorno);
+    q.paramByName("p_resolve_pendencia").setAsInteger(0);
+    q.paramByName("p_id_vizodirurid_contingencia").setValue(FidVizodiruRIDContingencia);
+    q.execute();
+  } catch (...) {
+    devolver();
+    throw;
+  }
+  devolver();
 }
 
 void tVizodiruRid::definirModoOperacao(int modo) { FModoOperacao = modo != 0 ? toffline : tonline; }
@@ -244,13 +184,17 @@ TResultado tVizodiruRid::executarTroca(const std::string& nomeRecurso,
                                        const std::function<nlohmann::ordered_json()>& montarDocumento,
                                        Metodo metodo, const std::string& chave,
                                        const std::string& identificador) {
+  return executarTrocaDeTexto(
+      nomeRecurso, [&] { return gerarJSON(montarDocumento()); }, metodo, chave, identificador);
+}
+
+TResultado tVizodiruRid::executarTrocaDeTexto(const std::string& nomeRecurso,
+                                              const std::function<std::string()>& montarTexto,
+                                              Metodo metodo, const std::string& chave,
+                                              const std::string& identificador) {
   TResultado R;
   if (!buscarRecurso(nomeRecurso)) return R;
-  std::string texto;
-  {
-    const nlohmann::ordered_json documento = montarDocumento();
-    texto = gerarJSON(documento);
-  }
+  std::string texto = montarTexto();
   if (FModoOperacao == tonline) {
     if (metodo == Metodo::Put) FHttpClient->resetHeaders();
     FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put : HttpClient::Method::Post);

@@ -8,7 +8,8 @@
 //   tVizodiruRid api(DataModule_Library->Database1);
 //   TResultado r = api.integrarEscalaAbate(db::DateTime::fromDate(2024, 5, 3), tInsere);
 //
-// Everything runs on the caller's thread; a request waits at most the read time-out (120 s).
+// Everything runs on the caller's thread; a request waits at most the connect time-out (30 s by
+// default) for the connection and the read time-out (120 s) for data.
 
 #include "db/DateTime.h"
 #include "db/Variant.h"
@@ -56,6 +57,9 @@ public:
 
   // The read time-out of the requests (120000 ms unless changed, e.g. by tests).
   void setReadTimeoutMs(long ms) { FReadTimeoutMs = ms; }
+  // The longest wait for the connection to the API's host (the library's setting, 30 s unless
+  // configured).
+  void setConnectTimeoutMs(long ms) { FConnectTimeoutMs = ms; }
 
   TDMVizodiruRID& DMVizodiruRID() { return *FDMVizodiruRID; }
 
@@ -75,6 +79,10 @@ private:
                            const std::function<nlohmann::ordered_json()>& montarDocumento,
                            Metodo metodo, const std::string& chave,
                            const std::string& identificador);
+  // The same, for a document whose text is written without a tree (`montarTexto`).
+  TResultado executarTrocaDeTexto(const std::string& nomeRecurso,
+                                  const std::function<std::string()>& montarTexto, Metodo metodo,
+                                  const std::string& chave, const std::string& identificador);
 
   void lerConfiguracao();
   bool buscarRecurso(const std::string& nomeRecurso);
@@ -83,7 +91,7 @@ private:
   std::string enviarRequisicao(const std::string& textoDocumento);
   TResultado tratarRetorno(TResultado entrada) const;
   void gravarLog(const std::string& chave, const std::string& identificador,
-                 const TResultado& resultado, int32_t idRecurso);
+                 TResultado& resultado, int32_t idRecurso);
   void definirModoOperacao(int modo);
   void lerContingencia(db::Query& linha);
   // The line check of the integrar operations: false when the line does not use the API.
@@ -105,6 +113,7 @@ private:
   db::Variant FidVizodiruRIDContingencia;
   std::unique_ptr<TDMVizodiruRID> FDMVizodiruRID;
   long FReadTimeoutMs;
+  long FConnectTimeoutMs;
 };
 
 }  // namespace webapi

@@ -12,6 +12,7 @@
 #include "session/DatabaseHelpers.h"
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/DataSetParaJSON.h"
+#include "webapi/DocumentoDeDataSets.h"
 
 #include <nlohmann/json.hpp>
 
@@ -23,6 +24,7 @@ namespace {
 using nlohmann::ordered_json;
 
 constexpr const char* kDataHoraJson = "yyyy-mm-dd hh:nn:ss";
+constexpr const char* kSemOrdemIntegracao = "Ordem de Compra Integração não Informada!";
 
 void reabrir(db::Query& q, const char* param, const db::Variant& value) {
   q.close();
@@ -67,7 +69,7 @@ TResultado tVizodiruRid::integrarRecebimentoGado(double id_ordem_compra_gado, tO
   reabrir(linha, "id_ordem_compra_gado", id_ordem_compra_gado);
   if (!session::UtilizaIntegApiTervalis(linha)) return {};
   if (linha.fieldByName("id_ordem_compra_integracao").isNull())
-    throw EVizodiruRid("Ordem de Compra Integração não Informada!");
+    throw EVizodiruRid(kSemOrdemIntegracao);
   definirModoOperacao(session::ModoOperacaoIntegracao(linha));
   lerContingencia(linha);
   return operacao == tInsere ? enviarRecebimento(id_ordem_compra_gado)
@@ -139,18 +141,17 @@ TResultado tVizodiruRid::excluirEscalaAbate(db::DateTime data_abate) {
 }
 
 TResultado tVizodiruRid::enviarPesagensAbate(double id_lote_abate) {
-  return executarTroca(
+  // A lot holds tens of thousands of weighings: the text is written straight from the rows.
+  return executarTrocaDeTexto(
       "PesagemAbate",
       [&] {
         TDMVizodiruRID& dm = *FDMVizodiruRID;
         reabrir(dm.q_lote_abate_cnpj, "id_lote_abate", id_lote_abate);
         reabrir(dm.q_carcaca_pesagem, "id_lote_abate", id_lote_abate);
         reabrir(dm.q_carcaca_pesagem_lote, "id_lote_abate", id_lote_abate);
-        ordered_json doc = ordered_json::object();
-        doc["cnpj"] = dataSetParaJSON(dm.q_lote_abate_cnpj);
-        doc["lote_abate"] = dataSetParaJSON(dm.q_carcaca_pesagem_lote);
-        doc["carcaca_pesagem"] = dataSetParaJSON(dm.q_carcaca_pesagem);
-        return doc;
+        return documentoDeDataSets({{"cnpj", &dm.q_lote_abate_cnpj},
+                                    {"lote_abate", &dm.q_carcaca_pesagem_lote},
+                                    {"carcaca_pesagem", &dm.q_carcaca_pesagem}});
       },
       Metodo::Put, chaveId(id_lote_abate), "enviarPesagensAbate (id_lote_abate)");
 }
@@ -190,9 +191,13 @@ TResultado tVizodiruRid::excluirRecebimento(double id_ordem_compra_gado) {
   return executarTroca(
       "Recebimento",
       [&] {
-        // The API knows the order by its integration id, not by the plant's own id.
+        // The API knows the order by its integration id, not by the plant's own id. Without one
+        // (the order is gone, or lost its id since the exchange was logged) a delete of order 0
+        // would be sent and could be accepted: refuse it as integrarRecebimentoGado does.
         db::Query& ordem = FDMVizodiruRID->Q_OrdemCompraGado;
         reabrir(ordem, "id_ordem_compra_gado", id_ordem_compra_gado);
+        if (ordem.isEmpty() || ordem.fieldByName("id_ordem_compra_integracao").isNull())
+          throw EVizodiruRid(kSemOrdemIntegracao);
         ordered_json doc = ordered_json::object();
         doc["id_ordem_compra_gado"] = ordem.fieldByName("id_ordem_compra_integracao").asFloat();
         return doc;

@@ -25,6 +25,7 @@
 #include <QAbstractItemModel>
 #include <QBrush>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QToolButton>
 
 #include <gtest/gtest.h>

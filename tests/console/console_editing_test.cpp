@@ -6,6 +6,7 @@
 
 #include "db/Error.h"
 #include "hostdb/HostDatabase.h"
+#include "hostdb/JobQueue.h"
 #include "hostdb/ProcedureRegistry.h"
 #include "ui/DBControls.h"
 
@@ -261,6 +262,43 @@ TEST_F(EditingTest, ChangingOnlyTheNameLeavesTheJobUntouched) {
   EXPECT_EQ(after->interval, before->interval);
   EXPECT_EQ(currentResource(), Pedidos);
 }
+
+// A job run that finishes while the editor is open keeps its pointer and message; a pointer the
+// person typed is written.
+struct JobRunCase {
+  const char* name;
+  const char* typedPointer;  // empty: the person leaves the pointer alone
+};
+
+class SaveAfterJobRun : public EditingTest, public ::testing::WithParamInterface<JobRunCase> {};
+
+TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
+  startAs(DemoData::kAdminUser);
+  openConsole();
+  select(Pedidos);
+  const std::string pointerBefore = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
+  std::string pointerOfRun, messageOfRun;
+  changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) {
+    type(e.DBE_Recurso, "Pedidos de venda");
+    if (*GetParam().typedPointer) type(e.DBE_Ponteiro, GetParam().typedPointer);
+    stand->host->setFixedNow(db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
+    ASSERT_GE(stand->host->jobs().runDueJobs().runs(), 1);
+    pointerOfRun = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
+    messageOfRun = resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString();
+  });
+  ASSERT_NE(pointerOfRun, pointerBefore) << "the job run did not move the pointer";
+
+  EXPECT_TRUE(ui::Dialogs::shown().empty());
+  EXPECT_EQ(resourceValue(Pedidos, "NOME_RECURSO").toString(), "Pedidos de venda");
+  const std::string typed = GetParam().typedPointer;
+  EXPECT_EQ(resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString(), typed.empty() ? pointerOfRun : typed);
+  EXPECT_EQ(resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString(), messageOfRun);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, SaveAfterJobRun,
+                         ::testing::Values(JobRunCase{"LeftAlone", ""},
+                                           JobRunCase{"TypedByThePerson", "01/01/2026 08:00:00"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FrequencyCase {
   const char* name;

@@ -79,12 +79,12 @@ TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
     const char* forma;
     const char* url;
     const char* job;
-    const char* frequencia;
+    const char* frequencia;  // a fraction is shown with the plant's decimal comma
   };
   const Expected expected[] = {
       {0, "VIZODIRURID", "Sob Demanda", "API REST", "http://127.0.0.1:8099/api/escala-abate", "", "0"},
       {3, "TERVALIS-API", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8098", "21", "15"},
-      {9, "BANCO-BOLETOS", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8097", "25", "7.5"},
+      {9, "BANCO-BOLETOS", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8097", "25", "7,5"},
       {10, "ROTAS-LOGISTICA", "Sob Demanda", "SOAP", "http://127.0.0.1:8096", "", "0"},
       {11, "ROTAS-LOGISTICA", "-", "-", "http://127.0.0.1:8096", "", "0"},
   };

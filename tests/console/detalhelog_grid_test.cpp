@@ -3,6 +3,7 @@
 
 #include "DetalheLogFixture.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -47,6 +48,10 @@ TEST_F(DetalheLogTest, WindowShowsTheToolbarPeriodListAndColumnsOfTheLayout) {
   EXPECT_EQ(viewer->b_Executar->x(), 5);
   EXPECT_EQ(viewer->B_Localiza->x(), 82);
   EXPECT_EQ(viewer->B_Sair->x(), 155);
+  // The export the log search adds comes after them.
+  const auto* exportar = viewer->findChild<QAbstractButton*>(QStringLiteral("B_Exportar"));
+  ASSERT_TRUE(exportar);
+  EXPECT_GT(exportar->x(), viewer->B_Sair->x());
   EXPECT_EQ(viewer->b_Executar->text().toStdString(), "E&xecutar");
   EXPECT_EQ(viewer->B_Localiza->text().toStdString(), "&Localiza");
 

@@ -204,6 +204,7 @@ TEST_F(EditorTest, CodeTypedJustBeforeSavingIsLookedUpFirst) {
   inEditor([&](TF_ConsoleIntegracaoDetalhe& e) {
     type(e.DBE_Recurso, "Notas");
     type(e.DBE_StoredProcedure, "KOVRA_MAT.PKG_BOLETO.CONSULTAR_BOLETOS");
+    type(e.DBE_Frequencia, "15");  // a timed resource needs minutes between its runs
     type(e.DBE_API, "3");  // the focus stays on the code
     e.B_Grava->click();
   });

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 using db::DateTime;
 using db::FormatSettings;
 using db::Variant;
@@ -82,6 +86,30 @@ TEST(VariantConversion, BooleansAndBlobs) {
 
 // --- DateTime ------------------------------------------------------------------------------------
 
+// A logged document of megabytes passes through many copies of its value; a large text is held
+// once, and a value about to be dropped hands its text over without a copy when it is the last
+// one holding it.
+TEST(VariantLargeText, CopiesShareTheTextAndTheLastOwnerHandsItOver) {
+  const std::string big = std::string(Variant::kSharedTextBytes, 'x') + "1";
+  Variant a(big);
+  Variant b = a;
+  EXPECT_EQ(a.type(), db::VariantType::String);
+  EXPECT_EQ(b, a);
+  EXPECT_EQ(b.blobBytes().data(), a.blobBytes().data());
+  EXPECT_NE(a, Variant(std::string(Variant::kSharedTextBytes, 'x') + "2"));
+  EXPECT_NE(a, Variant(db::Blob{big}));
+  EXPECT_EQ(Variant(std::string(Variant::kSharedTextBytes - 1, 'y')).toString().size(), Variant::kSharedTextBytes - 1);
+
+  const char* held = a.blobBytes().data();
+  EXPECT_EQ(std::move(b).takeString(), big);  // `a` still holds it: copied
+  EXPECT_TRUE(b.isNull());
+  EXPECT_EQ(a.blobBytes(), big);
+  const std::string taken = std::move(a).takeString();
+  EXPECT_EQ(taken.data(), held);
+  EXPECT_EQ(taken, big);
+  EXPECT_EQ(std::move(Variant(2.5)).takeString(), "2.5");
+}
+
 TEST(DateTimeDays, CivilDatesMapToTheHostsDayNumbers) {
   struct Case { db::CivilTime t; double days; };
   const Case cases[] = {
@@ -112,6 +140,29 @@ TEST(DateTimeDays, ArithmeticRoundsToTheMillisecondAndKnowsTheWeekday) {
   EXPECT_EQ(DateTime::fromDate(2024, 1, 7).dayOfWeek(), 1);   // a Sunday
   EXPECT_EQ(DateTime(0).dayOfWeek(), 7);                      // 30/12/1899, a Saturday
   EXPECT_EQ(DateTime(-1).dayOfWeek(), 6);
+}
+
+// A day number outside the years 1 to 9999 (or no number) has no calendar date: every conversion
+// says so in the host database's words instead of wrapping around.
+TEST(DateTimeDays, ConversionsRefuseTimesOutsideTheYearsOneTo9999) {
+  for (double days : {1e300, -1e300, 2958466.0, -693594.0, std::nan(""), HUGE_VAL}) {
+    SCOPED_TRACE(days);
+    const DateTime t(days);
+    for (const auto& convert : std::vector<std::function<void()>>{
+             [&] { t.toCivil(); }, [&] { t.toString(); }, [&] { t.format("dd/mm/yyyy"); },
+             [&] { t.date(); }, [&] { t.dayOfWeek(); }}) {
+      try {
+        convert();
+        ADD_FAILURE() << "converted";
+      } catch (const db::Error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("ORA-01841", 0), 0u) << e.what();
+      }
+    }
+  }
+  EXPECT_THROW(DateTime::fromCivil({10000, 1, 1}), db::Error);
+  EXPECT_THROW(DateTime::fromDate(0, 12, 31), db::Error);
+  EXPECT_EQ(DateTime(2958465.5).toCivil().year, 9999);
+  EXPECT_EQ(DateTime(-693593.0).toCivil().year, 1);
 }
 
 using DateTimeText = FormatGuard;

@@ -2,6 +2,7 @@
 // them, and one clear message for a missing, read-only or damaged database.
 #include "HostDbFixture.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -97,23 +98,57 @@ TEST_F(FileTest, ReadOnlyFileOrFolder) {
   EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the folder is read-only");
 }
 
-TEST_F(FileTest, DamagedOrForeignFile) {
-  createDatabase();
-  {
-    std::ofstream garbage(folder / "KOVRA.db", std::ios::binary | std::ios::trunc);
-    garbage << std::string(4096, 'x');
+// A damaged, emptied or locked file is named in the message, so the operator restores the
+// right one.
+TEST_F(FileTest, DamagedEmptiedOrLockedFileIsNamed) {
+  struct Case {
+    const char* file;
+    std::size_t size;  // bytes of garbage; 0 empties the file
+    const char* what;
+  };
+  for (const Case& c : {Case{"KOVRA.db", 4096, "is damaged or not a database"},
+                        Case{"HOST.db", 4096, "is damaged or not a database"},
+                        Case{"KOVRA_MAT.db", 0, "is damaged or not a database (it is empty)"},
+                        Case{"HOST.db", 0, "is damaged or not a database (it is empty)"}}) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.size));
+    fs::remove_all(folder);
+    createDatabase();
+    {
+      std::ofstream garbage(folder / c.file, std::ios::binary | std::ios::trunc);
+      garbage << std::string(c.size, 'x');
+    }
+    const std::string e = openError();
+    EXPECT_EQ(e.rfind("Cannot open the host database in '" + folder.string() + "': the file '" +
+                          (folder / c.file).string() + "' " + c.what,
+                      0),
+              0u)
+        << e;
   }
-  const std::string e = openError();
-  EXPECT_EQ(e.rfind("Cannot open the host database in '" + folder.string() + "': the file '" +
-                        (folder / "KOVRA.db").string() + "' is damaged or not a database",
-                    0),
-            0u)
-      << e;
-  // A valid SQLite file that is not a host database.
+  // A schema created without tables is no empty file.
   fs::remove_all(folder);
   createDatabase();
+  EXPECT_EQ(openError(), "<opened>");
+
+  // Another program holds HOST.db locked (while it commits, say).
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder / "HOST.db").string().c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  {
+    const std::string e = openError();
+    EXPECT_EQ(e.rfind("Cannot open the host database in '" + folder.string() + "': the file '" +
+                          (folder / "HOST.db").string() + "' is locked by another program",
+                      0),
+              0u)
+        << e;
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  // A valid SQLite file that is not a host database.
   fs::remove(folder / "HOST.db");
-  std::ofstream(folder / "HOST.db").close();  // an empty file is an empty SQLite database
+  ASSERT_EQ(sqlite3_open((folder / "HOST.db").string().c_str(), &other), SQLITE_OK);
+  sqlite3_exec(other, "CREATE TABLE OUTRA (ID INTEGER)", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
   EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the file '" +
                              (folder / "HOST.db").string() + "' is not a host database (its job queue is missing)");
 }

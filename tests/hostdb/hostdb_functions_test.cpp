@@ -73,6 +73,15 @@ INSTANTIATE_TEST_SUITE_P(
         ExpressionCase{"DECODE('X', 'P', 'Stored Procedure', '-')", "-"},
         ExpressionCase{"'url' || NULL || '/x'", "url/x"},
         ExpressionCase{"'a' || 1.5", "a1.5"},
+        // || ranks with + and -, below * and /.
+        ExpressionCase{"'a'||6/2", "a3"},
+        ExpressionCase{"1+2||'x'", "3x"},
+        ExpressionCase{"'n' || -2*3 || 'm'", "n-6m"},
+        ExpressionCase{"(1||2) + 3", "15"},
+        ExpressionCase{"REPLACE('abcb', 'b', '')", "ac"},
+        ExpressionCase{"REPLACE('abcb', 'b')", "ac"},
+        ExpressionCase{"REPLACE('abc', '', 'x')", "abc"},
+        ExpressionCase{"REPLACE('abcb', 'b', 'xy')", "axycxy"},
         // Four-argument INSTR, and SUBSTR as the API client reads host and port.
         ExpressionCase{"INSTR('http://host:8080', ':', 1, 2)", "12"},
         ExpressionCase{"INSTR('a:b:c', ':', -1, 1)", "4"},
@@ -110,6 +119,46 @@ TEST_F(HostDbTest, ErrorsOfFunctionsReadLikeOracle) {
   EXPECT_NE(failure("select to_number('abc') from dual").find("ORA-01722"), std::string::npos);
   EXPECT_NE(failure("select next_day(sysdate, 9) from dual").find("ORA-01846"), std::string::npos);
   EXPECT_NE(failure("select instr('a', 'a', 1, 0) from dual").find("ORA-01428"), std::string::npos);
+}
+
+// Oracle puts NULLs last in ascending and first in descending order (the console's sort by
+// ID_JOB lists resources without a job after the others).
+TEST_F(HostDbTest, NullsSortLastAscendingAndFirstDescending) {
+  host->executeNative("INSERT INTO KOVRA.PESSOA (ID, NOME) VALUES (1, 'b'), (2, NULL), (3, 'a')");
+  auto ids = [&](const std::string& sql) {
+    std::string out;
+    auto rs = session->query({sql, {}});
+    while (rs->next()) out += std::to_string(rs->cell(0).kind == db::CellView::Kind::Float ? int(rs->cell(0).real) : int(rs->cell(0).integer));
+    return out;
+  };
+  EXPECT_EQ(ids("select id from kovra.pessoa order by nome"), "312");
+  EXPECT_EQ(ids("select id from kovra.pessoa order by nome asc, id"), "312");
+  EXPECT_EQ(ids("select id from kovra.pessoa order by nome desc"), "213");
+  EXPECT_EQ(ids("select id from kovra.pessoa order by nome nulls first"), "231");
+  EXPECT_EQ(ids("select id from (select id, nome from kovra.pessoa order by 2 desc) order by id"), "123");
+  EXPECT_EQ(ids("select id from kovra.pessoa where id in (select id from kovra.pessoa order by nome) order by 1 desc"), "321");
+}
+
+// A statement nested deeper than any real one is refused with a clear error instead of
+// exhausting the stack of the rewrite (or of the block parser).
+TEST_F(HostDbTest, StatementsNestedTooDeeplyAreRefused) {
+  auto nested = [](const std::string& open, const std::string& close, int levels) {
+    std::string s;
+    for (int i = 0; i < levels; ++i) s += open;
+    s += "1";
+    for (int i = 0; i < levels; ++i) s += close;
+    return s;
+  };
+  EXPECT_EQ(text("select " + nested("(", ")", 40) + " v from dual"), "1");
+  EXPECT_EQ(text("select " + nested("- ", "", 40) + " v from dual"), "1");
+  for (const std::string& sql : {"select " + nested("(", ")", 20000) + " v from dual",
+                                 "select " + nested("(", ")", 120) + " v from dual",  // past SQLite's parser
+                                 "select " + nested("- ", "", 20000) + " v from dual",
+                                 "select " + nested("-(", ")", 150) + " v from dual",
+                                 "begin " + nested("begin ", " end;", 20000) + " end;"}) {
+    const std::string e = failure(sql);
+    EXPECT_EQ(e.rfind("ORA-00900: invalid SQL statement (nested ", 0), 0u) << e.substr(0, 200);
+  }
 }
 
 // The log viewer's period bounds, in one statement as the window sends it.

@@ -1,5 +1,5 @@
 // The job queue with DBMS_JOB's rules: runs at NEXT_DATE, the next date from the interval
-// evaluated when the run ends, failures counted and retried, broken after 16 failures.
+// evaluated when the run starts, failures counted and retried, broken after 16 failures.
 #include "hostdb/JobQueue.h"
 #include "HostDbFixture.h"
 
@@ -42,13 +42,13 @@ protected:
   std::string runUser;
 };
 
-TEST_F(JobTest, RunsWhenDueAndSchedulesFromTheIntervalAtTheEndOfTheRun) {
+TEST_F(JobTest, RunsWhenDueAndSchedulesFromTheIntervalAtTheStartOfTheRun) {
   const db::DateTime first(hostdbtest::serverNow().days() + 15 * kMinute);
   jobs().submit(*session, 1, first, "(sysdate + (1/24/60) *15)", what("KOVRA_MAT.PRC_TICK('a')"));
-  EXPECT_EQ(jobs().runDueJobs(), 0);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 0);
 
   advanceTo(db::DateTime(first.days() + 2 * kMinute));  // the runner comes a little late
-  EXPECT_EQ(jobs().runDueJobs(), 1);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 1);
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(runUser, "ANA");
   const hostdb::JobInfo info = job(1);
@@ -57,18 +57,31 @@ TEST_F(JobTest, RunsWhenDueAndSchedulesFromTheIntervalAtTheEndOfTheRun) {
   EXPECT_FALSE(info.broken);
   // The job's work was committed by its own session.
   EXPECT_EQ(count("kovra_mat.evento"), 1);
-  EXPECT_EQ(jobs().runDueJobs(), 0);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 0);
 
-  // DBA_JOBS shows the job as the console reads it.
-  auto rs = session->query({"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES FROM DBA_JOBS", {}});
-  ASSERT_TRUE(rs->next());
-  EXPECT_EQ(rs->columns()[1].type, db::FieldType::DateTime);
-  EXPECT_EQ(rs->columns()[2].type, db::FieldType::DateTime);
-  EXPECT_EQ(rs->cell(0).real, 1.0);
-  EXPECT_EQ(rs->cell(3).bytes, "N");
-  EXPECT_EQ(rs->cell(4).bytes, "(sysdate + (1/24/60) *15)");
-  EXPECT_EQ(rs->cell(6).real, 0.0);
+  {  // DBA_JOBS shows the job as the console reads it (the cursor ends before the next run).
+    auto rs = session->query({"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES FROM DBA_JOBS", {}});
+    ASSERT_TRUE(rs->next());
+    EXPECT_EQ(rs->columns()[1].type, db::FieldType::DateTime);
+    EXPECT_EQ(rs->columns()[2].type, db::FieldType::DateTime);
+    EXPECT_EQ(rs->cell(0).real, 1.0);
+    EXPECT_EQ(rs->cell(3).bytes, "N");
+    EXPECT_EQ(rs->cell(4).bytes, "(sysdate + (1/24/60) *15)");
+    EXPECT_EQ(rs->cell(6).real, 0.0);
+  }
   EXPECT_EQ(text("SELECT max(JOB) maior_job FROM DBA_JOBS"), "1");
+
+  // A run that takes 3 minutes does not move the schedule (the runner and EXECUTA_JOB alike).
+  host->procedures().addProcedure("KOVRA_MAT.PRC_LENTO", {}, [this](hostdb::HostSession& s, const hostdb::CallArguments&) {
+    advanceTo(db::DateTime(s.sysdate().days() + 3 * kMinute));
+  });
+  const db::DateTime tenFifty = hostdbtest::at(2024, 3, 14, 10, 50);
+  jobs().submit(*session, 2, tenFifty, "(sysdate + (1/24/60) *15)", what("KOVRA_MAT.PRC_LENTO"));
+  advanceTo(tenFifty);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 1);
+  EXPECT_EQ(dateText(job(2).nextDate->days()), "14/03/2024 11:05:00");
+  jobs().run(*session, 2);  // starts at 10:53
+  EXPECT_EQ(dateText(job(2).nextDate->days()), "14/03/2024 11:08:00");
 }
 
 TEST_F(JobTest, FailuresAreRetriedAndBreakTheJobAfterSixteen) {
@@ -76,7 +89,7 @@ TEST_F(JobTest, FailuresAreRetriedAndBreakTheJobAfterSixteen) {
   double now = hostdbtest::serverNow().days();
   for (int failure = 1; failure <= 16; ++failure) {
     advanceTo(db::DateTime(now));
-    ASSERT_EQ(jobs().runDueJobs(), 1) << "failure " << failure;
+    ASSERT_EQ(jobs().runDueJobs().runs(), 1) << "failure " << failure;
     const hostdb::JobInfo info = job(24);
     EXPECT_EQ(info.failures, failure);
     EXPECT_EQ(info.broken, failure == 16);
@@ -92,7 +105,7 @@ TEST_F(JobTest, FailuresAreRetriedAndBreakTheJobAfterSixteen) {
   EXPECT_EQ(runs, 16);
   EXPECT_EQ(count("kovra_mat.evento"), 0);  // every failed run was rolled back
   advanceTo(db::DateTime(now + 1));
-  EXPECT_EQ(jobs().runDueJobs(), 0);  // broken: no longer run
+  EXPECT_EQ(jobs().runDueJobs().runs(), 0);  // broken: no longer run
   EXPECT_EQ(text("SELECT BROKEN FROM DBA_JOBS WHERE JOB = 24"), "Y");
 }
 
@@ -124,6 +137,14 @@ TEST_F(JobTest, SubmitAndRemoveCheckTheirArguments) {
     EXPECT_NE(std::string(e.what()).find("PLS-00201"), std::string::npos) << e.what();
   }
   EXPECT_THROW(jobs().submit(*session, 3, hostdbtest::serverNow(), "sysdate +", what("NULL")), db::Error);
+  // A decimal comma makes two values, not an interval of seven and a half minutes.
+  try {
+    jobs().submit(*session, 4, hostdbtest::serverNow(), "sysdate + (1/24/60) *7,5", what("NULL"));
+    ADD_FAILURE() << "an interval with a decimal comma accepted";
+  } catch (const db::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("ORA-23319: parameter value \"sysdate + (1/24/60) *7,5\" is not appropriate", 0), 0u)
+        << e.what();
+  }
   jobs().remove(*session, 1);
   EXPECT_TRUE(jobs().list(*session).empty());
   try {
@@ -136,7 +157,7 @@ TEST_F(JobTest, SubmitAndRemoveCheckTheirArguments) {
 
 TEST_F(JobTest, AJobWithoutIntervalRunsOnceAndQueueChangesAreTransactional) {
   jobs().submit(*session, 9, hostdbtest::serverNow(), "", what("KOVRA_MAT.PRC_TICK('uma vez')"));
-  EXPECT_EQ(jobs().runDueJobs(), 1);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 1);
   EXPECT_FALSE(jobs().find(*session, 9).has_value());
 
   session->startTransaction();
@@ -154,9 +175,11 @@ namespace {
 TEST_F(JobTest, RunnerWaitsForAQueueAnotherSessionIsChanging) {
   session->startTransaction();
   jobs().submit(*session, 3, hostdbtest::serverNow(), "sysdate + 1", what("KOVRA_MAT.PRC_TICK('depois')"));
-  EXPECT_EQ(jobs().runDueJobs(), 0);
+  const hostdb::JobRunSummary busy = jobs().runDueJobs();
+  EXPECT_EQ(busy.runs(), 0);
+  EXPECT_TRUE(busy.queueBusy);
   session->commit();
-  EXPECT_EQ(jobs().runDueJobs(), 1);
+  EXPECT_EQ(jobs().runDueJobs().runs(), 1);
   EXPECT_EQ(runs, 1);
 }
 

@@ -59,8 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"update t set a = '' where b = 'x'", "update t set a = NULL where b = 'x'"},
         // Concatenation chains with calls, qualified names and parentheses as operands.
         RewriteCase{"select a.url || r.stored_procedure || '_RESOLVE' x from t",
-                    "select ora_concat(a.url , r.stored_procedure , '_RESOLVE') x from t"},
+                    "select ora_concat(ora_concat(a.url , r.stored_procedure) , '_RESOLVE') x from t"},
         RewriteCase{"select substr(x, 1, 2) || (y) z from t", "select ora_concat(substr(x, 1, 2) , (y)) z from t"},
+        // Oracle's NULL order, unless the statement names one.
+        RewriteCase{"select a from t order by a, b desc, c nulls first",
+                    "select a from t order by a NULLS LAST, b desc NULLS FIRST, c nulls first"},
         // Package functions with and without parentheses; tables of the same schema untouched.
         RewriteCase{"SELECT NVL(kovra.pkg_kovra.get_NO_INSERT,0) NO_INSERT from DUAL",
                     "SELECT NVL(ora_call('KOVRA.PKG_KOVRA.GET_NO_INSERT'),0) NO_INSERT from DUAL"},

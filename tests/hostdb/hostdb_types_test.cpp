@@ -206,7 +206,49 @@ TEST_F(HostDbTest, NvlOfTextAndNumberIsText) {
     EXPECT_EQ(rs->cell(0).kind, db::CellView::Kind::Text);
     keys.emplace_back(rs->cell(0).bytes);
   }
-  EXPECT_EQ(keys, (std::vector<std::string>{"1234", "03/05/2024"}));
+  // Descending, the NULL key comes first, as in Oracle.
+  EXPECT_EQ(keys, (std::vector<std::string>{"03/05/2024", "1234"}));
+}
+
+}  // namespace
+
+namespace {
+
+using hostdbtest::HostDbTest;
+
+// A date-time before 30/12/1899 reads the same through the library's DateTime and the stand-in's
+// date functions, whichever side wrote it, and date arithmetic crosses 30/12/1899.
+TEST_F(HostDbTest, DateTimesBefore1899ReadTheSameOnBothSides) {
+  const db::DateTime noon1850 = db::DateTime::fromCivil({1850, 1, 1, 12});
+  session->execute({"insert into kovra.pessoa (id, nascimento) values (1, :d)", {{"d", db::Variant(noon1850)}}});
+  session->execute({"insert into kovra.pessoa (id, nascimento) values (2, to_date('01/01/1850 12:00', 'DD/MM/YYYY HH24:MI'))", {}});
+  for (int id : {1, 2}) {
+    SCOPED_TRACE(id);
+    const db::ParamList key = {{"id", db::Variant(int64_t(id))}};
+    EXPECT_EQ(text("select to_char(nascimento, 'DD/MM/YYYY HH24:MI') from kovra.pessoa where id = :id", key),
+              "01/01/1850 12:00");
+    EXPECT_EQ(value("select nascimento from kovra.pessoa where id = :id", key).toDateTime().format("dd/mm/yyyy hh:nn"),
+              "01/01/1850 12:00");
+    EXPECT_EQ(value("select nascimento + 1/24 from kovra.pessoa where id = :id", key).toDateTime().format("dd/mm/yyyy hh:nn"),
+              "01/01/1850 13:00");
+  }
+  EXPECT_EQ(text("select to_char(to_date('29/12/1899 18:00', 'DD/MM/YYYY HH24:MI') + 0.5, 'DD/MM/YYYY HH24:MI') from dual"),
+            "30/12/1899 06:00");
+}
+
+// Dates outside the years 1 to 9999 are an error in every date function, as in Oracle, never a
+// wrapped-around year.
+TEST_F(HostDbTest, DatesOutsideTheYearsOneTo9999AreRefused) {
+  for (const char* expression :
+       {"to_char(sysdate + 1e300)", "to_char(sysdate + 1e300, 'DD/MM/YYYY')", "trunc(sysdate + 1e300, 'MM')",
+        "last_day(sysdate - 1e7)", "add_months(sysdate, 1e300)", "add_months(sysdate, 12 * 8000)",
+        "next_day(sysdate + 2958000, 1)", "months_between(sysdate + 1e300, sysdate)",
+        "to_char(to_date('31/12/9999', 'DD/MM/YYYY') + 1, 'DD/MM/YYYY')"}) {
+    const std::string e = failure(std::string("select ") + expression + " v from dual");
+    EXPECT_NE(e.find("ORA-0184"), std::string::npos) << expression << ": " << e;
+  }
+  // Plain arithmetic leaves the range too: the value cannot be read as a date.
+  EXPECT_THROW(value("select sysdate + 1e300 v from dual").toDateTime().toString(), db::Error);
 }
 
 }  // namespace

@@ -70,6 +70,17 @@ TEST(LibrarySettings, ReadsTheDatabaseSectionAndKeepsDefaultsForTheRest) {
 
   LibrarySettings missing = LibrarySettings::load(dir.path() / "none.ini");
   EXPECT_EQ(missing.rolePassword, "");
+  EXPECT_EQ(missing.apiConnectTimeoutMs, 30000);
+}
+
+TEST(LibrarySettings, ConnectTimeOutOfTheApiClientIsWholeSeconds) {
+  test::TempDir dir;
+  writeFile(dir.path() / "a.ini", "[VizodiruRID]\nConnectTimeout=5\n");
+  EXPECT_EQ(LibrarySettings::load(dir.path() / "a.ini").apiConnectTimeoutMs, 5000);
+  for (const char* bad : {"0", "abc", "2.5", "-1", "3601", ""}) {
+    writeFile(dir.path() / "b.ini", std::string("[VizodiruRID]\nConnectTimeout=") + bad + "\n");
+    EXPECT_THROW(LibrarySettings::load(dir.path() / "b.ini"), std::runtime_error) << bad;
+  }
 }
 
 TEST(LibrarySettings, FindsTheFileThroughTheEnvironmentOrBesideTheHost) {

@@ -29,6 +29,11 @@ constinit const InterfaceInfo IServico{
     {TypeKind::Interface, "IServico"},
     Guid{0x12345678u, 0x9ABCu, 0xDEF0u, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
     kMethods};
+// Another interface with the same GUID.
+constinit const InterfaceInfo IServicoCopia{
+    {TypeKind::Interface, "IServicoCopia"},
+    Guid{0x12345678u, 0x9ABCu, 0xDEF0u, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
+    kMethods};
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -81,6 +86,7 @@ TEST_F(RegistryTest, RejectsCallsThatDoNotFitTheInterface) {
   EXPECT_THROW(inv.RegisterDefaultSOAPAction(IServico, ""), std::invalid_argument);
   inv.RegisterInterface(IServico, "urn:servico");
   EXPECT_THROW(inv.RegisterInterface(IServico, "urn:servico"), std::invalid_argument);
+  EXPECT_THROW(inv.RegisterInterface(IServicoCopia, "urn:copia"), std::invalid_argument);  // its GUID is taken
   EXPECT_THROW(inv.RegisterMethodInfo(IServico, "Apagar", "", "", 0), std::invalid_argument);
   EXPECT_THROW(inv.RegisterMethodInfo(IServico, "Buscar", "", "[Nome=\"x\"]", 0),
                std::invalid_argument);

@@ -197,6 +197,36 @@ TEST_F(RemotableObjects, SelfNestedTypesAreFreedToAnyDepthExactlyOnce) {
   EXPECT_EQ(freed.back(), "f99");
 }
 
+// Freed without recursion: through nested destructors a chain this long overflows the stack.
+TEST_F(RemotableObjects, AChainOfAMillionSelfNestedObjectsIsFreed) {
+  constexpr int kLinks = 1000000;
+  auto fronteira = std::make_unique<cargas::Fronteira2>();
+  cargas::Fronteira2* tail = fronteira.get();
+  for (int i = 2; i < kLinks; ++i) {
+    auto next = std::make_unique<cargas::Fronteira2>();
+    cargas::Fronteira2* raw = next.get();
+    tail->SetFronteiraOutroLado(std::move(next));
+    tail = raw;
+  }
+  tail->SetFronteiraOutroLado(tracked<cargas::Fronteira2>("last border"));
+  fronteira.reset();
+  EXPECT_EQ(freed, std::vector<std::string>{"last border"});
+
+  // The same through arrays: each document's list holds the next document.
+  auto document = std::make_unique<apisul::SMPPontoDocumentoSMPModeloIntegracao2>();
+  apisul::SMPPontoDocumentoSMPModeloIntegracao2* last = document.get();
+  for (int i = 1; i < kLinks; ++i) {
+    apisul::ArrayOfSMPPontoDocumentoSMPModeloIntegracao list;
+    list.push_back(i + 1 < kLinks ? std::make_unique<apisul::SMPPontoDocumentoSMPModeloIntegracao2>()
+                                  : tracked<apisul::SMPPontoDocumentoSMPModeloIntegracao2>("last document"));
+    apisul::SMPPontoDocumentoSMPModeloIntegracao2* raw = list.back().get();
+    last->SetListDocumentoSMP(std::move(list));
+    last = raw;
+  }
+  document.reset();
+  EXPECT_EQ(freed, (std::vector<std::string>{"last border", "last document"}));
+}
+
 TEST_F(RemotableObjects, InheritedArraysAreFreedByTheBaseClass) {
   auto retorno = std::make_unique<apisul::RetornoInserePontoSMP2>();
   apisul::ArrayOfRetornoMensagem erros;

@@ -97,6 +97,20 @@ TEST(TXSDateTime, ConvertsToAndFromTheHostsDayNumbers) {
   EXPECT_DOUBLE_EQ(TXSDateTime("2024-03-05T00:00:00").toDateTime().days(), 45356.0);
 }
 
+// Day numbers past the years 1 to 9999 (or no number at all) are refused before any conversion,
+// and the value stays as it was.
+TEST(TXSDateTime, RefusesDayNumbersOutsideTheYearsOneTo9999) {
+  TXSDateTime t("2024-03-05T14:30:00");
+  for (double days : {1e300, -1e300, 2958466.0, 2958465.9999999999, -693594.0, std::nan(""), HUGE_VAL}) {
+    EXPECT_THROW(t.setDateTime(db::DateTime(days)), std::invalid_argument) << days;
+    EXPECT_EQ(t.xmlText(), "2024-03-05T14:30:00");
+  }
+  t.setDateTime(db::DateTime(2958465.5));
+  EXPECT_EQ(t.xmlText(), "9999-12-31T12:00:00");
+  t.setDateTime(db::DateTime(-693593.0));
+  EXPECT_EQ(t.xmlText(), "0001-01-01T00:00:00");
+}
+
 TEST(Guid, ReadsAndWritesTheBracedForm) {
   auto g = Guid::parse("{84ae44a1-d31a-3469-0250-07f89224bc94}");
   ASSERT_TRUE(g);

@@ -31,6 +31,7 @@ protected:
     server().start();
     session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
                       {{"url", server().baseUrl()}}});
+    logEntriesAtStart = session->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt();
   }
   void TearDown() override {
     if (serverPtr) server().stop();
@@ -45,6 +46,7 @@ protected:
   }
 
   fs::path folder;
+  int64_t logEntriesAtStart = 0;
   std::unique_ptr<host::DemoApiServer> serverPtr;
   host::DemoApiServer& server() { return *serverPtr; }
   std::ostringstream out, err;
@@ -81,6 +83,34 @@ TEST_F(ClientCommandTest, WrongCommandLinesAreUsageErrors) {
   EXPECT_EQ(run(host::ClientOperation::RecebimentoGado, {"mil"}), 2);
   EXPECT_EQ(run(host::ClientOperation::ResolverIntegracao, {"1", "--excluir"}), 2);
   EXPECT_TRUE(server().received().empty());
+}
+
+// Ids that are not whole positive numbers would reach the client as ids of no row: an empty
+// document that the API accepts and the log calls "Executada".
+TEST_F(ClientCommandTest, IdsThatAreNotWholePositiveNumbersAreUsageErrors) {
+  for (const char* bad : {"nan", "inf", "-inf", "1e308", "-4001", "4001.5", "0", "+4001", " 4001", "0x10",
+                          "99999999999999999999"}) {
+    EXPECT_EQ(run(host::ClientOperation::PesagensAbate, {bad, "hoje"}), 2) << bad;
+    EXPECT_NE(err.str().find("ID_LOTE must be a whole number"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("usage: ic-host"), std::string::npos) << err.str();
+    EXPECT_EQ(run(host::ClientOperation::RecebimentoGado, {bad}), 2) << bad;
+    EXPECT_EQ(run(host::ClientOperation::ResolverIntegracao, {bad}), 2) << bad;
+  }
+  EXPECT_TRUE(server().received().empty());
+  auto hostDb = hostdb::HostDatabase::open(folder.string());
+  EXPECT_EQ(hostDb->connect("DEMO")->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt(),
+            logEntriesAtStart);
+}
+
+TEST_F(ClientCommandTest, TimeoutMustBeAWholeNumberOfMilliseconds) {
+  for (const char* bad : {"abc", "", "-5", "0", "1.5", "10s"}) {
+    EXPECT_EQ(run(host::ClientOperation::EscalaAbate, {"hoje", "--timeout", bad}), 2) << bad;
+    EXPECT_NE(err.str().find("--timeout must be a whole number from 1 to 3600000, got '" + std::string(bad) + "'"),
+              std::string::npos)
+        << err.str();
+  }
+  EXPECT_TRUE(server().received().empty());
+  EXPECT_EQ(run(host::ClientOperation::EscalaAbate, {"hoje", "--timeout", "5000"}), 0) << err.str();
 }
 
 }  // namespace

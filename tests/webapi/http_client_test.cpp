@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using host::DemoApiServer;
 using webapi::HttpClient;
 using webapi::HttpProtocolError;
@@ -115,7 +121,53 @@ TEST_F(HttpClientTest, SlowServerRunsIntoTheReadTimeOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(4500));
 }
 
-TEST_F(HttpClientTest, DefaultReadTimeOutIsTwoMinutes) {
+// A listening socket whose accept queue is full: the kernel drops further connection attempts,
+// so a client waits for its connection as it does for a host that does not answer.
+class UnansweredPort {
+public:
+  UnansweredPort() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 0) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      ADD_FAILURE() << "could not listen";
+    port_ = ntohs(a.sin_port);
+    for (int& f : fillers_) {
+      f = ::socket(AF_INET, SOCK_STREAM, 0);
+      ::fcntl(f, F_SETFL, O_NONBLOCK);
+      (void)::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+  }
+  ~UnansweredPort() {
+    for (int f : fillers_) ::close(f);
+    ::close(listener_);
+  }
+  uint16_t port() const { return port_; }
+
+private:
+  int listener_ = -1;
+  int fillers_[3] = {-1, -1, -1};
+  uint16_t port_ = 0;
+};
+
+TEST_F(HttpClientTest, HostThatDoesNotAnswerRunsIntoTheConnectTimeOut) {
+  UnansweredPort silent;
+  HttpClient c;
+  c.setProxy("http://127.0.0.1", silent.port());
+  c.setConnectTimeoutMs(300);
+  try {
+    c.send("http://127.0.0.1/x", "{}");
+    FAIL() << "no error";
+  } catch (const HttpTransportError& e) {
+    EXPECT_EQ(std::string(e.what()), "Connect timed out: no connection to the server within 300 ms");
+  }
+}
+
+TEST_F(HttpClientTest, DefaultTimeOutsAreThirtySecondsToConnectAndTwoMinutesToRead) {
+  EXPECT_EQ(HttpClient().connectTimeoutMs(), 30000);
   EXPECT_EQ(HttpClient().readTimeoutMs(), 120000);
 }
 

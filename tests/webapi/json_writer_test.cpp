@@ -47,6 +47,20 @@ TEST(JsonWriter, EmptyAndScalarDocuments) {
   EXPECT_EQ(JsonWriter::write(ordered_json(nullptr)), "null");
 }
 
+// The weighings document is written a text at a time into one long string: appending must use
+// the room the string already has, not grow the whole document for each text.
+TEST(JsonWriter, AppendingToALongDocumentUsesItsRoom) {
+  std::string out(1 << 20, ' ');
+  out.reserve(out.size() + 4096);
+  const char* data = out.data();
+  const size_t capacity = out.capacity();
+  JsonWriter::appendString("a/b\"c", out);
+  JsonWriter::appendNumber(12.5, out);
+  EXPECT_EQ(out.substr(1 << 20), "\"a\\/b\\\"c\"12.5");
+  EXPECT_EQ(out.data(), data);
+  EXPECT_EQ(out.capacity(), capacity);
+}
+
 struct NumberCase {
   ordered_json value;
   const char* text;

@@ -3,6 +3,8 @@
 
 #include "ApiClientFixture.h"
 
+#include <nlohmann/json.hpp>
+
 using namespace webapitest;
 using webapi::tDelete;
 using webapi::tInsere;
@@ -302,6 +304,19 @@ TEST_F(ApiClientTest, EmptyPayloadListsAreWrittenAsEmptyLists) {
   run("DELETE FROM KOVRA_PEC.CARCACA_PESAGEM;");
   webapi::TResultado r = client()->integrarPesagensAbate(10, date(2024, 5, 3), tInsere);
   EXPECT_NE(r.jsonEnvio.find("\"carcaca_pesagem\":[]"), std::string::npos) << r.jsonEnvio;
+}
+
+TEST_F(ApiClientTest, TextThatIsNotUtf8IsRepairedSoTheDocumentIsJson) {
+  // "José" written in Latin-1 by another program, and a sequence cut short.
+  session->execute({"UPDATE KOVRA_PEC.LOTE_ABATE SET USUARIO_FECHAMENTO = :u WHERE ID_LOTE_ABATE = 10",
+                    {{"u", std::string("Jos\xE9 \xC3")}}});
+  client()->integrarEscalaAbate(date(2024, 5, 3), tInsere);
+  auto received = server.received();
+  ASSERT_EQ(received.size(), 1u);
+  const auto document = nlohmann::json::parse(received[0].body, nullptr, false);
+  ASSERT_FALSE(document.is_discarded()) << "the body is not valid JSON";
+  EXPECT_EQ(document.at("lote_abate").at(0).value("usuario_fechamento", ""), "Jos\uFFFD \uFFFD");
+  EXPECT_EQ(logRows().at(0).jsonEnvio.toString(), received[0].body);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ TEST_P(VizodiruRidReplies, JudgesTheReply) {
   }
 }
 
+const std::string kEmptyReply = "Erro na requisição/api/escala-abate: a API não enviou resposta (retorno vazio)";
 const std::string kDeep = "{\"result\": 1, \"status\": \"ok\", \"x\": " + std::string(100000, '[') +
                           std::string(100000, ']') + "}";
 const std::string kHuge = "{\"status\": \"" + std::string(4 << 20, 'a') + "\", \"result\": 1}";
@@ -73,8 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"result": "sim", "status": "ok"})"},
         ReplyCase{"List", R"([{"result": 1, "status": "ok"}])", false, R"([{"result": 1, "status": "ok"}])"},
         ReplyCase{"NotJson", "Servidor em manutenção", false, "Servidor em manutenção"},
-        ReplyCase{"Empty", "", false, ""},
-        ReplyCase{"Blank", " \r\n", false, " \r\n"},
+        ReplyCase{"Empty", "", false, kEmptyReply},
+        ReplyCase{"Blank", " \r\n", false, kEmptyReply},
         ReplyCase{"DeeplyNested", kDeep, true, "ok"},
         ReplyCase{"Huge", kHuge, true, std::string(4 << 20, 'a')}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -84,6 +85,15 @@ TEST_F(ApiClientTest, InvalidUtf8ReplyIsReadAsUtf8) {
   const std::string expected = "erro \xEF\xBF\xBD\xEF\xBF\xBD no servidor";
   EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
   EXPECT_EQ(logRows().at(0).jsonRetorno.toString(), expected);
+}
+
+TEST_F(ApiClientTest, NoContentReplyFailsWithAMessage) {
+  server.failWithHttpStatus(204, "");
+  EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), kEmptyReply);
+  auto log = logRows();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].situacao, "Falha na Execução");
+  EXPECT_EQ(log[0].mensagem.toString(), kEmptyReply);
 }
 
 TEST_F(ApiClientTest, HttpErrorStatusGivesItsBodyAfterTheResourcePath) {

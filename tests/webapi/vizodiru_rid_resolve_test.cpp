@@ -133,4 +133,16 @@ TEST_F(ApiClientTest, FailedResolveIsLoggedRaisedAndEndsTheResolve) {
   EXPECT_EQ(api->integrarEscalaAbate(date(2024, 5, 3), webapi::tInsere).situacaoIntegracao, "Executada");
 }
 
+TEST_F(ApiClientTest, ResolvedDeleteOfAnOrderWithoutIntegrationIdSendsNothing) {
+  logEntry(*session, 90, 3, "excluirRecebimento (Ordem Compra Gado)", "1235");  // order without an API id
+  logEntry(*session, 91, 3, "excluirRecebimento (Ordem Compra Gado)", "1234");
+  logEntry(*session, 92, 3, "excluirRecebimento (Ordem Compra Gado)", "9999");  // no such order
+  run("UPDATE KOVRA_PEC.ORDEM_COMPRA_GADO SET ID_ORDEM_COMPRA_INTEGRACAO = NULL WHERE ID_ORDEM_COMPRA_GADO = 1234;");
+  auto api = client();
+  for (double id : {90.0, 91.0, 92.0})
+    EXPECT_EQ(failure([&] { api->resolverIntegracao(id); }), "Ordem de Compra Integração não Informada!") << id;
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(logRows().size(), 3u);
+}
+
 }  // namespace

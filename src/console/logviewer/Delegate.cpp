@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace console {
 
 void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -73,6 +75,13 @@ void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleO
   painter->setClipRect(area, Qt::IntersectClip);
   painter->drawText(QPoint(x, y), shown);
   painter->restore();
+}
+
+QSize ConsoleIntegracaoDetalheLogDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                                    const QModelIndex& index) const {
+  QSize size = QStyledItemDelegate::sizeHint(option, index);
+  size.setHeight(std::max(size.height(), option.fontMetrics.height() + 6));
+  return size;
 }
 
 }  // namespace console

@@ -1,6 +1,7 @@
 #include "console/logviewer/DetalheLog.h"
 
 #include "console/ConsoleIntegracao.h"
+#include "console/logsearch/DetalheLogExtras.h"
 #include "console/logviewer/DateEdit.h"
 #include "console/logviewer/Grid.h"
 
@@ -15,6 +16,7 @@
 #include "webapi/VizodiruRid.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFrame>
 #include <QTimeEdit>
 #include <QTimer>
@@ -82,6 +84,7 @@ TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recurs
   buildPeriodPanel();
   buildGrid();
   buildBottomPanel();
+  ConsoleIntegracaoDetalheLogExtras::instalar(*this);
   F_ConsoleIntegracaoDetalheLog = this;
 }
 
@@ -144,6 +147,15 @@ void TF_ConsoleIntegracaoDetalheLog::FormShow() {
   grid_log->setEntryColumnVisible(grid_log->entryColumnByName(QStringLiteral("view_logCodigoEmpresa")), tervalis);
 }
 
+void TF_ConsoleIntegracaoDetalheLog::FormKeyPress(QKeyEvent* event, bool& swallow) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && event->modifiers() == Qt::NoModifier && activeControl() == grid_log && grid_log->toggleCurrentEntry()) {
+    swallow = true;
+    return;
+  }
+  forms::TF_Single_Form5::FormKeyPress(event, swallow);
+}
+
 // --- Period --------------------------------------------------------------------------------------
 
 void TF_ConsoleIntegracaoDetalheLog::combo_periodosCloseUp() {
@@ -182,6 +194,9 @@ void TF_ConsoleIntegracaoDetalheLog::B_LocalizaClick() {
     foco->setFocus();
     throw db::Abort();
   };
+  // A typed text that is no date is refused as such, never read as another date or as none.
+  for (ConsoleIntegracaoDetalheLogDateEdit* edit : {edtDataInicial, edtDataFinal})
+    if (const QString why = edit->problem(); !why.isEmpty()) recusa(why.toUtf8().constData(), edit);
   if (edtDataInicial->isEmpty()) recusa("É necessário informar a Data Inicial.", edtDataInicial);
   if (edtDataFinal->isEmpty()) recusa("É necessário informar a Data Final.", edtDataFinal);
   if (edtDataInicial->value() > edtDataFinal->value())

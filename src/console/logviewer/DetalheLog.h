@@ -94,6 +94,8 @@ protected:
   void FormCreate() override;
   void FormShow() override;
   void FormDestroy() override;
+  // Enter on a log entry opens or closes its items (and does not move to the next field).
+  void FormKeyPress(QKeyEvent* event, bool& swallow) override;
   virtual void combo_periodosCloseUp();
   virtual void B_LocalizaClick();
   virtual void b_SelecionarTodosClick();

@@ -8,6 +8,9 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace console {
 
@@ -40,6 +43,14 @@ ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& 
     selectCurrentEntry();
   });
   connect(model_, &ConsoleIntegracaoDetalheLogModel::entryCurrentChanged, this, [this] { selectCurrentEntry(); });
+  // An entry's items hang under its first model column, the hidden tick column when they show:
+  // the view's own double click looks for them under the clicked cell and would find none.
+  setExpandsOnDoubleClick(false);
+  // A double click on an entry's row opens or closes its items; one on an item keeps them open.
+  connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    if (index.isValid() && index.internalId() == 0) toggleEntry(index);
+  });
+  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& entry) { fitItemTexts(entry); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) { moveDatasets(now); });
 }
@@ -85,6 +96,40 @@ int ConsoleIntegracaoDetalheLogGrid::itemColumnByField(const QString& field) con
 void ConsoleIntegracaoDetalheLogGrid::setEntryColumnVisible(int column, bool visible) {
   model_->setEntryColumnVisible(column, visible);
   setColumnHidden(column, !visible);
+  updateTreePosition();
+}
+
+void ConsoleIntegracaoDetalheLogGrid::updateTreePosition() {
+  for (int c = 0; c < header()->count(); ++c) {
+    if (isColumnHidden(c)) continue;
+    if (treePosition() != c) setTreePosition(c);
+    return;
+  }
+}
+
+bool ConsoleIntegracaoDetalheLogGrid::toggleCurrentEntry() { return toggleEntry(currentIndex()); }
+
+bool ConsoleIntegracaoDetalheLogGrid::toggleEntry(QModelIndex entry) {
+  if (entry.isValid() && entry.internalId() != 0) entry = entry.parent();
+  if (!entry.isValid() || !itemLevelVisible() || model_->rowCount(model_->index(entry.row(), 0)) == 0) return false;
+  const QModelIndex first = model_->index(entry.row(), 0);
+  setExpanded(first, !isExpanded(first));
+  return true;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::fitItemTexts(const QModelIndex& entry) {
+  const QModelIndex parent = model_->index(entry.row(), 0);
+  const int rows = model_->rowCount(parent);
+  const QFontMetrics metrics(font());
+  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+  for (int c = 0; c < header()->count(); ++c) {
+    if (isColumnHidden(c)) continue;
+    int wanted = 0;
+    for (int r = 0; r < rows; ++r)
+      wanted = std::max(wanted, metrics.horizontalAdvance(model_->index(r, c, parent).data().toString()) + margin);
+    if (c == treePosition()) wanted += indentation();
+    if (wanted > header()->sectionSize(c)) header()->resizeSection(c, wanted);
+  }
 }
 
 bool ConsoleIntegracaoDetalheLogGrid::isEntryColumnVisible(int column) const {
@@ -142,6 +187,7 @@ void ConsoleIntegracaoDetalheLogGrid::applyColumns() {
     if (i < widths_.size()) header()->resizeSection(int(i), widths_[i]);
   }
   syncing_ = false;
+  updateTreePosition();
 }
 
 void ConsoleIntegracaoDetalheLogGrid::selectCurrentEntry() {

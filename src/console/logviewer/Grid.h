@@ -42,6 +42,8 @@ public:
 
   // True when every entry that has items shows them.
   bool allExpanded() const;
+  // Opens (or closes) the items of the current entry; false when it has none.
+  bool toggleCurrentEntry();
 
   // While a loop walks a dataset: nothing is painted; counts nested calls.
   void beginUpdate();
@@ -52,6 +54,12 @@ public:
 
 private:
   void applyColumns();
+  // The expand mark goes in the first shown column (the tick column is hidden with the items).
+  void updateTreePosition();
+  // Widens the columns that an entry's item texts would not fit in.
+  void fitItemTexts(const QModelIndex& entry);
+  // Opens (or closes) the items of the entry that `index` is or belongs to; false when it has none.
+  bool toggleEntry(QModelIndex index);
   void selectCurrentEntry();
   void moveDatasets(const QModelIndex& now);
 

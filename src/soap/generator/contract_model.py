@@ -20,8 +20,17 @@ wchar_t while xor xor_eq rtti'''.split())
 IDENT = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
 
 
+FLAG_BITS = FLAG_OPTIONAL | FLAG_UNBOUNDED | FLAG_NILLABLE | FLAG_UNQUALIFIED | FLAG_REFERENCE
+
+NUMBER = re.compile(r'^[0-9]+$')
+
+
 class ContractError(Exception):
-    pass
+    """Mistakes of a contract file, each as "path:line: message"."""
+
+    def __init__(self, messages):
+        self.messages = [messages] if isinstance(messages, str) else list(messages)
+        super().__init__('\n'.join(self.messages))
 
 
 class Where:
@@ -30,6 +39,51 @@ class Where:
 
     def fail(self, message):
         raise ContractError('%s:%d: %s' % (self.path, self.line, message))
+
+
+class Mistakes:
+    """Collects the mistakes of a file so that all of them are reported in one run."""
+
+    def __init__(self):
+        self.messages = []
+
+    def check(self, action, *args):
+        try:
+            action(*args)
+        except ContractError as e:
+            self.messages.extend(e.messages)
+
+    def raise_any(self):
+        if self.messages:
+            raise ContractError(self.messages)
+
+
+def read_lines(path, mistakes):
+    """The file's lines; a line that is not UTF-8 is a mistake (read on with U+FFFD in its place
+    so that the rest of the line is still checked)."""
+    try:
+        with open(path, 'rb') as f:
+            data = f.read()
+    except OSError as e:
+        raise ContractError('%s: cannot be read (%s)' % (path, e.strerror or e))
+    lines = []
+    for n, raw in enumerate(data.split(b'\n'), 1):
+        try:
+            lines.append(raw.decode('utf-8'))
+        except UnicodeDecodeError as e:
+            mistakes.messages.append('%s:%d: byte 0x%02X at column %d is not UTF-8'
+                                     % (path, n, raw[e.start], e.start + 1))
+            lines.append(raw.decode('utf-8', errors='replace'))
+    return lines
+
+
+def whole_number(where, text, what, low=0, high=None):
+    if not NUMBER.match(text):
+        where.fail('%s must be a whole number, not "%s"' % (what, text))
+    value = int(text)
+    if value < low or (high is not None and value > high):
+        where.fail('%s must be between %d and %d, not %d' % (what, low, high, value))
+    return value
 
 
 def check_ident(where, name, what):
@@ -68,8 +122,9 @@ class Type:
 
 
 class Param:
-    def __init__(self, name, type_, nillable, kind, item):
+    def __init__(self, name, type_, nillable, kind, item, required=False):
         self.name, self.type, self.nillable, self.kind, self.item = name, type_, nillable, kind, item
+        self.required = required   # marked "!": registered without the nillable flag on purpose
 
 
 class Detail:
@@ -194,15 +249,23 @@ class Module:
 # ---------------------------------------------------------------- reading
 def read_namespaces(path):
     out = {}
-    with open(path, encoding='utf-8') as f:
-        for n, line in enumerate(f, 1):
-            line = line.strip()
-            if not line or line.startswith('#'):
-                continue
-            parts = line.split()
-            if len(parts) != 2:
-                Where(path, n).fail('expected "name uri"')
-            out[parts[0]] = parts[1]
+    mistakes = Mistakes()
+    lines = read_lines(path, mistakes)
+
+    def one(n, line):
+        line = line.strip()
+        if not line or line.startswith('#'):
+            return
+        parts = line.split()
+        if len(parts) != 2:
+            Where(path, n).fail('expected "name uri"')
+        if parts[0] in out:
+            Where(path, n).fail('namespace name %s is given twice' % parts[0])
+        out[parts[0]] = parts[1]
+
+    for n, line in enumerate(lines, 1):
+        mistakes.check(one, n, line)
+    mistakes.raise_any()
     return out
 
 
@@ -219,222 +282,326 @@ def expand(where, text, namespaces):
 
 
 PROP_RE = re.compile(r'^(\w+): (\w+)(\?)?(~)?(?: \(([\w, ]+)\))?(?: \[(\w+)\])?$')
-PARAM_RE = re.compile(r'^(\w+): (\w+)(~)?(?: (const|var|out))?(?: \[(\w+)\])?$')
+PARAM_RE = re.compile(r'^(\w+): (\w+)(~|!)?(?: (const|var|out))?(?: \[(\w+)\])?$')
 OP_RE = re.compile(r'^op (\w+)\((.*)\)(?: : (\w+))?$')
 HEAD_RE = re.compile(r'^(class|array|enum|text) (\w+)(?: = (\w+))?(.*)$')
 
 
-def read_module(path, namespaces):
-    module = None
-    current_ns = None
-    itf = None
-    op = None
-    cls = None
-    with open(path, encoding='utf-8') as f:
-        lines = f.read().split('\n')
-    for n, raw in enumerate(lines, 1):
-        where = Where(path, n)
+class Reader:
+    """Reads a contract file line by line; the state says what the next lines belong to."""
+
+    INTERFACE_LINES = ('namespace', 'encoding', 'action', 'style', 'details')
+
+    def __init__(self, path, namespaces):
+        self.path, self.namespaces = path, namespaces
+        self.module = None
+        self.current_ns = None     # the open namespace block of types, or None
+        self.ns_where = None
+        self.itf = self.op = self.cls = None
+        self.guids = {}
+
+    def close_blocks(self):
+        self.itf = self.op = self.cls = None
+
+    def line(self, where, raw):
         text = raw.strip()
         if not text or text.startswith('#'):
-            continue
+            return
         word = text.split()[0]
-        if module is None:
+        if self.module is None:
             if word != 'module' or len(text.split()) != 2:
                 where.fail('a contract file starts with "module NAME"')
-            module = Module(text.split()[1])
-            check_ident(where, module.name, 'module')
-            continue
+            check_ident(where, text.split()[1], 'module')
+            self.module = Module(text.split()[1])
+            return
+        m = self.module
+        if word == 'module':
+            where.fail('a contract file has one "module" line')
         if word == 'type-procedures':
-            module.procedures = int(text.split()[1])
-            if module.procedures < 1:
-                where.fail('type-procedures must be at least 1')
-        elif word == 'interface':
             parts = text.split()
-            if len(parts) != 3 or not re.match(r'^\{[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\}$', parts[2]):
-                where.fail('expected "interface NAME {GUID}"')
-            itf = Interface(where, parts[1], parts[2].upper())
-            check_ident(where, itf.name, 'interface')
-            module.interfaces.append(itf)
-            op = cls = None
-        elif word in ('encoding', 'action', 'style', 'details') or (word == 'namespace' and itf and raw.startswith('  ')):
-            if itf is None:
-                where.fail('"%s" outside an interface' % word)
-            value = text[len(word):].strip()
-            if word == 'namespace':
-                itf.namespace = expand(where, value, namespaces)
-            elif word == 'encoding':
-                itf.encoding = expand(where, value, namespaces)
-            elif word == 'action':
-                itf.action = expand(where, value, namespaces)
-            elif word == 'style':
-                if value not in ('document', 'rpc'):
-                    where.fail('style is document or rpc')
-                itf.style = value
-            else:
-                if value not in ('none', 'wcf', 'explicit'):
-                    where.fail('details are none, wcf or explicit')
-                itf.details = value
+            if len(parts) != 2:
+                where.fail('expected "type-procedures N"')
+            m.procedures = whole_number(where, parts[1], 'type-procedures', 1, 1000)
+        elif word == 'interface':
+            self.interface(where, text)
+        elif word in ('encoding', 'action', 'style', 'details') or (word == 'namespace' and raw.startswith('  ')):
+            self.interface_line(where, word, text[len(word):].strip())
         elif word == 'op':
-            if itf is None:
-                where.fail('operation outside an interface')
-            m = OP_RE.match(text)
-            if not m:
-                where.fail('expected "op NAME(PARAM: TYPE, ...) [: RESULT]"')
-            params = []
-            if m.group(2).strip():
-                for ptext in m.group(2).split(', '):
-                    pm = PARAM_RE.match(ptext.strip())
-                    if not pm:
-                        where.fail('bad parameter "%s"' % ptext)
-                    pname, ptype, nil, kind, item = pm.groups()
-                    check_ident(where, pname, 'parameter')
-                    params.append(Param(pname, ptype, bool(nil), kind or 'in', item))
-            op = Op(where, m.group(1), params, m.group(3))
-            check_ident(where, op.name, 'operation')
-            itf.ops.append(op)
+            self.operation(where, text)
         elif word in ('method-info', 'param-info'):
-            m = re.match(r'^(method-info|param-info) (\w+) flags (\d+)(?: item (\w+))?$', text)
-            if not m or op is None:
-                where.fail('expected "method-info|param-info NAME flags N [item NAME]" under an operation')
-            if m.group(1) == 'method-info':
-                op.explicit.append(Detail('method', m.group(2), int(m.group(3)), return_name=m.group(2)))
-            else:
-                op.explicit.append(Detail('param', m.group(2), int(m.group(3)), item=m.group(4) or ''))
+            self.detail(where, text)
         elif word == 'namespace':
-            current_ns = expand(where, text[len('namespace'):].strip(), namespaces)
-            itf = op = cls = None
+            # A block of types: "namespace URI" ... "end namespace". The end line makes a deleted
+            # namespace line an error instead of moving its types into the block before it.
+            self.close_blocks()
+            if self.current_ns is not None:
+                where.fail('namespace block opened while the one of line %d is still open (missing "end namespace")'
+                           % self.ns_where.line)
+            self.current_ns = expand(where, text[len('namespace'):].strip(), self.namespaces)
+            self.ns_where = where
+        elif text == 'end namespace':
+            self.close_blocks()
+            if self.current_ns is None:
+                where.fail('"end namespace" without a namespace block')
+            self.current_ns = None
         elif word in ('class', 'array', 'enum', 'text'):
-            itf = op = None
-            cls = None
-            if current_ns is None:
-                where.fail('a type needs a namespace line before it')
-            head_text = text if word != 'enum' else text.split(':', 1)[0]
-            m = HEAD_RE.match(head_text)
-            if not m:
-                where.fail('bad type line')
-            kind, name, xml, rest = m.groups()
-            check_ident(where, name, 'type')
-            if name in module.types:
-                where.fail('type %s is declared twice' % name)
-            t = Type(where, kind, name, xml or name, current_ns)
-            rest = rest.strip()
-            if kind == 'array':
-                am = re.match(r'^of (\w+)$', rest)
-                if not am:
-                    where.fail('expected "array NAME [= XML] of TYPE"')
-                t.element = am.group(1)
-            elif kind == 'enum':
-                values_text = text.split(':', 1)[1] if ':' in text else ''
-                for v in values_text.split(','):
-                    v = v.strip()
-                    if not v:
-                        where.fail('empty enumeration value')
-                    ident, _, xmlv = v.partition('=')
-                    check_ident(where, ident, 'enumeration value')
-                    t.values.append(EnumValue(ident, xmlv or ident))
-                if len({v.ident for v in t.values}) != len(t.values):
-                    where.fail('enumeration %s repeats a value' % name)
-            elif kind == 'class':
-                cm = re.match(r'^(?:extends (\w+))?\s*(?:element (\w+))?$', rest)
-                if not cm:
-                    where.fail('expected "class NAME [= XML] [extends BASE] [element NAME]"')
-                t.base, t.element = cm.group(1), cm.group(2)
-                if t.element:
-                    check_ident(where, t.element, 'element class')
-                cls = t
-            elif rest:
-                where.fail('unexpected text after the text type')
-            module.types[name] = t
-            module.ordered.append(t)
-        elif cls is not None and raw.startswith('  '):
-            m = PROP_RE.match(text)
-            if not m:
-                where.fail('bad property "%s"' % text)
-            name, ptype, opt, nil, words, item = m.groups()
-            check_ident(where, name, 'property')
-            flags = (FLAG_OPTIONAL if opt else 0) | (FLAG_NILLABLE if nil else 0)
-            for w in (words.split(', ') if words else []):
-                if w not in WORD_FLAGS:
-                    where.fail('unknown property mark "%s"' % w)
-                flags |= WORD_FLAGS[w]
-            cls.props.append(Prop(where, name, ptype, flags, item))
+            self.type_line(where, word, text)
+        elif self.cls is not None and raw.startswith('  '):
+            self.property(where, text)
         else:
             where.fail('unexpected line')
-    if module is None:
-        raise ContractError('%s: empty contract file' % path)
-    check_module(path, module)
-    return module
+
+    def interface(self, where, text):
+        self.close_blocks()
+        if self.current_ns is not None:
+            where.fail('interface inside the namespace block of line %d' % self.ns_where.line)
+        parts = text.split()
+        if len(parts) != 3 or not re.match(r'^\{[0-9A-Fa-f]{8}(-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}\}$', parts[2]):
+            where.fail('expected "interface NAME {GUID}"')
+        itf = Interface(where, parts[1], parts[2].upper())
+        self.module.interfaces.append(itf)
+        self.itf = itf
+        check_ident(where, itf.name, 'interface')
+        if itf.guid in self.guids:
+            where.fail('interface %s has the GUID of %s (line %d)'
+                       % (itf.name, self.guids[itf.guid].name, self.guids[itf.guid].where.line))
+        self.guids[itf.guid] = itf
+
+    def interface_line(self, where, word, value):
+        itf = self.itf
+        if itf is None:
+            where.fail('"%s" outside an interface' % word)
+        if getattr(itf, word) is not None:
+            where.fail('interface %s has a second %s line' % (itf.name, word))
+        if word == 'style' and value not in ('document', 'rpc'):
+            where.fail('style is document or rpc')
+        if word == 'details' and value not in ('none', 'wcf', 'explicit'):
+            where.fail('details are none, wcf or explicit')
+        if word in ('namespace', 'encoding', 'action'):
+            value = expand(where, value, self.namespaces)
+        setattr(itf, word, value)
+
+    def operation(self, where, text):
+        if self.itf is None:
+            where.fail('operation outside an interface')
+        m = OP_RE.match(text)
+        if not m:
+            where.fail('expected "op NAME(PARAM: TYPE, ...) [: RESULT]"')
+        params = []
+        if m.group(2).strip():
+            for ptext in m.group(2).split(', '):
+                pm = PARAM_RE.match(ptext.strip())
+                if not pm:
+                    where.fail('bad parameter "%s"' % ptext)
+                pname, ptype, mark, kind, item = pm.groups()
+                check_ident(where, pname, 'parameter')
+                params.append(Param(pname, ptype, mark == '~', kind or 'in', item, required=mark == '!'))
+        self.op = Op(where, m.group(1), params, m.group(3))
+        check_ident(where, self.op.name, 'operation')
+        self.itf.ops.append(self.op)
+
+    def detail(self, where, text):
+        m = re.match(r'^(method-info|param-info) (\w+) flags (\S+)(?: item (\w+))?$', text)
+        if not m or self.op is None:
+            where.fail('expected "method-info|param-info NAME flags N [item NAME]" under an operation')
+        flags = whole_number(where, m.group(3), 'flags', 0, FLAG_BITS)
+        if flags & ~FLAG_BITS:
+            where.fail('flags %d hold bits that are no flag (%d)' % (flags, flags & ~FLAG_BITS))
+        if m.group(1) == 'method-info':
+            self.op.explicit.append(Detail('method', m.group(2), flags, return_name=m.group(2)))
+        else:
+            self.op.explicit.append(Detail('param', m.group(2), flags, item=m.group(4) or ''))
+
+    def type_line(self, where, word, text):
+        self.close_blocks()
+        if word == 'class':
+            # Until the line is read, its properties go to a class that is not kept, so that a
+            # mistake in the class line is reported once and not again for each property.
+            self.cls = Type(where, 'class', '', '', '')
+        m = self.module
+        if self.current_ns is None:
+            where.fail('a type belongs in a "namespace URI" ... "end namespace" block')
+        head_text = text if word != 'enum' else text.split(':', 1)[0]
+        hm = HEAD_RE.match(head_text)
+        if not hm:
+            where.fail('bad type line')
+        kind, name, xml, rest = hm.groups()
+        check_ident(where, name, 'type')
+        if name in m.types:
+            where.fail('type %s is declared twice' % name)
+        t = Type(where, kind, name, xml or name, self.current_ns)
+        rest = rest.strip()
+        if kind == 'array':
+            am = re.match(r'^of (\w+)$', rest)
+            if not am:
+                where.fail('expected "array NAME [= XML] of TYPE"')
+            t.element = am.group(1)
+        elif kind == 'enum':
+            values_text = text.split(':', 1)[1] if ':' in text else ''
+            for v in values_text.split(','):
+                v = v.strip()
+                if not v:
+                    where.fail('empty enumeration value')
+                ident, _, xmlv = v.partition('=')
+                check_ident(where, ident, 'enumeration value')
+                t.values.append(EnumValue(ident, xmlv or ident))
+            if len({v.ident for v in t.values}) != len(t.values):
+                where.fail('enumeration %s repeats a value' % name)
+            seen = {}
+            for v in t.values:
+                if v.xml in seen:
+                    where.fail('enumeration %s gives the XML value "%s" to %s and %s'
+                               % (name, v.xml, seen[v.xml], v.ident))
+                seen[v.xml] = v.ident
+        elif kind == 'class':
+            cm_ = re.match(r'^(?:extends (\w+))?\s*(?:element (\w+))?$', rest)
+            if not cm_:
+                where.fail('expected "class NAME [= XML] [extends BASE] [element NAME]"')
+            t.base, t.element = cm_.group(1), cm_.group(2)
+            if t.element:
+                check_ident(where, t.element, 'element class')
+            self.cls = t
+        elif rest:
+            where.fail('unexpected text after the text type')
+        m.types[name] = t
+        m.ordered.append(t)
+
+    def property(self, where, text):
+        pm = PROP_RE.match(text)
+        if not pm:
+            where.fail('bad property "%s"' % text)
+        name, ptype, opt, nil, words, item = pm.groups()
+        check_ident(where, name, 'property')
+        flags = (FLAG_OPTIONAL if opt else 0) | (FLAG_NILLABLE if nil else 0)
+        for w in (words.split(', ') if words else []):
+            if w not in WORD_FLAGS:
+                where.fail('unknown property mark "%s"' % w)
+            flags |= WORD_FLAGS[w]
+        self.cls.props.append(Prop(where, name, ptype, flags, item))
+
+
+def read_module(path, namespaces):
+    """The module of a contract file. Raises ContractError with every mistake of the file."""
+    mistakes = Mistakes()
+    lines = read_lines(path, mistakes)
+    reader = Reader(path, namespaces)
+    for n, raw in enumerate(lines, 1):
+        mistakes.check(reader.line, Where(path, n), raw)
+    if reader.module is None:
+        mistakes.messages.append('%s:1: empty contract file' % path)
+        mistakes.raise_any()
+    if reader.current_ns is not None:
+        mistakes.messages.append('%s:%d: namespace block without its "end namespace"'
+                                 % (path, reader.ns_where.line))
+    check_module(path, reader.module, mistakes)
+    mistakes.raise_any()
+    return reader.module
 
 
 # ---------------------------------------------------------------- consistency
-def check_module(path, m):
-    known = set(VALUE_TYPES) | set(m.types)
+def check_module(path, m, mistakes):
     names = {}
     for t in m.ordered:
         names.setdefault(t.name, t)
+
+    def element_class(t):
+        if t.element in names:
+            t.where.fail('element class %s clashes with another class or type' % t.element)
+        # The element class: derived from its type class, no members, same XML name.
+        e = Type(t.where, 'class', t.element, t.xml, t.namespace)
+        e.base = t.name
+        e.is_element = True
+        names[t.element] = e
+        m.types[t.element] = e
+
     for t in m.ordered:
         if t.kind == 'class' and t.element:
-            if t.element in names:
-                t.where.fail('element class %s clashes with another class or type' % t.element)
-            # The element class: derived from its type class, no members, same XML name.
-            e = Type(t.where, 'class', t.element, t.xml, t.namespace)
-            e.base = t.name
-            e.is_element = True
-            names[t.element] = e
-            m.types[t.element] = e
+            mistakes.check(element_class, t)
     known = set(VALUE_TYPES) | set(m.types)
-    for itf in m.interfaces:
+
+    def kind_of(name):
+        t = m.types.get(name)
+        return t.kind if t else None
+
+    def interface(itf):
         for attr in ('namespace', 'encoding', 'action', 'style', 'details'):
             if getattr(itf, attr) is None:
-                itf.where.fail('interface %s has no %s line' % (itf.name, attr))
+                mistakes.check(itf.where.fail, 'interface %s has no %s line' % (itf.name, attr))
         if itf.name in names:
             itf.where.fail('interface %s clashes with a type' % itf.name)
+
+    def operation(itf, op, seen):
+        if op.name in seen:
+            op.where.fail('operation %s declared twice' % op.name)
+        seen.add(op.name)
+        if itf.details != 'explicit' and op.explicit:
+            op.where.fail('explicit details need "details explicit"')
+        for p in op.params:
+            if p.type not in known:
+                op.where.fail('unknown type %s' % p.type)
+            if p.item and kind_of(p.type) != 'array':
+                op.where.fail('an item name belongs to an array parameter (%s)' % p.name)
+            typed = kind_of(p.type) in ('class', 'array', 'enum')
+            if p.required and not typed:
+                op.where.fail('"!" marks a parameter of a class, array or enumeration type (%s)' % p.name)
+            # wcf registers these parameters with the nillable flag or without it: the choice is
+            # written out so that a forgotten mark cannot pass for "not nillable".
+            if itf.details == 'wcf' and typed and not p.nillable and not p.required:
+                op.where.fail('parameter %s of type %s needs "~" (nillable) or "!" (not nillable)'
+                              % (p.name, p.type))
+        if op.result and op.result not in known:
+            op.where.fail('unknown result type %s' % op.result)
+        if len({p.name for p in op.params}) != len(op.params):
+            op.where.fail('operation %s repeats a parameter' % op.name)
+
+    for itf in m.interfaces:
+        mistakes.check(interface, itf)
         seen = set()
         for op in itf.ops:
-            if op.name in seen:
-                op.where.fail('operation %s declared twice' % op.name)
-            seen.add(op.name)
-            if itf.details != 'explicit' and op.explicit:
-                op.where.fail('explicit details need "details explicit"')
-            for p in op.params:
-                if p.type not in known:
-                    op.where.fail('unknown type %s' % p.type)
-                if p.item and m.types.get(p.type, Type(None, 'x', '', '', '')).kind != 'array':
-                    op.where.fail('an item name belongs to an array parameter (%s)' % p.name)
-            if op.result and op.result not in known:
-                op.where.fail('unknown result type %s' % op.result)
-            if len({p.name for p in op.params}) != len(op.params):
-                op.where.fail('operation %s repeats a parameter' % op.name)
+            mistakes.check(operation, itf, op, seen)
+
+    def base_chain(t):
+        if m.types.get(t.base) is None or m.types[t.base].kind != 'class':
+            t.where.fail('base %s is not a class of the module' % t.base)
+        seen, b = set(), t
+        while b.base:
+            if b.name in seen:
+                t.where.fail('class %s derives from itself' % t.name)
+            seen.add(b.name)
+            b = m.types[b.base]
+
+    def prop(t, p, own, inherited):
+        if p.type not in known:
+            p.where.fail('unknown type %s' % p.type)
+        if p.name in own or p.name in inherited:
+            p.where.fail('property %s declared twice in %s' % (p.name, t.name))
+        if p.name in (t.name, t.element):
+            p.where.fail('property %s has the name of its class' % p.name)
+        if p.item and kind_of(p.type) != 'array':
+            p.where.fail('an item name belongs to an array property (%s)' % p.name)
+
+    def accessors(p, own):
+        if ('Set' + p.name) in own or (p.name + '_Specified') in own:
+            p.where.fail('accessors of property %s clash with another property' % p.name)
+
     for t in m.ordered:
         if t.kind == 'array' and t.element not in known:
-            t.where.fail('unknown item type %s' % t.element)
+            mistakes.check(t.where.fail, 'unknown item type %s' % t.element)
         if t.kind != 'class':
             continue
+        chain_ok = True
         if t.base:
-            if m.types.get(t.base) is None or m.types[t.base].kind != 'class':
-                t.where.fail('base %s is not a class of the module' % t.base)
-            seen, b = set(), t
-            while b.base:
-                if b.name in seen:
-                    t.where.fail('class %s derives from itself' % t.name)
-                seen.add(b.name)
-                b = m.types[b.base]
+            before = len(mistakes.messages)
+            mistakes.check(base_chain, t)
+            chain_ok = len(mistakes.messages) == before
         inherited = set()
-        b = m.types.get(t.base) if t.base else None
+        b = m.types.get(t.base) if t.base and chain_ok else None
         while b:
             inherited.update(p.name for p in b.props)
             b = m.types.get(b.base) if b.base else None
         own = set()
         for p in t.props:
-            if p.type not in known:
-                p.where.fail('unknown type %s' % p.type)
-            if p.name in own or p.name in inherited:
-                p.where.fail('property %s declared twice in %s' % (p.name, t.name))
-            if p.name in (t.name, t.element):
-                p.where.fail('property %s has the name of its class' % p.name)
-            if p.item and m.types.get(p.type, Type(None, 'x', '', '', '')).kind != 'array':
-                p.where.fail('an item name belongs to an array property (%s)' % p.name)
+            mistakes.check(prop, t, p, own, inherited)
             own.add(p.name)
         for p in t.props:
-            if ('Set' + p.name) in own or (p.name + '_Specified') in own:
-                p.where.fail('accessors of property %s clash with another property' % p.name)
+            mistakes.check(accessors, p, own)

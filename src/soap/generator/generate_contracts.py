@@ -296,13 +296,17 @@ class Emitter:
     def class_members(self, t):
         out = []
         if self.needs_destructor(t):
+            # Owned objects go through OwnedRelease, so that self-nested documents of any depth
+            # are freed without recursion.
             out.append('%s::~%s() {' % (t.name, t.name))
+            out.append('  ::soap::OwnedRelease owned;')
             for p in t.props:
                 if self.is_owned_array(p.type):
-                    out.append('  for (std::size_t i = 0; i < F%s.size(); ++i) F%s[i].reset();' % (p.name, p.name))
-                    out.append('  F%s.clear();' % p.name)
+                    out.append('  owned.takeAll(F%s);' % p.name)
             for p in t.props:
-                if self.is_object(p.type) or p.type == 'XMLDocument':
+                if self.is_object(p.type):
+                    out.append('  owned.take(F%s);' % p.name)
+                elif p.type == 'XMLDocument':
                     out.append('  F%s.reset();' % p.name)
             out.append('}')
             out.append('')
@@ -521,8 +525,16 @@ def main():
         else:
             generate_table(args)
     except cm.ContractError as e:
-        print('error: %s' % e, file=sys.stderr)
+        for message in e.messages:
+            print('error: %s' % message, file=sys.stderr)
         sys.exit(1)
+    except OSError as e:
+        print('error: %s: %s' % (e.filename or args.out, e.strerror or e), file=sys.stderr)
+        sys.exit(1)
+    except Exception as e:  # a fault of the generator itself: still a message, not a traceback
+        where = getattr(args, 'contract', None) or 'contract table'
+        print('error: %s: the generator failed (%s: %s)' % (where, type(e).__name__, e), file=sys.stderr)
+        sys.exit(2)
 
 
 if __name__ == '__main__':

@@ -21,6 +21,10 @@ void ensureApp();
 // fails and the window is hidden, so that a forgotten window never blocks the test program.
 void whenModal(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
 
+// Fails the test and hides `modal` when it is still open some seconds after the test acted in it,
+// so that a window the action did not close ends its loop instead of blocking the program.
+void watchModal(QWidget* modal);
+
 // Shows a window and makes it the active one, so that focus and keys behave as on a desktop.
 void showActive(QWidget* window);
 

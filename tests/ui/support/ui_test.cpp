@@ -16,10 +16,8 @@
 #include <memory>
 
 namespace uitest {
-namespace {
 
-// A modal window that the test's action left open would block the test program until ctest's
-// time-out: after a grace period the test fails and the window is hidden (which ends its loop).
+// Hiding the window ends its modal loop.
 void watchModal(QWidget* modal) {
   constexpr int kGraceMs = 10000;
   QPointer<QWidget> watched(modal);
@@ -42,23 +40,24 @@ void watchModal(QWidget* modal) {
   watchdog->start();
 }
 
-}  // namespace
-
 void ensureApp() {
   ui::LibraryApplication::instance().ensureQApplication();
   ui::Dialogs::setScripted(true);
 }
 
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
+  // A modal already open when the test asks (the window whose action opens the next one) is not
+  // the one awaited: events processed before the new window shows must not hand it the old one.
+  QPointer<QWidget> alreadyOpen(QApplication::activeModalWidget());
   auto* timer = new QTimer(QCoreApplication::instance());
   auto elapsed = std::make_shared<int>(0);
   auto done = std::make_shared<bool>(false);
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, done, timeoutMs] {
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, done, timeoutMs, alreadyOpen] {
     if (*done) return;
     *elapsed += 5;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible()) {
+    if (modal && modal->isVisible() && modal != alreadyOpen.data()) {
       *done = true;
       timer->stop();
       timer->deleteLater();

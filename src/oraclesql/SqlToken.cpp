@@ -1,8 +1,8 @@
-#include "hostdb/SqlToken.h"
+#include "oraclesql/SqlToken.h"
 
 #include <cctype>
 
-namespace hostdb {
+namespace oraclesql {
 
 namespace {
 
@@ -139,4 +139,4 @@ std::string SqlTokenizer::unquote(std::string_view literal) {
   return out;
 }
 
-}  // namespace hostdb
+}  // namespace oraclesql

@@ -1,5 +1,5 @@
 #pragma once
-// Tokens of an Oracle statement, as the stand-in's rewriter sees it. Whitespace and comments are
+// Tokens of an Oracle statement, as both host database backends see it. Whitespace and comments are
 // tokens too, so the statement can be written back exactly, with only the rewritten tokens changed.
 
 #include <cstddef>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace hostdb {
+namespace oraclesql {
 
 struct SqlToken {
   enum class Kind {
@@ -45,4 +45,4 @@ public:
   static std::string unquote(std::string_view literal);
 };
 
-}  // namespace hostdb
+}  // namespace oraclesql

@@ -1,0 +1,33 @@
+#pragma once
+// `ic-host` commands for the console's headless side, over a stand-in database folder, as the
+// database user given by --user (DEMO by default). Each prints plain text, or JSON with --json,
+// writes errors to `err` and returns the exit code: 0, 1 when the database or the console's rules
+// refuse, 2 on bad usage.
+//
+//   log-search DIR [filters] [--limit N] [--json]
+//   log-export DIR --format csv|json [--documents] [filters] [--out FILE]
+//       filters: --text T --situation S --pending --resource N --api N --from D --to D
+//                (D: dd/mm/yyyy or "dd/mm/yyyy hh:mm")
+//   health DIR [--resource N] [--json]
+//   pause DIR --resource N --reason TEXT [--json]
+//   resume DIR --resource N [--json]
+//   history DIR --resource N [--json]
+//   retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--json]
+//   reexecute DIR --ids N,N,... [--json]   the entries as they are now, counted per resource
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace host {
+
+int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runLogExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runHealthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runPauseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace host

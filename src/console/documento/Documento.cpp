@@ -1,0 +1,187 @@
+#include "console/documento/Documento.h"
+
+#include "console/common/Prompts.h"
+#include "console/common/SairNoFim.h"
+
+#include "db/Error.h"
+#include "ui/Dialogs.h"
+#include "ui/HandlerGuard.h"
+#include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarStrip.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <nlohmann/json.hpp>
+
+namespace console {
+
+TF_ConsoleIntegracaoDocumento* F_ConsoleIntegracaoDocumento = nullptr;
+
+namespace {
+
+QString indentarXml(const QString& texto) {
+  QString saida;
+  QXmlStreamReader leitor(texto);
+  QXmlStreamWriter escritor(&saida);
+  escritor.setAutoFormatting(true);
+  escritor.setAutoFormattingIndent(2);
+  while (!leitor.atEnd()) {
+    leitor.readNext();
+    if (leitor.isWhitespace()) continue;
+    escritor.writeCurrentToken(leitor);
+  }
+  if (leitor.hasError()) return {};
+  return saida.trimmed();
+}
+
+}  // namespace
+
+QString TF_ConsoleIntegracaoDocumento::indentar(const std::string& documento) {
+  const QString original = QString::fromStdString(documento);
+  const QString inicio = original.trimmed().left(1);
+  if (inicio == QLatin1String("{") || inicio == QLatin1String("[")) {
+    const nlohmann::ordered_json arvore = nlohmann::ordered_json::parse(documento, nullptr, false);
+    if (!arvore.is_discarded())
+      return QString::fromStdString(arvore.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+  }
+  if (inicio == QLatin1String("<")) {
+    const QString xml = indentarXml(original);
+    if (!xml.isEmpty()) return xml;
+  }
+  // Not a document the window can read: shown as it was logged.
+  return original;
+}
+
+TF_ConsoleIntegracaoDocumento::TF_ConsoleIntegracaoDocumento(const QString& titulo, const std::string& documento,
+                                                             QWidget* parent)
+    : forms::TF_Single_Form5(parent), titulo_(titulo) {
+  setObjectName(QStringLiteral("F_ConsoleIntegracaoDocumento"));
+  setWindowTitle(QStringLiteral("Documento - ") + titulo);
+  setBorder(ui::BorderStyle::Sizeable, true, true);
+  setClientSize(760, 520);
+
+  B_Copiar = Panel_ToolBar->addButton(QStringLiteral("B_Copiar"), QStringLiteral("&Copiar"), ui::Glyph::Copy,
+                                      QStringLiteral("Copia o documento (ou o trecho selecionado)"));
+  B_Salvar = Panel_ToolBar->addButton(QStringLiteral("B_Salvar"), QStringLiteral("&Salvar"), ui::Glyph::Save,
+                                      QStringLiteral("Salva o documento em um arquivo"));
+  Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
+  // B_Sair closes the row, as in the other windows.
+  sairNoFim(ToolBar1, B_Sair);
+
+  auto* busca = new QWidget(this);
+  busca->setObjectName(QStringLiteral("pnPesquisa"));
+  auto* linha = new QHBoxLayout(busca);
+  linha->setContentsMargins(8, 4, 8, 4);
+  auto* rotulo = new QLabel(QStringLiteral("&Pesquisar"), busca);
+  edtPesquisa = new QLineEdit(busca);
+  edtPesquisa->setObjectName(QStringLiteral("edtPesquisa"));
+  edtPesquisa->setMinimumWidth(240);
+  rotulo->setBuddy(edtPesquisa);
+  B_Proximo = new QToolButton(busca);
+  B_Proximo->setObjectName(QStringLiteral("B_Proximo"));
+  B_Proximo->setText(QStringLiteral("Próximo"));
+  lblOcorrencias = new QLabel(busca);
+  lblOcorrencias->setObjectName(QStringLiteral("lblOcorrencias"));
+  linha->addWidget(rotulo);
+  linha->addWidget(edtPesquisa);
+  linha->addWidget(B_Proximo);
+  linha->addWidget(lblOcorrencias);
+  linha->addStretch(1);
+  clientLayout()->addWidget(busca);
+
+  memoDocumento = new QPlainTextEdit(this);
+  memoDocumento->setObjectName(QStringLiteral("memoDocumento"));
+  memoDocumento->setReadOnly(true);
+  memoDocumento->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memoDocumento->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  memoDocumento->setPlainText(indentar(documento));
+  clientLayout()->addWidget(memoDocumento, 1);
+
+  connect(B_Copiar, &QAbstractButton::clicked, this, ui::guarded([this] { B_CopiarClick(); }));
+  connect(B_Salvar, &QAbstractButton::clicked, this, ui::guarded([this] { B_SalvarClick(); }));
+  connect(B_Proximo, &QAbstractButton::clicked, this, ui::guarded([this] { B_ProximoClick(); }));
+  connect(edtPesquisa, &QLineEdit::returnPressed, this, ui::guarded([this] { B_ProximoClick(); }));
+  connect(edtPesquisa, &QLineEdit::textChanged, this, [this] { marcarOcorrencias(); });
+  F_ConsoleIntegracaoDocumento = this;
+}
+
+TF_ConsoleIntegracaoDocumento::~TF_ConsoleIntegracaoDocumento() {
+  if (F_ConsoleIntegracaoDocumento == this) F_ConsoleIntegracaoDocumento = nullptr;
+}
+
+void TF_ConsoleIntegracaoDocumento::mostrar(const QString& titulo, const std::string& documento, QWidget* parent) {
+  auto* janela = ui::createForm<TF_ConsoleIntegracaoDocumento>(titulo, documento, parent);
+  struct Release {
+    TF_ConsoleIntegracaoDocumento* janela;
+    ~Release() { janela->free(); }
+  } release{janela};
+  janela->showModal();
+}
+
+void TF_ConsoleIntegracaoDocumento::B_CopiarClick() {
+  QString selecionado = memoDocumento->textCursor().selectedText();
+  // A selection copies as the user sees it: its paragraph marks become line breaks.
+  QApplication::clipboard()->setText(selecionado.isEmpty() ? memoDocumento->toPlainText()
+                                                           : selecionado.replace(QChar::ParagraphSeparator, '\n'));
+}
+
+void TF_ConsoleIntegracaoDocumento::B_SalvarClick() {
+  const bool json = memoDocumento->toPlainText().startsWith('{') || memoDocumento->toPlainText().startsWith('[');
+  const std::optional<QString> arquivo =
+      Prompts::saveFileName(this, QStringLiteral("Salvar documento"), json ? QStringLiteral("documento.json")
+                                                                           : QStringLiteral("documento.txt"),
+                            QStringLiteral("Documentos (*.json *.xml *.txt);;Todos os arquivos (*)"));
+  if (!arquivo) return;
+  QFile destino(*arquivo);
+  const QByteArray bytes = memoDocumento->toPlainText().toUtf8();
+  if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(bytes) != bytes.size()) {
+    ui::Dialogs::warning(QStringLiteral("Não foi possível gravar o arquivo ") + *arquivo + QStringLiteral("."));
+    throw db::Abort();
+  }
+}
+
+int TF_ConsoleIntegracaoDocumento::marcarOcorrencias() {
+  QList<QTextEdit::ExtraSelection> marcas;
+  const QString procurado = edtPesquisa->text();
+  if (!procurado.isEmpty()) {
+    QTextCursor cursor(memoDocumento->document());
+    while (true) {
+      cursor = memoDocumento->document()->find(procurado, cursor);
+      if (cursor.isNull()) break;
+      QTextEdit::ExtraSelection marca;
+      marca.cursor = cursor;
+      marca.format.setBackground(QColor(255, 255, 147));
+      marcas.append(marca);
+    }
+  }
+  memoDocumento->setExtraSelections(marcas);
+  if (procurado.isEmpty()) lblOcorrencias->clear();
+  else if (marcas.isEmpty()) lblOcorrencias->setText(QStringLiteral("Texto não encontrado."));
+  else lblOcorrencias->setText(QString::number(marcas.size()) +
+                               (marcas.size() == 1 ? QStringLiteral(" ocorrência") : QStringLiteral(" ocorrências")));
+  return int(marcas.size());
+}
+
+void TF_ConsoleIntegracaoDocumento::B_ProximoClick() {
+  const QString procurado = edtPesquisa->text();
+  if (procurado.isEmpty() || marcarOcorrencias() == 0) return;
+  if (!memoDocumento->find(procurado)) {
+    // Past the last one: from the top again.
+    memoDocumento->moveCursor(QTextCursor::Start);
+    memoDocumento->find(procurado);
+  }
+}
+
+}  // namespace console

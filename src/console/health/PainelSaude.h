@@ -1,0 +1,49 @@
+#pragma once
+// The console's health panel ("Saúde dos recursos"): one line per listed resource with its mark
+// (green, yellow, red by the rules of SaudeRecursos), last success, last failure, failures in a
+// row, pending failures and the age of the oldest, read again each time the console's list is
+// opened or refreshed. Clicking a line makes its resource the console's current row.
+
+#include "console/health/SaudeRecurso.h"
+
+#include "db/DataLink.h"
+
+#include <QColor>
+#include <QFrame>
+
+class QLabel;
+class QTableWidget;
+
+namespace console {
+
+class TF_ConsoleIntegracao;
+
+class ConsoleIntegracaoPainelSaude : public QFrame, public db::DataLink {
+  Q_OBJECT
+public:
+  ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao& console, QWidget* parent);
+  ~ConsoleIntegracaoPainelSaude() override;
+
+  static QColor cor(SaudeRecurso::Marca marca);
+
+  QLabel* lbSaude = nullptr;
+  QTableWidget* grdSaude = nullptr;
+  const std::vector<SaudeRecurso>& linhas() const { return linhas_; }
+
+  // Reads the health again (the list's resources only).
+  void atualizar();
+
+  // db::DataLink: the console's list opened, closed or was read again.
+  void activeChanged() override;
+  void dataSetChanged() override;
+  void dataSourceDestroyed() override;
+
+private:
+  void atualizarOuAvisar();
+
+  TF_ConsoleIntegracao& console_;
+  bool ligado_ = true;
+  std::vector<SaudeRecurso> linhas_;
+};
+
+}  // namespace console

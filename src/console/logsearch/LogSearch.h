@@ -1,0 +1,79 @@
+#pragma once
+// The log search: integration log entries of every resource the user may see, chosen by text
+// inside the sent and returned documents and the message, by situation, by resource, by API and
+// by a range of creation times. Used by the search window, the log viewer's search box, the
+// export and `ic-host log-search`.
+//
+// The text is looked up in KOVRA_MAT.INTEGRACAO_LOG_TEXTO (the entries' documents in lower case,
+// kept by the database), so a text of three characters or more answers from its index. The
+// match ignores the case of ASCII letters; `%` and `_` in the text are plain characters.
+//
+//   console::LogSearchCriteria c;
+//   c.texto = "lote 4005";
+//   c.inicio = db::DateTime::fromCivil({2024, 5, 1, 0, 0, 0, 0});
+//   console::LogSearchResult r = console::LogSearch::run(connection, c);
+
+#include "db/Connection.h"
+#include "db/DateTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace console {
+
+struct LogSearchCriteria {
+  std::string texto;                    // inside JSON_ENVIO, JSON_RETORNO or MENSAGEM_RETORNO
+  std::string situacao;                 // SITUACAO exactly; empty: any
+  bool somentePendentes = false;        // failed and not yet resolved (RESOLVE_INTEGRACAO 1, no resolve)
+  std::optional<int64_t> recurso;       // ID_INTEGRACAO_RECURSO
+  std::optional<int64_t> api;           // ID_INTEGRACAO_API
+  std::optional<db::DateTime> inicio;   // DATA_CRIACAO_LOG at or after
+  std::optional<db::DateTime> fim;      // DATA_CRIACAO_LOG at or before
+  std::vector<int64_t> ids;             // only these entries; empty: no restriction
+  int limite = 1000;                    // the newest entries read at most; 0: every one
+  bool comDocumentos = true;            // read JSON_ENVIO and JSON_RETORNO
+};
+
+struct LogSearchRow {
+  int64_t id = 0;
+  int64_t recurso = 0;
+  std::string nomeRecurso;
+  int64_t api = 0;
+  std::string nomeApi;
+  std::optional<db::DateTime> criacao;
+  std::string situacao;
+  std::string identificador;
+  std::string chave;  // CHAVE_CARACTER when set, else CHAVE
+  int resolve = 0;
+  std::optional<int64_t> idResolve;
+  std::string informacoes;
+  std::string mensagem;
+  std::string jsonEnvio;
+  std::string jsonRetorno;
+
+  // Failed and waiting to be resolved: painted in the error colour.
+  bool pendente() const { return resolve == 1 && !idResolve; }
+  // Adjusted by a later resolve.
+  bool ajustada() const { return resolve == 0 && idResolve.has_value(); }
+};
+
+struct LogSearchResult {
+  std::vector<LogSearchRow> rows;  // newest first
+  bool truncated = false;          // more entries matched than the limit
+};
+
+class LogSearch {
+public:
+  // The statement for the criteria, values bound. Throws db::Error for a start after the end.
+  static db::Statement statement(const LogSearchCriteria& criteria);
+  static LogSearchResult run(db::Connection& connection, const LogSearchCriteria& criteria);
+
+  // The situations a user can choose, as the log records them.
+  static const std::vector<std::string>& situacoes();
+  // ASCII letters in lower case, as the database's LOWER gives them in the text table.
+  static std::string lowerAscii(std::string text);
+};
+
+}  // namespace console

@@ -1,0 +1,36 @@
+#pragma once
+// Pausing a scheduled resource instead of deleting it: its job is marked broken in the queue
+// (as Oracle's own DBMS_JOB.BROKEN stops a job) and who paused it, when and why is kept in
+// KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA until it is resumed; resuming unmarks the job, with its next
+// run one interval (FREQUENCIA minutes) from now. Both write a line of the resource's history,
+// and each runs in one transaction: on any failure nothing changes.
+
+#include "db/Connection.h"
+#include "db/DateTime.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace console {
+
+struct Pausa {
+  int64_t recurso = 0;
+  std::string usuario;
+  std::optional<db::DateTime> quando;
+  std::string motivo;
+};
+
+class PausaRecurso {
+public:
+  // Refused (console::Recusa) without a reason, for a resource the user does not see, without a
+  // job in the queue, or already paused.
+  static void pausar(db::Connection& connection, int64_t recurso, const std::string& motivo);
+  // Refused when the resource is not paused.
+  static void retomar(db::Connection& connection, int64_t recurso);
+  static std::optional<Pausa> ler(db::Connection& connection, int64_t recurso);
+  // "Pausado por ANA em 15/05/2024 10:30:00: troca do servidor".
+  static std::string descricao(const Pausa& pausa);
+};
+
+}  // namespace console

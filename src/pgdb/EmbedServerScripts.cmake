@@ -1,0 +1,18 @@
+# Writes a C++ source that embeds the server's SQL scripts as raw string literals (cmake -P).
+#   -DOUT=file.cpp -DFILES=a.sql|b.sql
+string(REPLACE "|" ";" files "${FILES}")
+set(body "// Generated from src/pgdb/server; do not edit.\n#include \"pgdb/ServerScripts.h\"\n\nnamespace pgdb {\n\n")
+string(APPEND body "const std::vector<ServerScript>& serverScripts() {\n  static const std::vector<ServerScript> scripts = {\n")
+foreach(file ${files})
+  file(READ "${file}" text)
+  string(FIND "${text}" ")ic_sql\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} contains the raw-string delimiter )ic_sql\"")
+  endif()
+  get_filename_component(name "${file}" NAME)
+  string(APPEND body "    {\"${name}\", R\"ic_sql(${text})ic_sql\"},\n")
+endforeach()
+string(APPEND body "  };\n  return scripts;\n}\n\n}  // namespace pgdb\n")
+file(WRITE "${OUT}.tmp" "${body}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")

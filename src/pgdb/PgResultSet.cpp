@@ -1,0 +1,146 @@
+#include "pgdb/PgResultSet.h"
+
+#include "db/DateTime.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace pgdb {
+namespace {
+
+// Type OIDs of PostgreSQL's catalogue (pg_type.h).
+constexpr Oid kBool = 16, kBytea = 17, kChar = 18, kName = 19, kInt8 = 20, kInt2 = 21, kInt4 = 23,
+              kText = 25, kOid = 26, kFloat4 = 700, kFloat8 = 701, kBpchar = 1042, kVarchar = 1043,
+              kDate = 1082, kTimestamp = 1114, kTimestampTz = 1184, kNumeric = 1700;
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 0;
+}
+
+}  // namespace
+
+double PgResultSet::dayNumber(const char* text) {
+  db::CivilTime t{};
+  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+  double s = 0;
+  const int n = std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s);
+  if (n < 3) return 0;
+  t.year = y;
+  t.month = mo;
+  t.day = d;
+  t.hour = h;
+  t.minute = mi;
+  t.second = int(s);
+  t.millisecond = int((s - int(s)) * 1000 + 0.5);
+  return db::DateTime::fromCivil(t).days();
+}
+
+PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quotedNames) : result_(result) {
+  rows_ = PQntuples(result);
+  const int n = PQnfields(result);
+  for (int i = 0; i < n; ++i) {
+    std::string name = PQfname(result, i);
+    const bool keepCase = std::find(quotedNames.begin(), quotedNames.end(), name) != quotedNames.end();
+    if (!keepCase)
+      for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    db::ColumnInfo col{name, db::FieldType::String};
+    Decode how = Decode::Text;
+    switch (PQftype(result, i)) {
+      case kInt2: case kInt4: case kInt8: case kOid:
+        col.type = db::FieldType::Float;
+        how = Decode::Integer;
+        break;
+      case kNumeric: case kFloat4: case kFloat8:
+        col.type = db::FieldType::Float;
+        how = Decode::Float;
+        break;
+      case kBool:
+        col.type = db::FieldType::Integer;
+        how = Decode::Bool;
+        break;
+      case kDate: case kTimestamp: case kTimestampTz:
+        col.type = db::FieldType::DateTime;
+        how = Decode::Date;
+        break;
+      case kBytea:
+        col.type = db::FieldType::Blob;
+        how = Decode::Bytea;
+        break;
+      case kText:
+        // A table's text column is a CLOB; a text expression is an ordinary string.
+        col.type = PQftable(result, i) != InvalidOid ? db::FieldType::Memo : db::FieldType::String;
+        break;
+      case kChar: case kName: case kBpchar: case kVarchar: default:
+        col.type = db::FieldType::String;
+        break;
+    }
+    columns_.push_back(std::move(col));
+    decode_.push_back(how);
+  }
+  blobs_.resize(columns_.size());
+}
+
+PgResultSet::~PgResultSet() { PQclear(result_); }
+
+bool PgResultSet::next() {
+  if (row_ + 1 >= rows_) {
+    row_ = rows_;
+    return false;
+  }
+  ++row_;
+  return true;
+}
+
+db::CellView PgResultSet::cell(int column) const {
+  db::CellView v;
+  if (row_ < 0 || row_ >= rows_ || column < 0 || column >= int(columns_.size())) return v;
+  if (PQgetisnull(result_, row_, column)) return v;
+  const char* text = PQgetvalue(result_, row_, column);
+  const int length = PQgetlength(result_, row_, column);
+  switch (decode_[column]) {
+    case Decode::Integer:
+      v.kind = db::CellView::Kind::Integer;
+      v.integer = std::strtoll(text, nullptr, 10);
+      break;
+    case Decode::Bool:
+      v.kind = db::CellView::Kind::Integer;
+      v.integer = text[0] == 't' ? 1 : 0;
+      break;
+    case Decode::Float:
+      v.kind = db::CellView::Kind::Float;
+      v.real = std::strtod(text, nullptr);
+      break;
+    case Decode::Date:
+      v.kind = db::CellView::Kind::Float;
+      v.real = dayNumber(text);
+      break;
+    case Decode::Bytea: {
+      std::string& blob_ = blobs_[std::size_t(column)];
+      blob_.clear();
+      if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
+        blob_.reserve(std::size_t(length - 2) / 2);
+        for (int i = 2; i + 1 < length; i += 2) blob_ += char(hexValue(text[i]) * 16 + hexValue(text[i + 1]));
+      } else {
+        blob_.assign(text, std::size_t(length));
+      }
+      v.kind = db::CellView::Kind::Blob;
+      v.bytes = blob_;
+      break;
+    }
+    case Decode::Text:
+      v.kind = db::CellView::Kind::Text;
+      v.bytes = std::string_view(text, std::size_t(length));
+      break;
+  }
+  return v;
+}
+
+}  // namespace pgdb

@@ -1,0 +1,81 @@
+#include "pgdb/PgSchema.h"
+
+#include "oraclesql/SqlScript.h"
+#include "oraclesql/SqlToken.h"
+
+#include <cctype>
+
+namespace pgdb {
+
+using oraclesql::SqlToken;
+using oraclesql::SqlTokenizer;
+
+namespace {
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> PgSchema::translate(std::string_view script) {
+  std::vector<std::string> out;
+  for (const std::string& statement : oraclesql::SqlScript::split(script)) {
+    std::vector<SqlToken> tokens = SqlTokenizer::tokenize(statement);
+    std::vector<std::size_t> sig;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+      if (tokens[i].significant()) sig.push_back(i);
+    const std::size_t n = sig.size();
+    auto at = [&](std::size_t p) -> SqlToken& { return tokens[sig[p]]; };
+    if (n < 5 || !at(0).isWord("CREATE")) {
+      out.push_back(statement);
+      continue;
+    }
+    std::vector<std::string> after;  // statements that follow the table (sequences, triggers)
+    if (at(1).isWord("INDEX") || (at(1).isWord("UNIQUE") && at(2).isWord("INDEX"))) {
+      // CREATE [UNIQUE] INDEX S.I ON T  ->  CREATE [UNIQUE] INDEX I ON S.T
+      const std::size_t name = at(1).isWord("UNIQUE") ? 3 : 2;
+      if (name + 3 < n && at(name + 1).isSymbol(".") && at(name + 3).isWord("ON")) {
+        const std::string schema = at(name).text;
+        at(name).text.clear();
+        at(name + 1).text.clear();
+        at(name + 4).prefix = schema + ".";
+      }
+    } else if (at(1).isWord("TABLE") && n > 5 && at(3).isSymbol(".")) {
+      const std::string schema = lower(at(2).text);
+      const std::string table = lower(at(4).text);
+      for (std::size_t p = 5; p < n; ++p) {
+        SqlToken& t = at(p);
+        if (t.isWord("NUMBER")) {
+          t.text = "numeric";
+        } else if (t.isWord("VARCHAR2")) {
+          t.text = "varchar";
+        } else if (t.isWord("CLOB")) {
+          t.text = "text";
+        } else if (t.isWord("BLOB")) {
+          t.text = "bytea";
+        } else if (t.isWord("DATE")) {
+          t.text = "oracle.date";
+        } else if (t.isWord("REFERENCES") && p + 1 < n && !(p + 2 < n && at(p + 2).isSymbol("."))) {
+          at(p + 1).prefix = schema + ".";
+        } else if (t.isWord("INTEGER") && p + 3 < n && at(p + 1).isWord("PRIMARY") && at(p + 2).isWord("KEY") &&
+                   at(p + 3).isWord("AUTOINCREMENT")) {
+          const std::string column = lower(at(p - 1).text);
+          const std::string sequence = schema + "." + table + "_" + column + "_seq";
+          t.text = "numeric";
+          at(p + 3).text.clear();
+          out.push_back("CREATE SEQUENCE " + sequence);
+          after.push_back("CREATE TRIGGER " + table + "_" + column + "_key BEFORE INSERT ON " + schema + "." +
+                          table + " FOR EACH ROW EXECUTE FUNCTION ic.assign_key('" + column + "', '" + sequence +
+                          "')");
+        }
+      }
+    }
+    out.push_back(SqlTokenizer::join(tokens));
+    out.insert(out.end(), after.begin(), after.end());
+  }
+  return out;
+}
+
+}  // namespace pgdb

@@ -1,0 +1,86 @@
+-- The two packages of the integration catalogue (KOVRA_MAT.PKG_INTEGRACAO_RECURSO and
+-- KOVRA_MAT.PKG_INTEGRACAO_LOG), with the arguments and effects the console and the API client
+-- rely on.
+
+CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$criar_job_integracao_recurso(
+    job numeric, p_nextdate timestamp, p_interval text, p_what text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF job IS NULL THEN
+    RAISE EXCEPTION '%', 'ORA-20001: KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO: número do job não informado.';
+  END IF;
+  IF p_what IS NULL THEN
+    RAISE EXCEPTION '%', 'ORA-20001: KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO: bloco PL/SQL do job não informado.';
+  END IF;
+  CALL dbms_job.isubmit(job, p_what, p_nextdate, p_interval);
+END $$;
+
+CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$drop_job_integracao_recurso(job numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  CALL dbms_job.remove(job);
+END $$;
+
+CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$executa_job(job numeric) LANGUAGE plpgsql AS $$
+BEGIN
+  CALL dbms_job.run(job);
+END $$;
+
+-- One INTEGRACAO_LOG row: creation time and time stamp from the server clock, the session's
+-- company, a numeric key in CHAVE and any other key in CHAVE_CARACTER, RESOLVE_INTEGRACAO 1 for a
+-- failed situation ("Falha ..."). With p_resolve_pendencia = 1 and a situation that is not a
+-- failure, the resource's earlier entries still in error for the same identifier and key are
+-- marked as resolved by the new entry. Returns the new entry's key.
+CREATE FUNCTION kovra_mat.pkg_integracao_log$inserir(
+    p_id_integracao_recurso numeric, p_identificador text, p_chave text, p_situacao text,
+    p_jsonenvio text, p_jsonretorno text, p_mensagemretorno text, p_resolve_pendencia numeric,
+    p_id_vizodirurid_contingencia numeric)
+RETURNS numeric LANGUAGE plpgsql AS $$
+DECLARE
+  v_chave numeric;
+  v_caracter text;
+  v_falha boolean := upper(substr(coalesce(p_situacao, ''), 1, 5)) = 'FALHA';
+  v_agora timestamp(0) := ic.sysdate();
+  v_id numeric;
+BEGIN
+  IF p_id_integracao_recurso IS NULL THEN
+    RAISE EXCEPTION '%', 'ORA-01400: cannot insert NULL into ("KOVRA_MAT"."INTEGRACAO_LOG"."ID_INTEGRACAO_RECURSO")';
+  END IF;
+  PERFORM 1 FROM kovra_mat.integracao_recurso WHERE id_integracao_recurso = p_id_integracao_recurso;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '%', 'ORA-02291: integrity constraint (KOVRA_MAT.FK_INTEGRACAO_LOG_RECURSO) violated - parent key not found';
+  END IF;
+  IF p_chave ~ '^[-+]?[0-9]*[.,]?[0-9]*$' AND p_chave ~ '[0-9]' THEN
+    v_chave := replace(p_chave, ',', '.')::numeric;
+  ELSE
+    v_caracter := nullif(p_chave, '');
+  END IF;
+  INSERT INTO kovra_mat.integracao_log (id_integracao_recurso, timestamp_log, data_criacao_log,
+      codigo_empresa, identificador, chave, chave_caracter, situacao, json_envio, json_retorno,
+      mensagem_retorno, resolve_integracao, id_resolve_integracao, id_vizodirurid_contingencia)
+    VALUES (p_id_integracao_recurso, v_agora, v_agora, kovra.pkg_kovra$get_empresa(),
+      nullif(p_identificador, ''), v_chave, v_caracter, nullif(p_situacao, ''),
+      nullif(p_jsonenvio, ''), nullif(p_jsonretorno, ''), nullif(p_mensagemretorno, ''),
+      CASE WHEN v_falha THEN 1 ELSE 0 END, NULL, p_id_vizodirurid_contingencia)
+    RETURNING id_integracao_log INTO v_id;
+  IF p_resolve_pendencia = 1 AND NOT v_falha AND (v_chave IS NOT NULL OR v_caracter IS NOT NULL) THEN
+    UPDATE kovra_mat.integracao_log
+       SET resolve_integracao = 0, id_resolve_integracao = v_id
+     WHERE id_integracao_recurso = p_id_integracao_recurso AND resolve_integracao = 1
+       AND id_resolve_integracao IS NULL AND id_integracao_log < v_id
+       AND coalesce(identificador, '-') = coalesce(nullif(p_identificador, ''), '-')
+       AND (chave = v_chave OR chave_caracter = v_caracter);
+  END IF;
+  RETURN v_id;
+END $$;
+
+CREATE PROCEDURE kovra_mat.pkg_integracao_log$inserir_log(
+    p_id_integracao_recurso numeric, p_identificador text, p_chave text, p_situacao text,
+    p_jsonenvio text, p_jsonretorno text, p_mensagemretorno text,
+    p_resolve_pendencia numeric DEFAULT 0, p_id_vizodirurid_contingencia numeric DEFAULT NULL)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM kovra_mat.pkg_integracao_log$inserir(p_id_integracao_recurso, p_identificador, p_chave,
+    p_situacao, p_jsonenvio, p_jsonretorno, p_mensagemretorno, p_resolve_pendencia,
+    p_id_vizodirurid_contingencia);
+END $$;
