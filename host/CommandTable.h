@@ -8,8 +8,8 @@
 namespace host {
 
 struct Command {
-  std::string name;     // as typed: ic-host NAME ...
-  std::string usage;    // one line: arguments and what it does
+  std::string name;   // as typed: ic-host NAME ...
+  std::string usage;  // one line: arguments and what it does
   std::function<int(const std::vector<std::string>& args)> run;  // returns the exit code
 };
 

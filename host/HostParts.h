@@ -6,9 +6,9 @@ namespace host {
 
 class CommandTable;
 
-void registerDatabaseCommands(CommandTable& table);  // host/dbtool
-void registerApiCommands(CommandTable& table);       // host/api
-void registerConsoleCommands(CommandTable& table);   // host/demo
+void registerDatabaseCommands(CommandTable& table);     // host/dbtool
+void registerApiCommands(CommandTable& table);          // host/api
+void registerConsoleCommands(CommandTable& table);      // host/demo
 void registerConsoleToolCommands(CommandTable& table);  // host/consoletools
 
 }  // namespace host

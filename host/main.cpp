@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   for (std::size_t i = 0; i + 1 < args.size(); ++i) {
     if (args[i] != "--server") continue;
     const std::string address = args[i + 1];
-    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i), args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
+    args.erase(args.begin() + static_cast<std::ptrdiff_t>(i),
+               args.begin() + static_cast<std::ptrdiff_t>(i) + 2);
     const std::string name = argv[1];
     if (name == "demo" || name == "api-server") args.insert(args.begin(), {"--db", address});
     else args.insert(args.begin(), address);

@@ -52,7 +52,9 @@ private:
         "(1, 'TERVALIS-API', 'http://127.0.0.1:8098'), (2, 'VIZODIRURID', 'http://127.0.0.1:8099');"
         "INSERT INTO KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) VALUES "
         "(1, 'DEMO', 1), (2, 'DEMO', 1);"
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kResources) + ") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kResources) +
+        ") "
         "INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
         "  FORMA_CONSUMO, METODO, STORED_PROCEDURE, FREQUENCIA, ID_JOB, PONTEIRO_INTEGRACAO, ULTIMA_MENSAGEM) "
         "SELECT i, 1 + i % 2, 'Recurso ' || i, CASE i % 3 WHEN 0 THEN 'R' ELSE 'P' END, 'T', "
@@ -61,9 +63,12 @@ private:
     session_ = host_->connect(hostdb::DemoData::kAdminUser);
     session_->startTransaction();
     for (int i = 1; i <= kResources; ++i) {
-      session_->execute({"BEGIN DBMS_JOB.ISUBMIT(:job, 'begin null; end;', SYSDATE + 1, '(sysdate + (1/24/60) *15)'); END;",
-                         {{"job", db::Variant(int64_t(100 + i))}}});
-      if (i % 7 == 0) session_->execute({"BEGIN DBMS_JOB.BROKEN(:job, TRUE); END;", {{"job", db::Variant(int64_t(100 + i))}}});
+      session_->execute(
+          {"BEGIN DBMS_JOB.ISUBMIT(:job, 'begin null; end;', SYSDATE + 1, '(sysdate + (1/24/60) *15)'); END;",
+           {{"job", db::Variant(int64_t(100 + i))}}});
+      if (i % 7 == 0)
+        session_->execute(
+            {"BEGIN DBMS_JOB.BROKEN(:job, TRUE); END;", {{"job", db::Variant(int64_t(100 + i))}}});
     }
     session_->commit();
     database_ = std::make_unique<db::Database>("Data_Base");

@@ -13,9 +13,9 @@
 // times the plain query just before (outside the timing): `ratio` compares the two under the
 // same load.
 
-#include "console/logviewer/Grid.h"
 #include "console/logviewer/DateEdit.h"
 #include "console/logviewer/DetalheLog.h"
+#include "console/logviewer/Grid.h"
 #include "console/logviewer/Periodos.h"
 
 #include "db/Database.h"
@@ -34,8 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <map>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -67,24 +67,34 @@ private:
     const std::string today = std::to_string(kNow.date().days());
     const int before = kEntries - kInPeriod;
     host_->executeNative(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(kEntries) + ") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+        std::to_string(kEntries) +
+        ") "
         "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, DATA_CRIACAO_LOG, "
         "  CODIGO_EMPRESA, IDENTIFICADOR, CHAVE_CARACTER, SITUACAO, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO, "
         "  RESOLVE_INTEGRACAO) "
-        "SELECT " + std::to_string(kResource) + ", d, d, 1, 'ENVIAR_PEDIDOS (Data)', '15/05/2024', "
+        "SELECT " +
+        std::to_string(kResource) +
+        ", d, d, 1, 'ENVIAR_PEDIDOS (Data)', '15/05/2024', "
         "  CASE WHEN i % 50 = 0 THEN 'Falha na Execução' ELSE 'Executada' END, "
         "  '{\"rotina\": \"ENVIAR_PEDIDOS\", \"registros\": ' || (i % 17) || '}', "
         "  '{\"result\": 1, \"status\": \"ok\"}', 'ok', CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END "
-        "FROM (SELECT i, CASE WHEN i <= " + std::to_string(before) + " "
-        "  THEN " + today + " - 99 + (i - 1) * 99.0 / " + std::to_string(before) + " "
-        "  ELSE " + now + " - 59.0 / 1440 + (i - " + std::to_string(before) + ") * (118.0 / 1440) / " +
+        "FROM (SELECT i, CASE WHEN i <= " +
+        std::to_string(before) +
+        " "
+        "  THEN " +
+        today + " - 99 + (i - 1) * 99.0 / " + std::to_string(before) +
+        " "
+        "  ELSE " +
+        now + " - 59.0 / 1440 + (i - " + std::to_string(before) + ") * (118.0 / 1440) / " +
         std::to_string(kInPeriod) + " END d FROM n)");
     session_ = host_->connect(hostdb::DemoData::kAdminUser);
     database_ = std::make_unique<db::Database>("Data_Base");
     database_->adopt(session_.get());
-    consoleRow_.setSql({"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
-                        "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
-                        " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(kResource)});
+    consoleRow_.setSql(
+        {"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+         "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+         " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(kResource)});
     consoleRow_.open();
   }
 
@@ -102,7 +112,8 @@ void prepare() {
 }
 
 console::TF_ConsoleIntegracaoDetalheLog* openViewer() {
-  auto* viewer = ui::createForm<console::TF_ConsoleIntegracaoDetalheLog>(BigLog::instance().consoleRow());
+  auto* viewer =
+      ui::createForm<console::TF_ConsoleIntegracaoDetalheLog>(BigLog::instance().consoleRow());
   viewer->setOpensMaximized(false);
   viewer->resize(1280, 800);
   viewer->show();
@@ -214,7 +225,8 @@ console::TF_ConsoleIntegracaoDetalheLog* viewerOverDays(int days) {
   auto& viewer = viewers[days];
   if (!viewer) {
     viewer = openViewer();
-    viewer->combo_periodos->setCurrentIndex(console::ConsoleIntegracaoDetalheLogPeriodos::Personalizado);
+    viewer->combo_periodos->setCurrentIndex(
+        console::ConsoleIntegracaoDetalheLogPeriodos::Personalizado);
     viewer->edtDataInicial->setValue(db::DateTime(kNow.date().days() - days));
     viewer->edtDataFinal->setValue(kNow.date());
     viewer->B_Localiza->click();

@@ -37,12 +37,14 @@ private:
   BigLog() : host_(hostdb::HostDatabase::inMemory()) {
     host_->setFixedNow(kNow);
     hostdb::DemoData::create(*host_);
-    host_->executeNative("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM; DELETE FROM KOVRA_MAT.INTEGRACAO_LOG;");
+    host_->executeNative(
+        "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM; DELETE FROM KOVRA_MAT.INTEGRACAO_LOG;");
     const std::string n = std::to_string(kEntries);
     // Entry i: resource 1 + i % 13, created (i / n) of the way through the 100 days before now;
     // its order number i, its lot "L" + i % 5000, its routine one of three names.
     host_->executeNative(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
+        ") "
         "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
         "  DATA_CRIACAO_LOG, CODIGO_EMPRESA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, "
         "  MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) "
@@ -52,7 +54,8 @@ private:
         "  CASE i % 3 WHEN 0 THEN 'ENVIAR_PEDIDOS' WHEN 1 THEN 'ENVIAR_PRODUTOS' ELSE 'ENVIAR_CLIENTES' END || '\"}', "
         "  '{\"result\": 1, \"status\": \"ok\"}', CASE WHEN i % 50 = 0 THEN 'recusado pelo servidor' ELSE 'ok' END, "
         "  CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END "
-        "FROM (SELECT i, " + std::to_string(kNow.days()) + " - 100 + i * 100.0 / " + n + " d FROM n)");
+        "FROM (SELECT i, " +
+        std::to_string(kNow.days()) + " - 100 + i * 100.0 / " + n + " d FROM n)");
     session_ = host_->connect(hostdb::DemoData::kAdminUser);
   }
   std::unique_ptr<hostdb::HostDatabase> host_;
@@ -76,9 +79,15 @@ console::LogSearchCriteria with(void (*set)(console::LogSearchCriteria&)) {
   return c;
 }
 
-void BM_RareText(benchmark::State& s) { search(s, with([](auto& c) { c.texto = "\"pedido\": 777777,"; })); }
-void BM_TextOf200(benchmark::State& s) { search(s, with([](auto& c) { c.texto = "\"l1234\""; })); }
-void BM_CommonText(benchmark::State& s) { search(s, with([](auto& c) { c.texto = "enviar_"; })); }
+void BM_RareText(benchmark::State& s) {
+  search(s, with([](auto& c) { c.texto = "\"pedido\": 777777,"; }));
+}
+void BM_TextOf200(benchmark::State& s) {
+  search(s, with([](auto& c) { c.texto = "\"l1234\""; }));
+}
+void BM_CommonText(benchmark::State& s) {
+  search(s, with([](auto& c) { c.texto = "enviar_"; }));
+}
 void BM_TextInADay(benchmark::State& s) {
   search(s, with([](auto& c) {
            c.texto = "enviar_produtos";
@@ -86,7 +95,9 @@ void BM_TextInADay(benchmark::State& s) {
            c.fim = db::DateTime(kNow.days() - 49);
          }));
 }
-void BM_PendingFailures(benchmark::State& s) { search(s, with([](auto& c) { c.somentePendentes = true; })); }
+void BM_PendingFailures(benchmark::State& s) {
+  search(s, with([](auto& c) { c.somentePendentes = true; }));
+}
 void BM_OneResourceAWeek(benchmark::State& s) {
   search(s, with([](auto& c) {
            c.recurso = 4;
@@ -100,6 +111,12 @@ BENCHMARK(BM_RareText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAgg
 BENCHMARK(BM_TextOf200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CommonText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TextInADay)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_PendingFailures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_OneResourceAWeek)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PendingFailures)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_OneResourceAWeek)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -23,7 +23,7 @@ public:
   ~BenchDatabase();
 
   hostdb::HostSession& session() { return *session_; }
-  sqlite3* raw() { return raw_; }   // the KOVRA schema file, opened directly
+  sqlite3* raw() { return raw_; }  // the KOVRA schema file, opened directly
   // Bytes of the table's pages in its SQLite file.
   int64_t tableBytes(const std::string& table);
 

@@ -61,8 +61,9 @@ int64_t rawStepLoop(sqlite3* raw) {
 // Open the Query (every row read into it) and read every value of every row by navigation.
 int64_t queryOpenAndReadAll() {
   db::Query q;
-  q.setSql({"SELECT ID, NOME, DESCRICAO, CODIGO, PESO, VALOR, QUANTIDADE, DATA_ABATE, DATA_CRIACAO, DATA_ALTERACAO",
-            "  FROM KOVRA.LEITURA"});
+  q.setSql(
+      {"SELECT ID, NOME, DESCRICAO, CODIGO, PESO, VALOR, QUANTIDADE, DATA_ABATE, DATA_CRIACAO, DATA_ALTERACAO",
+       "  FROM KOVRA.LEITURA"});
   q.open();
   db::Field* texts[] = {&q.field(1), &q.field(2), &q.field(3)};
   db::Field* numbers[] = {&q.field(0), &q.field(4), &q.field(5), &q.field(6)};
@@ -178,7 +179,8 @@ void BM_ApplyCachedModifications(benchmark::State& state) {
 void BM_PreparedUpdateLoop(benchmark::State& state) {
   BenchDatabase& bench = BenchDatabase::instance();
   hostdb::HostSession& session = bench.session();
-  db::Statement st{kModifySql[0] + "\n" + kModifySql[1], {{"NOME", {}}, {"VALOR", {}}, {"OLD_ID", {}}}};
+  db::Statement st{kModifySql[0] + "\n" + kModifySql[1],
+                   {{"NOME", {}}, {"VALOR", {}}, {"OLD_ID", {}}}};
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -201,7 +203,8 @@ void BM_PreparedUpdateLoop(benchmark::State& state) {
 void BM_RawSqlitePreparedUpdate(benchmark::State& state) {
   sqlite3* raw = BenchDatabase::instance().raw();
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(raw, "UPDATE APLICA SET NOME = ?1, VALOR = ?2 WHERE ID = ?3", -1, &st, nullptr);
+  sqlite3_prepare_v2(raw, "UPDATE APLICA SET NOME = ?1, VALOR = ?2 WHERE ID = ?3", -1, &st,
+                     nullptr);
   int round = 0;
   for (auto _ : state) {
     ++round;

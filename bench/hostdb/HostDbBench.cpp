@@ -36,7 +36,9 @@ public:
 
 private:
   Fixture() {
-    folder_ = (std::filesystem::temp_directory_path() / ("hostdb_bench_" + std::to_string(::getpid()))).string();
+    folder_ =
+        (std::filesystem::temp_directory_path() / ("hostdb_bench_" + std::to_string(::getpid())))
+            .string();
     std::filesystem::remove_all(folder_);
     host_ = hostdb::HostDatabase::create(folder_);
     host_->executeNative(
@@ -51,8 +53,8 @@ private:
         " INSERT INTO KOVRA.APLICA SELECT i, i, 'Linha ' || i FROM n;"
         "COMMIT;");
     session_ = host_->connect("BENCH");
-    sqlite3_open_v2((std::filesystem::path(folder_) / "KOVRA.db").string().c_str(), &raw_, SQLITE_OPEN_READWRITE,
-                    nullptr);
+    sqlite3_open_v2((std::filesystem::path(folder_) / "KOVRA.db").string().c_str(), &raw_,
+                    SQLITE_OPEN_READWRITE, nullptr);
   }
   std::string folder_;
   std::unique_ptr<hostdb::HostDatabase> host_;
@@ -75,7 +77,8 @@ void BM_RawStepReadAll(benchmark::State& state) {
           case SQLITE_INTEGER: sum += static_cast<double>(sqlite3_column_int64(stmt, i)); break;
           case SQLITE_FLOAT: sum += sqlite3_column_double(stmt, i); break;
           case SQLITE_TEXT:
-            sum += static_cast<double>(sqlite3_column_bytes(stmt, i)) + (sqlite3_column_text(stmt, i) != nullptr);
+            sum += static_cast<double>(sqlite3_column_bytes(stmt, i)) +
+                   (sqlite3_column_text(stmt, i) != nullptr);
             break;
           default: break;
         }
@@ -102,7 +105,9 @@ void BM_ResultSetReadAll(benchmark::State& state) {
         switch (c.kind) {
           case db::CellView::Kind::Integer: sum += static_cast<double>(c.integer); break;
           case db::CellView::Kind::Float: sum += c.real; break;
-          case db::CellView::Kind::Text: sum += static_cast<double>(c.bytes.size()) + (c.bytes.data() != nullptr); break;
+          case db::CellView::Kind::Text:
+            sum += static_cast<double>(c.bytes.size()) + (c.bytes.data() != nullptr);
+            break;
           default: break;
         }
       }
@@ -116,7 +121,8 @@ void BM_ResultSetReadAll(benchmark::State& state) {
 void BM_RawPreparedUpdate(benchmark::State& state) {
   sqlite3* db = Fixture::instance().raw();
   sqlite3_stmt* stmt = nullptr;
-  sqlite3_prepare_v2(db, "update aplica set valor = ?1, nome = ?2 where id = ?3", -1, &stmt, nullptr);
+  sqlite3_prepare_v2(db, "update aplica set valor = ?1, nome = ?2 where id = ?3", -1, &stmt,
+                     nullptr);
   int round = 0;
   for (auto _ : state) {
     ++round;

@@ -54,10 +54,13 @@ private:
     server_->admin().executeNative(
         "CREATE TABLE kovra.leitura AS SELECT g AS id, 'Nome ' || g AS nome, 'Descrição do item ' || g AS descricao, "
         "(g * 1.5)::numeric AS valor, (TIMESTAMP '2024-01-01' + g * INTERVAL '1 minute')::oracle.date AS data "
-        "FROM generate_series(1, " + std::to_string(kReadRows) + ") g;"
+        "FROM generate_series(1, " +
+        std::to_string(kReadRows) +
+        ") g;"
         "CREATE TABLE kovra.aplica (id numeric PRIMARY KEY, nome varchar(100), valor numeric);"
         "INSERT INTO kovra.aplica SELECT g, 'Recurso ' || g, g FROM generate_series(1, " +
-        std::to_string(kApplyRows) + ") g;"
+        std::to_string(kApplyRows) +
+        ") g;"
         "GRANT ALL ON kovra.leitura, kovra.aplica TO PUBLIC; ANALYZE");
     session_ = server_->connect("BENCH");
     const char* keys[] = {"dbname", "dbname", nullptr};
@@ -129,7 +132,8 @@ void BM_ApplyCachedModifications(benchmark::State& state) {
   if (!ready(state)) return;
   db::Database database("Data_Base");
   database.adopt(&BenchServer::instance().session());
-  db::UpdateSql update({"UPDATE KOVRA.APLICA SET NOME = :NOME, VALOR = :VALOR", " WHERE ID = :OLD_ID"}, {}, {});
+  db::UpdateSql update(
+      {"UPDATE KOVRA.APLICA SET NOME = :NOME, VALOR = :VALOR", " WHERE ID = :OLD_ID"}, {}, {});
   db::Query q;
   q.setSql({"SELECT ID, NOME, VALOR FROM KOVRA.APLICA"});
   q.setCachedUpdates(true);
@@ -160,7 +164,8 @@ void BM_ApplyCachedModifications(benchmark::State& state) {
 void BM_RawLibpqPreparedUpdate(benchmark::State& state) {
   if (!ready(state)) return;
   PGconn* raw = BenchServer::instance().raw();
-  PQclear(PQprepare(raw, "aplica", "UPDATE kovra.aplica SET nome = $1, valor = $2 WHERE id = $3", 0, nullptr));
+  PQclear(PQprepare(raw, "aplica", "UPDATE kovra.aplica SET nome = $1, valor = $2 WHERE id = $3", 0,
+                    nullptr));
   int round = 0;
   for (auto _ : state) {
     ++round;

@@ -11,10 +11,10 @@
 #include "db/DataSource.h"
 #include "db/Database.h"
 #include "db/Query.h"
+#include "report/ReportOutput.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
-#include "report/ReportOutput.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -35,7 +35,8 @@ const bench::BenchRows::Table kLotes{
 
 const std::vector<std::string> kSql = {
     "SELECT ID, LOTE, FORNECEDOR, DATA_ABATE, CABECAS, PESO_VIVO, PESO_CARCACA, SITUACAO",
-    "  FROM KOVRA_MAT.ABATE_LOTE", "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"};
+    "  FROM KOVRA_MAT.ABATE_LOTE", "/* Clausula WHERE */", "/* Clausula ORDER BY */",
+    "ORDER BY ID"};
 
 void BM_OpenQuery(benchmark::State& state) {
   bench::BenchRows::use(kLotes, int(state.range(0)));
@@ -57,7 +58,8 @@ void BM_ListingToPdf(benchmark::State& state) {
   db::DataSource source(&query);
   ui::DbGrid grid("grd_Lote", nullptr, ui::DbGrid::Kind::TableView);
   grid.setDataSource(&source);
-  const char* fields[] = {"ID", "LOTE", "FORNECEDOR", "DATA_ABATE", "CABECAS", "PESO_VIVO", "PESO_CARCACA", "SITUACAO"};
+  const char* fields[] = {"ID",      "LOTE",      "FORNECEDOR",   "DATA_ABATE",
+                          "CABECAS", "PESO_VIVO", "PESO_CARCACA", "SITUACAO"};
   for (const char* f : fields) {
     ui::GridColumn column;
     column.caption = column.fieldName = f;
@@ -77,7 +79,8 @@ void BM_ListingToPdf(benchmark::State& state) {
   state.counters["rows"] = double(rows);
   state.counters["pages"] = double(pages);
   state.counters["pdf_kB"] = double(QFileInfo(file).size()) / 1024.0;
-  state.counters["rows_per_s"] = benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["rows_per_s"] =
+      benchmark::Counter(double(rows), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 }  // namespace

@@ -67,14 +67,18 @@ void BM_RegisterAllContracts(benchmark::State& state) {
   state.counters["heap_held_MB"] = double(held) / (1024.0 * 1024.0);
   state.counters["heap_peak_MB"] = double(peak) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_RegisterAllContracts)->Unit(benchmark::kMicrosecond)->Repetitions(30)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RegisterAllContracts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(30)
+    ->ReportAggregatesOnly(true);
 
 // Looking a type up by its XML name and namespace, as a SOAP run-time reading a message would.
 void BM_FindByXmlName(benchmark::State& state) {
   soap::resetRegistries();
   soap::registerAllContracts();
   const soap::TRemotableTypeRegistry& types = soap::TRemotableTypeRegistry::instance();
-  const std::string ns = "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
+  const std::string ns =
+      "http://schemas.datacontract.org/2004/07/Dominio.ObjetosDeValor.WebService.Carga";
   for (auto _ : state) {
     benchmark::DoNotOptimize(types.findByXmlName(ns, "NotaFiscal"));
   }

@@ -23,9 +23,10 @@ Stored make(const BenchRows::Table& table, int count) {
   s.host = hostdb::HostDatabase::inMemory();
   hostdb::DemoData::registerRoutines(*s.host);
   s.host->executeNative("CREATE TABLE " + table.name + " (" + table.columns + ")");
-  s.host->executeNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                        std::to_string(count) + ") INSERT INTO " + table.name + " SELECT " +
-                        table.rowOfI + " FROM n");
+  s.host->executeNative(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+      std::to_string(count) + ") INSERT INTO " + table.name + " SELECT " + table.rowOfI +
+      " FROM n");
   s.session = s.host->connect(hostdb::DemoData::kAdminUser);
   return s;
 }

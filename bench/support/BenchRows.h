@@ -11,9 +11,9 @@ namespace bench {
 class BenchRows {
 public:
   struct Table {
-    std::string name;      // as the statements name it, e.g. "KOVRA_MAT.ABATE_LOTE"
-    std::string columns;   // the column list of its CREATE TABLE
-    std::string rowOfI;    // the SELECT list of row i (1 to the row count)
+    std::string name;     // as the statements name it, e.g. "KOVRA_MAT.ABATE_LOTE"
+    std::string columns;  // the column list of its CREATE TABLE
+    std::string rowOfI;   // the SELECT list of row i (1 to the row count)
   };
 
   // Makes "Data_Base" the table's database with `count` rows.

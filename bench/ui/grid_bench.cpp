@@ -16,7 +16,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 // A ten-column list of resources.
@@ -33,7 +32,8 @@ const std::vector<std::string> kSql = {
     "  from KOVRA.RESOURCE_LIST order by ID"};
 
 void addColumns(ui::DbGrid& grid) {
-  const char* fields[] = {"ID", "API", "NOME", "METODO", "JOB", "LAST_DATE", "NEXT_DATE", "MENSAGEM", "URL", "FREQUENCIA"};
+  const char* fields[] = {"ID",        "API",       "NOME",     "METODO", "JOB",
+                          "LAST_DATE", "NEXT_DATE", "MENSAGEM", "URL",    "FREQUENCIA"};
   for (const char* f : fields) grid.addColumn({.caption = f, .fieldName = f, .width = 110});
 }
 

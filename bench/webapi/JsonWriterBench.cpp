@@ -12,10 +12,11 @@ nlohmann::ordered_json weighingsDocument(int rows) {
   using nlohmann::ordered_json;
   ordered_json doc = ordered_json::object();
   doc["cnpj"] = ordered_json::array({ordered_json{{"cnpj", "12345678000195"}}});
-  doc["lote_abate"] = ordered_json::array({ordered_json{{"id_ordem_compra_integracao", 98001.0},
-                                                        {"id_lote_abate", 4001.0},
-                                                        {"data_encerramento", "2024-05-03 17:45:00"},
-                                                        {"usuario_encerramento", "PEDRO.ABATE"}}});
+  doc["lote_abate"] =
+      ordered_json::array({ordered_json{{"id_ordem_compra_integracao", 98001.0},
+                                        {"id_lote_abate", 4001.0},
+                                        {"data_encerramento", "2024-05-03 17:45:00"},
+                                        {"usuario_encerramento", "PEDRO.ABATE"}}});
   ordered_json list = ordered_json::array();
   for (int i = 0; i < rows; ++i) {
     ordered_json r = ordered_json::object();
@@ -73,4 +74,3 @@ void BM_NlohmannDump2(benchmark::State& state) {
 BENCHMARK(BM_NlohmannDump2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

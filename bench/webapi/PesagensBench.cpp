@@ -15,8 +15,8 @@
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -54,7 +54,8 @@ struct Environment {
     hostDb->executeNative(
         "DELETE FROM KOVRA_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 4001;"
         "WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < " +
-            std::to_string(kWeighings) + ") "
+        std::to_string(kWeighings) +
+        ") "
         "INSERT INTO KOVRA_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_CLASSIFICACAO_PESAGEM, CARCACA1, "
         "  CARCACA2, PESO1, PESO2, ID_QUALIDADE_CARCACA, ID_TIPIFICACAO_GADO, ID_LOTE_ABATE, "
         "  ID_ESPECIE_GADO, ID_TIPIFICACAO_CARCACA, ID_ENDERECO_ALMOXARIFADO, ORIGEM, MODIFICADO, TARA, "
@@ -63,12 +64,14 @@ struct Environment {
         "  121.5 + (n % 300) * 0.05, 1 + n % 4, 3, 4001, 1, 2, 17, 'B', 'N', "
         "  CASE WHEN n % 10 = 0 THEN NULL ELSE 1.2 END, NULL, 'BALANCA-SEBO-01' FROM seq;");
     session = hostDb->connect(hostdb::DemoData::kAdminUser);
-    auto rs = session->query({"SELECT USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
+    auto rs = session->query(
+        {"SELECT USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
     if (!rs->next()) throw std::runtime_error("no VIZODIRURID row in the demo catalogue");
     user = std::string(rs->cell(0).bytes);
     password = std::string(rs->cell(1).bytes);
     rs.reset();
-    server = std::make_unique<host::DemoApiServer>(host::DemoApiServer::Options{"127.0.0.1", 0, user, password});
+    server = std::make_unique<host::DemoApiServer>(
+        host::DemoApiServer::Options{"127.0.0.1", 0, user, password});
     server->start();
     session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
                       {{"url", server->baseUrl()}}});
@@ -80,7 +83,8 @@ struct Environment {
   // Copies the baseline's tables into a plain in-memory SQLite database.
   void copyForBaseline() {
     for (const char* schema : {"KOVRA_FIS", "KOVRA_PEC"})
-      hostDb->executeNative("VACUUM " + std::string(schema) + " INTO '" + (folder / schema).string() + ".db'");
+      hostDb->executeNative("VACUUM " + std::string(schema) + " INTO '" +
+                            (folder / schema).string() + ".db'");
     sqlite3_open(":memory:", &baselineDb);
     std::string sql;
     for (const char* schema : {"KOVRA_FIS", "KOVRA_PEC"}) {
@@ -88,13 +92,14 @@ struct Environment {
       sql += "ATTACH DATABASE ':memory:' AS " + s + ";ATTACH DATABASE '" + (folder / s).string() +
              ".db' AS SRC_" + s + ";";
     }
-    sql += "CREATE TABLE KOVRA_FIS.EMPRESA AS SELECT * FROM SRC_KOVRA_FIS.EMPRESA;"
-           "CREATE TABLE KOVRA_PEC.ORDEM_COMPRA_GADO AS SELECT * FROM SRC_KOVRA_PEC.ORDEM_COMPRA_GADO;"
-           "CREATE TABLE KOVRA_PEC.LOTE_ABATE AS SELECT * FROM SRC_KOVRA_PEC.LOTE_ABATE;"
-           "CREATE TABLE KOVRA_PEC.CARCACA_PESAGEM AS SELECT * FROM SRC_KOVRA_PEC.CARCACA_PESAGEM;"
-           "CREATE INDEX KOVRA_PEC.CARCACA_PESAGEM_LOTE ON CARCACA_PESAGEM (ID_LOTE_ABATE);"
-           "CREATE UNIQUE INDEX KOVRA_PEC.CARCACA_PESAGEM_PK ON CARCACA_PESAGEM (ID_CARCACA_PESAGEM);"
-           "DETACH DATABASE SRC_KOVRA_FIS; DETACH DATABASE SRC_KOVRA_PEC;";
+    sql +=
+        "CREATE TABLE KOVRA_FIS.EMPRESA AS SELECT * FROM SRC_KOVRA_FIS.EMPRESA;"
+        "CREATE TABLE KOVRA_PEC.ORDEM_COMPRA_GADO AS SELECT * FROM SRC_KOVRA_PEC.ORDEM_COMPRA_GADO;"
+        "CREATE TABLE KOVRA_PEC.LOTE_ABATE AS SELECT * FROM SRC_KOVRA_PEC.LOTE_ABATE;"
+        "CREATE TABLE KOVRA_PEC.CARCACA_PESAGEM AS SELECT * FROM SRC_KOVRA_PEC.CARCACA_PESAGEM;"
+        "CREATE INDEX KOVRA_PEC.CARCACA_PESAGEM_LOTE ON CARCACA_PESAGEM (ID_LOTE_ABATE);"
+        "CREATE UNIQUE INDEX KOVRA_PEC.CARCACA_PESAGEM_PK ON CARCACA_PESAGEM (ID_CARCACA_PESAGEM);"
+        "DETACH DATABASE SRC_KOVRA_FIS; DETACH DATABASE SRC_KOVRA_PEC;";
     char* error = nullptr;
     if (sqlite3_exec(baselineDb, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK)
       throw std::runtime_error(std::string("baseline copy: ") + (error ? error : "?"));
@@ -125,7 +130,8 @@ Environment& env() {
 
 nlohmann::ordered_json rows(sqlite3* db, const char* sql, int64_t lot) {
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(db));
+  if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
+    throw std::runtime_error(sqlite3_errmsg(db));
   sqlite3_bind_int64(st, 1, lot);
   nlohmann::ordered_json list = nlohmann::ordered_json::array();
   const int n = sqlite3_column_count(st);
@@ -151,7 +157,6 @@ nlohmann::ordered_json rows(sqlite3* db, const char* sql, int64_t lot) {
   return list;
 }
 
-
 // One exchange of the baseline; returns the length of the document sent.
 size_t baselineExchange(Environment& e) {
   sqlite3* db = e.baselineDb;
@@ -169,21 +174,23 @@ size_t baselineExchange(Environment& e) {
       if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
     r["cnpj"] = digits.substr(0, 20);
   }
-  doc["lote_abate"] = rows(db,
-                           "SELECT OC.ID_ORDEM_COMPRA_INTEGRACAO, L.ID_LOTE_ABATE, L.DATA_ENCERRAMENTO, "
-                           "L.USUARIO_ENCERRAMENTO FROM KOVRA_PEC.LOTE_ABATE L, KOVRA_PEC.ORDEM_COMPRA_GADO OC "
-                           "WHERE L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND "
-                           "OC.ID_ORDEM_COMPRA_INTEGRACAO IS NOT NULL AND L.ID_LOTE_ABATE = ?",
-                           kLot);
-  doc["carcaca_pesagem"] = rows(db,
-                                "SELECT C.ID_CARCACA_PESAGEM, C.ID_CLASSIFICACAO_PESAGEM, C.CARCACA1, C.CARCACA2, "
-                                "C.PESO1, C.PESO2, C.ID_QUALIDADE_CARCACA, C.ID_TIPIFICACAO_GADO, C.ID_LOTE_ABATE, "
-                                "C.ID_ESPECIE_GADO, C.ID_TIPIFICACAO_CARCACA, C.ID_ENDERECO_ALMOXARIFADO, C.ORIGEM, "
-                                "C.MODIFICADO, C.TARA, C.ID_OCORRENCIA_ABATE, C.NOME_TERMINAL "
-                                "FROM KOVRA_PEC.CARCACA_PESAGEM C, KOVRA_PEC.LOTE_ABATE L "
-                                "WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND L.ID_LOTE_ABATE = ? "
-                                "ORDER BY C.ID_CARCACA_PESAGEM",
-                                kLot);
+  doc["lote_abate"] =
+      rows(db,
+           "SELECT OC.ID_ORDEM_COMPRA_INTEGRACAO, L.ID_LOTE_ABATE, L.DATA_ENCERRAMENTO, "
+           "L.USUARIO_ENCERRAMENTO FROM KOVRA_PEC.LOTE_ABATE L, KOVRA_PEC.ORDEM_COMPRA_GADO OC "
+           "WHERE L.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO AND "
+           "OC.ID_ORDEM_COMPRA_INTEGRACAO IS NOT NULL AND L.ID_LOTE_ABATE = ?",
+           kLot);
+  doc["carcaca_pesagem"] =
+      rows(db,
+           "SELECT C.ID_CARCACA_PESAGEM, C.ID_CLASSIFICACAO_PESAGEM, C.CARCACA1, C.CARCACA2, "
+           "C.PESO1, C.PESO2, C.ID_QUALIDADE_CARCACA, C.ID_TIPIFICACAO_GADO, C.ID_LOTE_ABATE, "
+           "C.ID_ESPECIE_GADO, C.ID_TIPIFICACAO_CARCACA, C.ID_ENDERECO_ALMOXARIFADO, C.ORIGEM, "
+           "C.MODIFICADO, C.TARA, C.ID_OCORRENCIA_ABATE, C.NOME_TERMINAL "
+           "FROM KOVRA_PEC.CARCACA_PESAGEM C, KOVRA_PEC.LOTE_ABATE L "
+           "WHERE C.ID_LOTE_ABATE = L.ID_LOTE_ABATE AND L.ID_LOTE_ABATE = ? "
+           "ORDER BY C.ID_CARCACA_PESAGEM",
+           kLot);
   const std::string body = doc.dump(2);
 
   CURL* h = curl_easy_init();
@@ -201,10 +208,11 @@ size_t baselineExchange(Environment& e) {
   curl_easy_setopt(h, CURLOPT_HTTPAUTH, long(CURLAUTH_BASIC));
   curl_easy_setopt(h, CURLOPT_USERNAME, e.user.c_str());
   curl_easy_setopt(h, CURLOPT_PASSWORD, e.password.c_str());
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
-    static_cast<std::string*>(out)->append(d, s * n);
-    return s * n;
-  });
+  curl_easy_setopt(
+      h, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* out) {
+        static_cast<std::string*>(out)->append(d, s * n);
+        return s * n;
+      });
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
   const CURLcode rc = curl_easy_perform(h);
   curl_slist_free_all(headers);

@@ -10,11 +10,12 @@
 namespace host {
 
 void registerApiCommands(CommandTable& table) {
-  table.add({"api-server",
-             "[--db DIR] [--port N] [--user U] [--refuse KEY] [--fail-500 BODY] [--reply TEXT] "
-             "[--slow MS] [--quiet]  runs the demo slaughter-data API (credentials and port from the "
-             "catalogue of DIR, or the password from IC_API_PASSWORD)",
-             runApiServerCommand});
+  table.add(
+      {"api-server",
+       "[--db DIR] [--port N] [--user U] [--refuse KEY] [--fail-500 BODY] [--reply TEXT] "
+       "[--slow MS] [--quiet]  runs the demo slaughter-data API (credentials and port from the "
+       "catalogue of DIR, or the password from IC_API_PASSWORD)",
+       runApiServerCommand});
   struct Entry {
     const char* name;
     ClientOperation operation;

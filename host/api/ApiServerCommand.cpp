@@ -29,7 +29,8 @@ int toInt(const std::string& text, const char* option) {
     used = 0;
   }
   if (used != text.size() || text.empty())
-    throw std::invalid_argument(std::string(option) + " expects a whole number, got '" + text + "'");
+    throw std::invalid_argument(std::string(option) + " expects a whole number, got '" + text +
+                                "'");
   return value;
 }
 

@@ -1,6 +1,5 @@
 #include "CatalogueApi.h"
 
-
 #include <charconv>
 #include <stdexcept>
 

@@ -2,11 +2,11 @@
 
 #include "CatalogueApi.h"
 #include "DemoApiServer.h"
+#include "HostBackend.h"
 #include "db/Database.h"
 #include "db/DateTime.h"
-#include "hostdb/DemoData.h"
-#include "HostBackend.h"
 #include "db/QueryValue.h"
+#include "hostdb/DemoData.h"
 #include "webapi/VizodiruRid.h"
 
 #include <charconv>
@@ -56,7 +56,8 @@ CommandLine parse(const std::vector<std::string>& args) {
     if (a == "--excluir" || a == "--delete") c.excluir = true;
     else if (a == "--serve") c.serve = true;
     else if (a == "--user") c.user = value();
-    else if (a == "--timeout") c.timeoutMs = static_cast<long>(wholeNumber(value(), "--timeout", kMaxTimeoutMs));
+    else if (a == "--timeout")
+      c.timeoutMs = static_cast<long>(wholeNumber(value(), "--timeout", kMaxTimeoutMs));
     else if (a.rfind("--", 0) == 0) throw UsageError("unknown option '" + a + "'");
     else c.positional.push_back(a);
   }
@@ -73,16 +74,20 @@ const char* idName(ClientOperation operation) {
   return "ID";
 }
 
-double id(const std::string& text, const char* what) { return double(wholeNumber(text, what, kMaxId)); }
+double id(const std::string& text, const char* what) {
+  return double(wholeNumber(text, what, kMaxId));
+}
 
 // dd/mm/yyyy, or hoje / ontem / amanha by the database server's clock.
 db::DateTime slaughterDate(const std::string& text, db::Connection& session) {
-  const double today = db::queryValue(session, {"SELECT TRUNC(SYSDATE) FROM DUAL", {}}).toDateTime().days();
+  const double today =
+      db::queryValue(session, {"SELECT TRUNC(SYSDATE) FROM DUAL", {}}).toDateTime().days();
   if (text == "hoje") return db::DateTime(today);
   if (text == "ontem") return db::DateTime(today - 1);
   if (text == "amanha" || text == "amanhã") return db::DateTime(today + 1);
   if (auto d = db::DateTime::parse(text)) return d->date();
-  throw UsageError("the slaughter date must be dd/mm/yyyy, hoje, ontem or amanha; got '" + text + "'");
+  throw UsageError("the slaughter date must be dd/mm/yyyy, hoje, ontem or amanha; got '" + text +
+                   "'");
 }
 
 void print(const webapi::TResultado& r, std::ostream& out) {
@@ -103,11 +108,14 @@ std::string clientCommandUsage(ClientOperation operation) {
   const std::string common = " [--user NAME] [--serve] [--timeout MS]";
   switch (operation) {
     case ClientOperation::EscalaAbate:
-      return "DIR DATE [--excluir]" + common + "  sends (or deletes) the slaughter schedule of a day";
+      return "DIR DATE [--excluir]" + common +
+             "  sends (or deletes) the slaughter schedule of a day";
     case ClientOperation::PesagensAbate:
-      return "DIR ID_LOTE DATE [--excluir]" + common + "  sends (or deletes) a lot's carcass weighings";
+      return "DIR ID_LOTE DATE [--excluir]" + common +
+             "  sends (or deletes) a lot's carcass weighings";
     case ClientOperation::RecebimentoGado:
-      return "DIR ID_ORDEM [--excluir]" + common + "  sends (or deletes) a purchase order's cattle receiving";
+      return "DIR ID_ORDEM [--excluir]" + common +
+             "  sends (or deletes) a purchase order's cattle receiving";
     case ClientOperation::ResolverIntegracao:
       return "DIR ID_LOG" + common + "  re-sends a logged exchange with the current data";
   }
@@ -176,8 +184,8 @@ int runClientCommand(ClientOperation operation, const std::vector<std::string>& 
     }
     if (server) {
       for (const auto& req : server->received())
-        out << "Demo API received: " << req.method << " " << req.target << " ("
-            << req.body.size() << " bytes, " << (req.authorized ? "authorized" : "refused") << ")\n";
+        out << "Demo API received: " << req.method << " " << req.target << " (" << req.body.size()
+            << " bytes, " << (req.authorized ? "authorized" : "refused") << ")\n";
       server->stop();
     }
     return code;

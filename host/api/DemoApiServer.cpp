@@ -150,9 +150,7 @@ void DemoApiServer::Impl::handle(const httplib::Request& req, httplib::Response&
         res.status = rule.httpStatus;
         res.set_content(rule.body, "text/plain; charset=utf-8");
         return;
-      case Rule::Kind::RawReply:
-        res.set_content(rule.body, "application/json");
-        return;
+      case Rule::Kind::RawReply: res.set_content(rule.body, "application/json"); return;
     }
   }
   res.set_content(kAcceptedReply, "application/json");
@@ -173,7 +171,8 @@ void DemoApiServer::start() {
   d.server.set_keep_alive_max_count(1);
   if (d.options.port == 0) {
     d.port = d.server.bind_to_any_port(d.options.address);
-    if (d.port < 0) throw std::runtime_error("Cannot bind the demo API server to " + d.options.address);
+    if (d.port < 0)
+      throw std::runtime_error("Cannot bind the demo API server to " + d.options.address);
   } else {
     if (!d.server.bind_to_port(d.options.address, d.options.port))
       throw std::runtime_error("Cannot bind the demo API server to " + d.options.address + ":" +
@@ -186,7 +185,8 @@ void DemoApiServer::start() {
     d.listenEnded = true;
   });
   // stop() is a no-op until the server loop runs; wait for it so an early stop cannot be lost.
-  while (!d.server.is_running() && !d.listenEnded) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!d.server.is_running() && !d.listenEnded)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void DemoApiServer::stop() {

@@ -15,8 +15,8 @@ namespace host {
 
 // One request as the server received it. The password is never kept.
 struct ReceivedRequest {
-  std::string method;       // "PUT" or "POST"
-  std::string target;       // the request target as sent (absolute form through a proxy)
+  std::string method;  // "PUT" or "POST"
+  std::string target;  // the request target as sent (absolute form through a proxy)
   std::string hostHeader;
   std::string contentType;
   std::string user;         // user of the Basic credentials, empty when there were none
@@ -40,10 +40,10 @@ public:
     enum class Kind { Refuse, HttpError, RawReply };
     std::string key;
     Kind kind = Kind::Refuse;
-    std::string result = "0";   // Refuse: the JSON value of "result"
-    std::string status;         // Refuse: the "status" text
-    int httpStatus = 500;       // HttpError
-    std::string body;           // HttpError and RawReply: the reply body as given
+    std::string result = "0";  // Refuse: the JSON value of "result"
+    std::string status;        // Refuse: the "status" text
+    int httpStatus = 500;      // HttpError
+    std::string body;          // HttpError and RawReply: the reply body as given
   };
 
   explicit DemoApiServer(Options options);

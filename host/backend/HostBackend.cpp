@@ -23,8 +23,9 @@ std::unique_ptr<HostBackend> HostBackend::open(const std::string& location) {
   if (isServerAddress(location)) {
     b->server_ = std::make_unique<pgdb::PgDatabase>(location);
     if (!b->server_->installed())
-      throw std::runtime_error("the database at the server address holds no host database; create it with "
-                               "ic-host create-demo --server ADDRESS");
+      throw std::runtime_error(
+          "the database at the server address holds no host database; create it with "
+          "ic-host create-demo --server ADDRESS");
     if (password) b->server_->setRolePassword("KOVRA_USER", password);
     b->jobsInServer_ = b->server_->scheduleRunner();
     return b;
@@ -45,9 +46,12 @@ std::unique_ptr<HostBackend> HostBackend::createDemo(const std::string& location
   return open(location);
 }
 
-std::unique_ptr<HostBackend> HostBackend::openOrCreateDemo(const std::string& location, bool& created) {
+std::unique_ptr<HostBackend> HostBackend::openOrCreateDemo(const std::string& location,
+                                                           bool& created) {
   if (isServerAddress(location)) created = !pgdb::PgDatabase(location).installed();
-  else created = !std::filesystem::exists(std::filesystem::path(location) / hostdb::HostDatabase::kMainFileName);
+  else
+    created = !std::filesystem::exists(std::filesystem::path(location) /
+                                       hostdb::HostDatabase::kMainFileName);
   return created ? createDemo(location) : open(location);
 }
 

@@ -42,7 +42,8 @@ std::optional<long long> CommandArgs::number(const std::string& name) const {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (used == 0 || used != text->size()) throw std::invalid_argument("--" + name + " takes a whole number");
+  if (used == 0 || used != text->size())
+    throw std::invalid_argument("--" + name + " takes a whole number");
   return v;
 }
 

@@ -21,12 +21,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 namespace host {
@@ -34,7 +34,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::set<std::string> kFilterOptions = {"text", "situation", "resource", "api", "from", "to", "user"};
+const std::set<std::string> kFilterOptions = {"text", "situation", "resource", "api",
+                                              "from", "to",        "user"};
 
 std::set<std::string> with(std::set<std::string> base, std::initializer_list<const char*> more) {
   for (const char* m : more) base.insert(m);
@@ -44,7 +45,9 @@ std::set<std::string> with(std::set<std::string> base, std::initializer_list<con
 db::DateTime dateOption(const CommandArgs& a, const char* name) {
   const std::string text = *a.value(name);
   const std::optional<db::DateTime> d = db::DateTime::parse(text);
-  if (!d) throw std::invalid_argument(std::string("--") + name + " takes a date dd/mm/yyyy or \"dd/mm/yyyy hh:mm\"");
+  if (!d)
+    throw std::invalid_argument(std::string("--") + name +
+                                " takes a date dd/mm/yyyy or \"dd/mm/yyyy hh:mm\"");
   return *d;
 }
 
@@ -66,7 +69,9 @@ long long requiredResource(const CommandArgs& a) {
   return *r;
 }
 
-std::string orEmpty(const std::optional<db::DateTime>& d) { return console::LogExport::dateText(d); }
+std::string orEmpty(const std::optional<db::DateTime>& d) {
+  return console::LogExport::dateText(d);
+}
 
 Json dateJson(const std::optional<db::DateTime>& d) {
   return d ? Json(console::LogExport::dateText(d)) : Json(nullptr);
@@ -77,8 +82,8 @@ void print(std::ostream& out, const Json& j) {
 }
 
 // Opens the folder as the chosen user and runs `body`; maps the failures to exit codes.
-int run(const std::vector<std::string>& args, const std::set<std::string>& valued, const std::set<std::string>& flags,
-        const char* usage, std::ostream& err,
+int run(const std::vector<std::string>& args, const std::set<std::string>& valued,
+        const std::set<std::string>& flags, const char* usage, std::ostream& err,
         const std::function<void(const CommandArgs&, db::Connection&)>& body) {
   std::optional<CommandArgs> a;
   try {
@@ -102,59 +107,66 @@ int run(const std::vector<std::string>& args, const std::set<std::string>& value
 
 }  // namespace
 
-int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, with(kFilterOptions, {"limit"}), {"pending", "json"},
-             "log-search DIR [--text T] [--situation S] [--pending] [--resource N] [--api N] [--from D] [--to D] "
-             "[--limit N] [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               console::LogSearchCriteria crit = criteria(a);
-               crit.comDocumentos = false;
-               crit.limite = int(a.number("limit").value_or(100));
-               const console::LogSearchResult r = console::LogSearch::run(c, crit);
-               if (a.flag("json")) {
-                 std::ostringstream rows;
-                 console::LogExport::write(rows, r.rows, console::LogExport::Format::Json, false);
-                 Json j = {{"entries", Json::parse(rows.str())}, {"truncated", r.truncated}};
-                 print(out, j);
-                 return;
-               }
-               for (const auto& row : r.rows)
-                 out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t" << row.nomeApi << "\t"
-                     << row.nomeRecurso << "\t" << row.situacao << (row.pendente() ? " (pendente)" : "") << "\t"
-                     << row.chave << "\n";
-               out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
-                   << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
-             });
+int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return run(
+      args, with(kFilterOptions, {"limit"}), {"pending", "json"},
+      "log-search DIR [--text T] [--situation S] [--pending] [--resource N] [--api N] [--from D] [--to D] "
+      "[--limit N] [--user U] [--json]",
+      err, [&](const CommandArgs& a, db::Connection& c) {
+        console::LogSearchCriteria crit = criteria(a);
+        crit.comDocumentos = false;
+        crit.limite = int(a.number("limit").value_or(100));
+        const console::LogSearchResult r = console::LogSearch::run(c, crit);
+        if (a.flag("json")) {
+          std::ostringstream rows;
+          console::LogExport::write(rows, r.rows, console::LogExport::Format::Json, false);
+          Json j = {{"entries", Json::parse(rows.str())}, {"truncated", r.truncated}};
+          print(out, j);
+          return;
+        }
+        for (const auto& row : r.rows)
+          out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t" << row.nomeApi
+              << "\t" << row.nomeRecurso << "\t" << row.situacao
+              << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
+        out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
+            << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
+      });
 }
 
-int runLogExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, with(kFilterOptions, {"format", "out"}), {"pending", "documents"},
-             "log-export DIR --format csv|json [--documents] [--text T] [--situation S] [--pending] [--resource N] "
-             "[--api N] [--from D] [--to D] [--out FILE] [--user U]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               const std::string format = a.value("format").value_or("");
-               if (format != "csv" && format != "json") throw std::invalid_argument("--format takes csv or json");
-               console::LogSearchCriteria crit = criteria(a);
-               crit.limite = 0;
-               crit.comDocumentos = a.flag("documents");
-               const auto rows = console::LogSearch::run(c, crit).rows;
-               const auto f = format == "csv" ? console::LogExport::Format::Csv : console::LogExport::Format::Json;
-               if (auto file = a.value("out")) {
-                 console::LogExport::writeFile(*file, rows, f, a.flag("documents"));
-                 err << rows.size() << " entries written to " << *file << "\n";
-               } else {
-                 console::LogExport::write(out, rows, f, a.flag("documents"));
-               }
-             });
+int runLogExportCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return run(
+      args, with(kFilterOptions, {"format", "out"}), {"pending", "documents"},
+      "log-export DIR --format csv|json [--documents] [--text T] [--situation S] [--pending] [--resource N] "
+      "[--api N] [--from D] [--to D] [--out FILE] [--user U]",
+      err, [&](const CommandArgs& a, db::Connection& c) {
+        const std::string format = a.value("format").value_or("");
+        if (format != "csv" && format != "json")
+          throw std::invalid_argument("--format takes csv or json");
+        console::LogSearchCriteria crit = criteria(a);
+        crit.limite = 0;
+        crit.comDocumentos = a.flag("documents");
+        const auto rows = console::LogSearch::run(c, crit).rows;
+        const auto f =
+            format == "csv" ? console::LogExport::Format::Csv : console::LogExport::Format::Json;
+        if (auto file = a.value("out")) {
+          console::LogExport::writeFile(*file, rows, f, a.flag("documents"));
+          err << rows.size() << " entries written to " << *file << "\n";
+        } else {
+          console::LogExport::write(out, rows, f, a.flag("documents"));
+        }
+      });
 }
 
 int runHealthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "health DIR [--resource N] [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
+  return run(args, {"resource", "user"}, {"json"}, "health DIR [--resource N] [--user U] [--json]",
+             err, [&](const CommandArgs& a, db::Connection& c) {
                std::optional<int64_t> only;
                if (auto r = a.number("resource")) only = *r;
                const auto list = console::SaudeRecursos::ler(c, only);
-               if (only && list.empty()) throw console::Recusa("Recurso " + std::to_string(*only) + " não encontrado.");
+               if (only && list.empty())
+                 throw console::Recusa("Recurso " + std::to_string(*only) + " não encontrado.");
                if (a.flag("json")) {
                  Json j = Json::array();
                  for (const auto& s : list)
@@ -175,29 +187,34 @@ int runHealthCommand(const std::vector<std::string>& args, std::ostream& out, st
                  return;
                }
                for (const auto& s : list)
-                 out << s.recurso << "\t" << console::SaudeRecursos::nomeMarca(s.marca) << "\t" << s.nomeApi << "\t"
-                     << s.nomeRecurso << "\tsucesso " << orEmpty(s.ultimoSucesso) << "\tfalha "
-                     << orEmpty(s.ultimaFalha) << "\tseguidas " << s.falhasSeguidas << "\tpendentes " << s.pendentes
-                     << "\t" << s.motivo << "\n";
+                 out << s.recurso << "\t" << console::SaudeRecursos::nomeMarca(s.marca) << "\t"
+                     << s.nomeApi << "\t" << s.nomeRecurso << "\tsucesso "
+                     << orEmpty(s.ultimoSucesso) << "\tfalha " << orEmpty(s.ultimaFalha)
+                     << "\tseguidas " << s.falhasSeguidas << "\tpendentes " << s.pendentes << "\t"
+                     << s.motivo << "\n";
              });
 }
 
 int runPauseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "reason", "user"}, {"json"}, "pause DIR --resource N --reason TEXT [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
+  return run(args, {"resource", "reason", "user"}, {"json"},
+             "pause DIR --resource N --reason TEXT [--user U] [--json]", err,
+             [&](const CommandArgs& a, db::Connection& c) {
                const long long r = requiredResource(a);
                console::PausaRecurso::pausar(c, r, a.value("reason").value_or(""));
                const auto p = console::PausaRecurso::ler(c, r);
                if (a.flag("json"))
-                 print(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", true}, {"USUARIO", p->usuario},
-                             {"DATA_PAUSA", dateJson(p->quando)}, {"MOTIVO", p->motivo}});
+                 print(out, {{"ID_INTEGRACAO_RECURSO", r},
+                             {"PAUSADO", true},
+                             {"USUARIO", p->usuario},
+                             {"DATA_PAUSA", dateJson(p->quando)},
+                             {"MOTIVO", p->motivo}});
                else out << console::PausaRecurso::descricao(*p) << "\n";
              });
 }
 
 int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "resume DIR --resource N [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
+  return run(args, {"resource", "user"}, {"json"}, "resume DIR --resource N [--user U] [--json]",
+             err, [&](const CommandArgs& a, db::Connection& c) {
                const long long r = requiredResource(a);
                console::PausaRecurso::retomar(c, r);
                if (a.flag("json")) print(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", false}});
@@ -206,26 +223,30 @@ int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, st
 }
 
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "history DIR --resource N [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
+  return run(args, {"resource", "user"}, {"json"}, "history DIR --resource N [--user U] [--json]",
+             err, [&](const CommandArgs& a, db::Connection& c) {
                const long long r = requiredResource(a);
                const auto list = console::HistoricoRecurso::ler(c, r);
                if (a.flag("json")) {
                  Json j = Json::array();
                  for (const auto& h : list)
-                   j.push_back({{"DATA_ACAO", dateJson(h.quando)}, {"USUARIO", h.usuario}, {"ACAO", h.acao},
+                   j.push_back({{"DATA_ACAO", dateJson(h.quando)},
+                                {"USUARIO", h.usuario},
+                                {"ACAO", h.acao},
                                 {"DETALHE", h.detalhe}});
                  print(out, j);
                  return;
                }
                for (const auto& h : list)
-                 out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao << "\t" << h.detalhe << "\n";
+                 out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao << "\t"
+                     << h.detalhe << "\n";
              });
 }
 
-int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"ids", "user"}, {"json"}, "reexecute DIR --ids N,N,... [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
+int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return run(args, {"ids", "user"}, {"json"}, "reexecute DIR --ids N,N,... [--user U] [--json]",
+             err, [&](const CommandArgs& a, db::Connection& c) {
                std::vector<int64_t> ids;
                const std::string list = a.value("ids").value_or("");
                size_t start = 0;
@@ -239,7 +260,8 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
                  } catch (const std::exception&) {
                    used = 0;
                  }
-                 if (used == 0 || used != item.size()) throw std::invalid_argument("--ids takes whole numbers separated by commas");
+                 if (used == 0 || used != item.size())
+                   throw std::invalid_argument("--ids takes whole numbers separated by commas");
                  ids.push_back(id);
                  start = comma + 1;
                }
@@ -258,11 +280,16 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
                const auto results = console::ReexecucaoLog::executar(c, set, client.get());
                if (a.flag("json")) {
                  Json counts = Json::object();
-                 for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set)) counts[name] = n;
+                 for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set))
+                   counts[name] = n;
                  Json entries = Json::array();
                  for (const auto& r : results)
-                   entries.push_back({{"ID_INTEGRACAO_LOG", r.id}, {"RECURSO", r.nomeRecurso}, {"EXECUTADA", r.executada},
-                                      {"RESOLVE", r.resolve}, {"REENVIO", r.reenvio}, {"PENDENTE", r.pendente}});
+                   entries.push_back({{"ID_INTEGRACAO_LOG", r.id},
+                                      {"RECURSO", r.nomeRecurso},
+                                      {"EXECUTADA", r.executada},
+                                      {"RESOLVE", r.resolve},
+                                      {"REENVIO", r.reenvio},
+                                      {"PENDENTE", r.pendente}});
                  print(out, {{"porRecurso", counts}, {"entradas", entries}});
                  return;
                }
@@ -271,35 +298,42 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
              });
 }
 
-int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"api", "days", "user"}, {"keep-all", "run", "schedule", "json"},
-             "retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
-               const std::optional<long long> api = a.number("api");
-               const std::optional<long long> days = a.number("days");
-               if (api.has_value() == !(days || a.flag("keep-all")) || (days && a.flag("keep-all")))
-                 throw std::invalid_argument("--api N goes with one of --days D and --keep-all");
-               if (api) console::RetencaoLog::definir(c, *api, days ? std::optional<int>(int(*days)) : std::nullopt);
-               Json j = Json::object();
-               if (a.flag("schedule")) j["JOB"] = console::RetencaoLog::agendar(c);
-               if (a.flag("run")) j["REMOVIDAS"] = console::RetencaoLog::limpar(c);
-               Json apis = Json::array();
-               for (const auto& r : console::RetencaoLog::ler(c))
-                 apis.push_back({{"ID_INTEGRACAO_API", r.api}, {"API", r.nome},
-                                 {"DIAS_RETENCAO", r.dias ? Json(*r.dias) : Json(nullptr)}});
-               j["APIS"] = apis;
-               if (a.flag("json")) {
-                 print(out, j);
-                 return;
-               }
-               for (const auto& r : apis)
-                 out << r["ID_INTEGRACAO_API"].get<int64_t>() << "\t" << r["API"].get<std::string>() << "\t"
-                     << (r["DIAS_RETENCAO"].is_null() ? std::string("mantém tudo")
-                                                      : std::to_string(r["DIAS_RETENCAO"].get<int>()) + " dias")
-                     << "\n";
-               if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
-               if (j.contains("REMOVIDAS")) out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
-             });
+int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return run(
+      args, {"api", "days", "user"}, {"keep-all", "run", "schedule", "json"},
+      "retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]",
+      err, [&](const CommandArgs& a, db::Connection& c) {
+        const std::optional<long long> api = a.number("api");
+        const std::optional<long long> days = a.number("days");
+        if (api.has_value() == !(days || a.flag("keep-all")) || (days && a.flag("keep-all")))
+          throw std::invalid_argument("--api N goes with one of --days D and --keep-all");
+        if (api)
+          console::RetencaoLog::definir(c, *api,
+                                        days ? std::optional<int>(int(*days)) : std::nullopt);
+        Json j = Json::object();
+        if (a.flag("schedule")) j["JOB"] = console::RetencaoLog::agendar(c);
+        if (a.flag("run")) j["REMOVIDAS"] = console::RetencaoLog::limpar(c);
+        Json apis = Json::array();
+        for (const auto& r : console::RetencaoLog::ler(c))
+          apis.push_back({{"ID_INTEGRACAO_API", r.api},
+                          {"API", r.nome},
+                          {"DIAS_RETENCAO", r.dias ? Json(*r.dias) : Json(nullptr)}});
+        j["APIS"] = apis;
+        if (a.flag("json")) {
+          print(out, j);
+          return;
+        }
+        for (const auto& r : apis)
+          out << r["ID_INTEGRACAO_API"].get<int64_t>() << "\t" << r["API"].get<std::string>()
+              << "\t"
+              << (r["DIAS_RETENCAO"].is_null()
+                      ? std::string("mantém tudo")
+                      : std::to_string(r["DIAS_RETENCAO"].get<int>()) + " dias")
+              << "\n";
+        if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
+        if (j.contains("REMOVIDAS")) out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
+      });
 }
 
 }  // namespace host

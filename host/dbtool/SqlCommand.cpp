@@ -1,9 +1,9 @@
 #include "SqlCommand.h"
 
+#include "HostBackend.h"
 #include "db/AsciiText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
-#include "HostBackend.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/SqlFunctions.h"
 
@@ -21,7 +21,8 @@ std::string cellText(const db::CellView& cell, db::FieldType type) {
     case db::CellView::Kind::Null: return {};
     case db::CellView::Kind::Integer:
     case db::CellView::Kind::Float: {
-      const double v = cell.kind == db::CellView::Kind::Integer ? static_cast<double>(cell.integer) : cell.real;
+      const double v =
+          cell.kind == db::CellView::Kind::Integer ? static_cast<double>(cell.integer) : cell.real;
       if (type == db::FieldType::DateTime) {
         const bool midnight = v == std::floor(v);
         return hostdb::OracleCalendar::format(v, midnight ? "DD/MM/YYYY" : "DD/MM/YYYY HH24:MI:SS");
@@ -107,7 +108,8 @@ int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::
   }
 }
 
-int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
   if (args.size() != 1) {
     err << "usage: ic-host create-demo DIR\n";
     return 2;
@@ -143,8 +145,10 @@ int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     out << jobs(summary.succeeded.size()) << " run, " << summary.failed.size() << " failed, "
         << summary.busy.size() << " skipped because the database was busy\n";
-    for (const auto& [job, error] : summary.failed) err << "Job " << job << " failed: " << error << "\n";
-    for (int64_t job : summary.busy) err << "Job " << job << " skipped: the database was busy; it stays due\n";
+    for (const auto& [job, error] : summary.failed)
+      err << "Job " << job << " failed: " << error << "\n";
+    for (int64_t job : summary.busy)
+      err << "Job " << job << " skipped: the database was busy; it stays due\n";
     if (!summary.failed.empty()) return 3;
     return summary.busy.empty() ? 0 : 4;
   } catch (const std::exception& e) {

@@ -13,7 +13,8 @@ namespace host {
 int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // `ic-host create-demo DIR`.
-int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err);
 
 // `ic-host run-jobs DIR`: runs the jobs that are due now, once, and says how many ran, failed
 // and were skipped because the database was busy. Exit code 0 when every due job ran, 3 when one

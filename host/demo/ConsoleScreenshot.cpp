@@ -6,8 +6,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QTableView>
-#include <QTreeView>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 #include <functional>
@@ -52,7 +52,8 @@ bool selectResource(QWidget* console, const std::string& resource) {
   QAbstractItemModel* model = view->model();
   for (int row = 0; row < model->rowCount(); ++row) {
     for (int column = 0; column < model->columnCount(); ++column) {
-      if (model->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Recurso")) continue;
+      if (model->headerData(column, Qt::Horizontal).toString() != QStringLiteral("Recurso"))
+        continue;
       if (model->index(row, column).data().toString().toStdString() != resource) continue;
       view->setCurrentIndex(model->index(row, column));
       return true;
@@ -63,8 +64,9 @@ bool selectResource(QWidget* console, const std::string& resource) {
 
 // Clicks `opener` of the console's current resource and photographs the modal window it opens
 // (named `window`) from inside that window's loop, after `prepare`; then leaves it with "Sair".
-std::string photographModal(QWidget* console, const std::string& resource, const char* opener, const QString& window,
-                            const std::string& file, const std::function<void(QWidget*)>& prepare) {
+std::string photographModal(QWidget* console, const std::string& resource, const char* opener,
+                            const QString& window, const std::string& file,
+                            const std::function<void(QWidget*)>& prepare) {
   auto* button = console->findChild<QAbstractButton*>(QString::fromLatin1(opener));
   if (!selectResource(console, resource)) return "the list has no resource named " + resource;
   if (!button || !button->isEnabled()) return "the console cannot open " + window.toStdString();
@@ -101,12 +103,13 @@ std::string renderConsoleWindows(const ScreenshotRequest& request) {
   if (!save(console, request.consoleFile)) error = "cannot write " + request.consoleFile;
 
   if (error.empty() && !request.editorFile.empty())
-    error = photographModal(console, request.editorResource, "B_Altera", QStringLiteral("F_ConsoleIntegracaoDetalhe"),
-                            request.editorFile, {});
+    error = photographModal(console, request.editorResource, "B_Altera",
+                            QStringLiteral("F_ConsoleIntegracaoDetalhe"), request.editorFile, {});
   // The log viewer with every entry's items open.
   if (error.empty() && !request.logViewerFile.empty())
     error = photographModal(console, request.logViewerResource, "B_Detalhe",
-                            QStringLiteral("F_ConsoleIntegracaoDetalheLog"), request.logViewerFile, [](QWidget* viewer) {
+                            QStringLiteral("F_ConsoleIntegracaoDetalheLog"), request.logViewerFile,
+                            [](QWidget* viewer) {
                               viewer->resize(1100, 560);
                               settle();
                               if (auto* tree = viewer->findChild<QTreeView*>()) tree->expandAll();

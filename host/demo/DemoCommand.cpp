@@ -1,16 +1,16 @@
 // `ic-host demo`: the demo host of the Integration Console. It opens (or creates) the demo
 // database, starts the demo slaughter-data API on 127.0.0.1, writes the hand-over rows, loads the
 // plug-in with dlopen as the ERP does and calls DBSync, then opens the host's main window "KOVRA",
-// whose menu "Integrações > Console de Integração" calls Ex_F_ConsoleIntegracao; LibExit at the end. While
-// the console is open the stand-in's job runner executes the jobs that are due, so the console
-// shows their runs after a refresh.
+// whose menu "Integrações > Console de Integração" calls Ex_F_ConsoleIntegracao; LibExit at the
+// end. While the console is open the stand-in's job runner executes the jobs that are due, so the
+// console shows their runs after a refresh.
 
 #include "CommandTable.h"
-#include "HostParts.h"
 #include "ConsoleScreenshot.h"
 #include "DemoApiServer.h"
 #include "DemoDatabase.h"
 #include "DemoOptions.h"
+#include "HostParts.h"
 #include "PluginHost.h"
 #include "WindowTour.h"
 
@@ -52,7 +52,8 @@ bool headlessPlatformChosen() {
 std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, db::Connection& session) {
   const auto api = DemoDatabase::slaughterApi(session);
   if (!api) {
-    std::fprintf(stderr, "ic-host demo: the catalogue has no API named VIZODIRURID; no demo API server\n");
+    std::fprintf(stderr,
+                 "ic-host demo: the catalogue has no API named VIZODIRURID; no demo API server\n");
     return nullptr;
   }
   DemoApiServer::Options options;
@@ -63,8 +64,10 @@ std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, db::Connecti
   try {
     server->start();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ic-host demo: the demo slaughter-data API could not start (%s); the console opens without it\n",
-                 e.what());
+    std::fprintf(
+        stderr,
+        "ic-host demo: the demo slaughter-data API could not start (%s); the console opens without it\n",
+        e.what());
     return nullptr;
   }
   std::printf("Demo slaughter-data API listening on %s\n", server->baseUrl().c_str());
@@ -111,9 +114,10 @@ private:
 int runDemo(const DemoOptions& o) {
   const bool pictures = !o.screenshot.empty() || !o.tour.empty();
   if (!pictures && (!hasDisplay() || headlessPlatformChosen())) {
-    std::fprintf(stderr,
-                 "ic-host demo: no display to open the windows on; run with --tour DIR or --screenshot FILE.png "
-                 "to render them to pictures, or under xvfb-run.\n");
+    std::fprintf(
+        stderr,
+        "ic-host demo: no display to open the windows on; run with --tour DIR or --screenshot FILE.png "
+        "to render them to pictures, or under xvfb-run.\n");
     return 3;
   }
 
@@ -121,7 +125,8 @@ int runDemo(const DemoOptions& o) {
   auto database = DemoDatabase::openOrCreate(o.databaseFolder, created);
   // The plant tables' own rules are added to the stand-in; the server declares them itself.
   if (hostdb::HostDatabase* standIn = database->standIn()) hostwin::applyPlantConstraints(*standIn);
-  std::printf("%s the demo database in %s\n", created ? "Created" : "Opened", o.databaseFolder.c_str());
+  std::printf("%s the demo database in %s\n", created ? "Created" : "Opened",
+              o.databaseFolder.c_str());
   if (database->jobsRunInServer()) std::printf("The server runs the job queue (pg_cron)\n");
   std::fflush(stdout);
   auto session = database->connect(o.user);
@@ -157,7 +162,8 @@ int runDemo(const DemoOptions& o) {
     if (!o.screenshot.empty()) {
       UnansweredWindowWatch watch(status);
       plugin.showConsole(false);
-      const std::string error = renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource, {}, {}});
+      const std::string error =
+          renderConsoleWindows({o.screenshot, o.editorScreenshot, o.editorResource, {}, {}});
       if (error.empty()) {
         std::printf("Wrote %s\n", o.screenshot.c_str());
         if (!o.editorScreenshot.empty()) std::printf("Wrote %s\n", o.editorScreenshot.c_str());
@@ -167,18 +173,22 @@ int runDemo(const DemoOptions& o) {
       }
       std::fflush(stdout);
     } else {
-      hostwin::HostMainWindow main(QString::fromStdString(o.user), [&plugin, &o] { plugin.showConsole(o.modal); });
+      hostwin::HostMainWindow main(QString::fromStdString(o.user),
+                                   [&plugin, &o] { plugin.showConsole(o.modal); });
       if (!o.tour.empty()) {
         UnansweredWindowWatch watch(status);
-        const TourResult tour = runWindowTour(o.tour, main, [&plugin] { plugin.showConsole(false); });
+        const TourResult tour =
+            runWindowTour(o.tour, main, [&plugin] { plugin.showConsole(false); });
         for (const std::string& f : tour.written) std::printf("Wrote %s\n", f.c_str());
-        for (const std::string& e : tour.errors) std::fprintf(stderr, "ic-host demo: %s\n", e.c_str());
+        for (const std::string& e : tour.errors)
+          std::fprintf(stderr, "ic-host demo: %s\n", e.c_str());
         if (!tour.errors.empty()) status = 1;
         std::fflush(stdout);
       } else {
-        std::printf("Opening KOVRA as %s; the console is under Integrações > Console de Integração (F9). "
-                    "Close the main window to end the demo.\n",
-                    o.user.c_str());
+        std::printf(
+            "Opening KOVRA as %s; the console is under Integrações > Console de Integração (F9). "
+            "Close the main window to end the demo.\n",
+            o.user.c_str());
         std::fflush(stdout);
         main.show();
         // The host's own loop serves its windows (and a non-modal console) until the main window
@@ -192,7 +202,8 @@ int runDemo(const DemoOptions& o) {
         watch.start();
         loop.exec();
         for (QWidget* w : QApplication::topLevelWidgets())
-          if (w->objectName() == QStringLiteral("F_ConsoleIntegracao") && w->isVisible()) w->close();
+          if (w->objectName() == QStringLiteral("F_ConsoleIntegracao") && w->isVisible())
+            w->close();
       }
     }
     plugin.libExit();
@@ -210,7 +221,8 @@ int runDemoCommand(const std::vector<std::string>& args) {
   try {
     options = DemoOptions::parse(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "ic-host demo: %s\nusage: ic-host demo %s\n", e.what(), DemoOptions::usage());
+    std::fprintf(stderr, "ic-host demo: %s\nusage: ic-host demo %s\n", e.what(),
+                 DemoOptions::usage());
     return 2;
   }
   try {

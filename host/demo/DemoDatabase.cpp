@@ -9,7 +9,8 @@ std::unique_ptr<HostBackend> DemoDatabase::openOrCreate(const std::string& folde
 }
 
 std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(db::Connection& session) {
-  auto rs = session.query({"SELECT URL, USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
+  auto rs = session.query(
+      {"SELECT URL, USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
   if (!rs->next()) return std::nullopt;
   auto text = [&](int column) {
     const db::CellView c = rs->cell(column);
@@ -28,11 +29,16 @@ std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(db::Connec
 }
 
 void DemoDatabase::writeHandOver(db::Connection& session, int language, int company) {
-  const char* const insert = "INSERT INTO KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:name, :value, :n)";
-  session.execute({insert, {{"name", db::Variant("*BDE*LANGUAGE")}, {"value", db::Variant(std::to_string(language))},
-                            {"n", db::Variant(1)}}});
-  session.execute({insert, {{"name", db::Variant("*BDE*DEFAULT COMPANY")},
-                            {"value", db::Variant(std::to_string(company))}, {"n", db::Variant(2)}}});
+  const char* const insert =
+      "INSERT INTO KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:name, :value, :n)";
+  session.execute({insert,
+                   {{"name", db::Variant("*BDE*LANGUAGE")},
+                    {"value", db::Variant(std::to_string(language))},
+                    {"n", db::Variant(1)}}});
+  session.execute({insert,
+                   {{"name", db::Variant("*BDE*DEFAULT COMPANY")},
+                    {"value", db::Variant(std::to_string(company))},
+                    {"n", db::Variant(2)}}});
 }
 
 }  // namespace host

@@ -15,7 +15,8 @@ namespace host {
 class DemoDatabase {
 public:
   // Opens the database in `folder` (or at a server address), or creates it with the demo data
-  // when it holds none (`created` tells which). The routines the library calls are there either way.
+  // when it holds none (`created` tells which). The routines the library calls are there either
+  // way.
   static std::unique_ptr<HostBackend> openOrCreate(const std::string& folder, bool& created);
 
   // The catalogue's row of the slaughter-data API ("VIZODIRURID"): where the demo server listens

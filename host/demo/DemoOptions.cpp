@@ -31,7 +31,8 @@ const char* DemoOptions::usage() {
 std::string DemoOptions::defaultDatabaseFolder() {
   std::string base;
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data) base = data;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = std::string(home) + "/.local/share";
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = std::string(home) + "/.local/share";
   else base = ".";
   return base + "/integration-console/demo";
 }

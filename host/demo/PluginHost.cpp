@@ -19,11 +19,13 @@ PluginHost::PluginHost(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle_) {
     const char* why = dlerror();
-    throw std::runtime_error("cannot load the plug-in " + path + ": " + (why ? why : "unknown error"));
+    throw std::runtime_error("cannot load the plug-in " + path + ": " +
+                             (why ? why : "unknown error"));
   }
   try {
     dbSync_ = reinterpret_cast<decltype(dbSync_)>(symbol(handle_, "DBSync", path));
-    exConsole_ = reinterpret_cast<decltype(exConsole_)>(symbol(handle_, "Ex_F_ConsoleIntegracao", path));
+    exConsole_ =
+        reinterpret_cast<decltype(exConsole_)>(symbol(handle_, "Ex_F_ConsoleIntegracao", path));
     libExit_ = reinterpret_cast<decltype(libExit_)>(symbol(handle_, "LibExit", path));
   } catch (...) {
     dlclose(handle_);

@@ -50,7 +50,8 @@ public:
     timer->setInterval(20);
     QObject::connect(timer, &QTimer::timeout, [this, timer, waited, name, action] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || (modal->objectName() != name && QString::fromLatin1(modal->metaObject()->className()) != name)) {
+      if (!modal || (modal->objectName() != name &&
+                     QString::fromLatin1(modal->metaObject()->className()) != name)) {
         if (++*waited > 500) {
           timer->stop();
           timer->deleteLater();
@@ -86,12 +87,13 @@ private:
 };
 
 // A browse window with its editor and, where given, the search dialog of "Localiza".
-void tourBrowse(Tour& tour, hostwin::HostMainWindow& main, hostwin::PlantTableId id, const QString& prefix,
+void tourBrowse(Tour& tour, hostwin::HostMainWindow& main, hostwin::PlantTableId id,
+                const QString& prefix,
                 const std::function<void(Tour&, hostwin::HostBrowse&)>& extra) {
   main.openBrowse(id, [&tour, prefix, extra](hostwin::HostBrowse& browse) {
     tour.shot(&browse, prefix);
-    tour.photographAndLeave(browse.objectName() + QStringLiteral("Detalhe"), prefix + QStringLiteral("_editor"),
-                            QStringLiteral("B_Sair"));
+    tour.photographAndLeave(browse.objectName() + QStringLiteral("Detalhe"),
+                            prefix + QStringLiteral("_editor"), QStringLiteral("B_Sair"));
     browse.B_Altera->click();
     if (extra) extra(tour, browse);
     browse.B_Sair->click();
@@ -112,8 +114,9 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
   // The library's windows, as "Integrações > Console de Integração" opens them.
   openConsole();
   const QDir dir(QString::fromStdString(folder));
-  ScreenshotRequest console{dir.filePath("02_console.png").toStdString(), dir.filePath("03_console_editor.png").toStdString(),
-                            "Pedidos", dir.filePath("04_console_log_itens.png").toStdString(), "Produtos"};
+  ScreenshotRequest console{dir.filePath("02_console.png").toStdString(),
+                            dir.filePath("03_console_editor.png").toStdString(), "Pedidos",
+                            dir.filePath("04_console_log_itens.png").toStdString(), "Produtos"};
   const std::string consoleError = renderConsoleWindows(console);
   if (consoleError.empty()) {
     for (const std::string& f : {console.consoleFile, console.editorFile, console.logViewerFile})
@@ -123,17 +126,18 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
   }
 
   using hostwin::PlantTableId;
-  tourBrowse(tour, main, PlantTableId::Lotes, QStringLiteral("05_lotes"), [](Tour& t, hostwin::HostBrowse& b) {
-    t.photographAndLeave("F_PesquisaGlobal5", "06_pesquisa_variante5", "B_Cancela");
-    b.B_Localiza->click();
-    t.photographAndLeave("F_FiltroGlobal2", "07_filtro", "B_Cancela");
-    b.B_Filtro->click();
-    t.whenModal("QPrintPreviewDialog", [&t](QWidget* w) {
-      t.shot(w, "08_listagem_visualizacao");
-      w->close();
-    });
-    b.B_Print->click();
-  });
+  tourBrowse(tour, main, PlantTableId::Lotes, QStringLiteral("05_lotes"),
+             [](Tour& t, hostwin::HostBrowse& b) {
+               t.photographAndLeave("F_PesquisaGlobal5", "06_pesquisa_variante5", "B_Cancela");
+               b.B_Localiza->click();
+               t.photographAndLeave("F_FiltroGlobal2", "07_filtro", "B_Cancela");
+               b.B_Filtro->click();
+               t.whenModal("QPrintPreviewDialog", [&t](QWidget* w) {
+                 t.shot(w, "08_listagem_visualizacao");
+                 w->close();
+               });
+               b.B_Print->click();
+             });
   tourBrowse(tour, main, PlantTableId::OrdensCompra, QStringLiteral("09_ordens_compra"),
              [](Tour& t, hostwin::HostBrowse& b) {
                t.photographAndLeave("F_PesquisaGlobal2", "10_pesquisa_variante2", "B_Cancela");
@@ -146,32 +150,37 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
              });
   tourBrowse(tour, main, PlantTableId::Recebimentos, QStringLiteral("13_recebimentos"), {});
   // Companies: a new company with the code of an existing one, refused by the database.
-  tourBrowse(tour, main, PlantTableId::Empresas, QStringLiteral("14_empresas"), [](Tour& t, hostwin::HostBrowse& b) {
-    b.onEditorCreated = [&t](hostwin::HostRecordEditor&) {
-      t.whenModal("F_EmpresaDetalhe", [&t](QWidget* w) {
-        auto* editor = static_cast<hostwin::HostRecordEditor*>(w);
-        // As typed by a person: the texts count as changes of their fields.
-        for (const auto& [field, text] : {std::pair{"CODIGO_EMPRESA", "1"}, std::pair{"RAZAO_SOCIAL", "Empresa repetida"}}) {
-          auto* edit = static_cast<ui::DBEdit*>(editor->editOf(field));
-          edit->setFocus();
-          edit->setText(text);
-          edit->setModified(true);
-          emit edit->textEdited(edit->text());
-        }
-        t.photographAndLeave("F_Erro", "16_erro_chave_duplicada", "SpeedButton1");
-        Tour::click(editor, "B_Grava");
-        ui::Dialogs::setNextAnswer(ui::ModalResult::No);  // the save question: leave without saving
-        Tour::click(editor, "B_Sair");
+  tourBrowse(
+      tour, main, PlantTableId::Empresas, QStringLiteral("14_empresas"),
+      [](Tour& t, hostwin::HostBrowse& b) {
+        b.onEditorCreated = [&t](hostwin::HostRecordEditor&) {
+          t.whenModal("F_EmpresaDetalhe", [&t](QWidget* w) {
+            auto* editor = static_cast<hostwin::HostRecordEditor*>(w);
+            // As typed by a person: the texts count as changes of their fields.
+            for (const auto& [field, text] : {std::pair{"CODIGO_EMPRESA", "1"},
+                                              std::pair{"RAZAO_SOCIAL", "Empresa repetida"}}) {
+              auto* edit = static_cast<ui::DBEdit*>(editor->editOf(field));
+              edit->setFocus();
+              edit->setText(text);
+              edit->setModified(true);
+              emit edit->textEdited(edit->text());
+            }
+            t.photographAndLeave("F_Erro", "16_erro_chave_duplicada", "SpeedButton1");
+            Tour::click(editor, "B_Grava");
+            ui::Dialogs::setNextAnswer(
+                ui::ModalResult::No);  // the save question: leave without saving
+            Tour::click(editor, "B_Sair");
+          });
+        };
+        b.B_Novo->click();
+        b.onEditorCreated = nullptr;
       });
-    };
-    b.B_Novo->click();
-    b.onEditorCreated = nullptr;
-  });
 
   tour.photographAndLeave("F_PesquisaGlobal5Report", "17_pesquisa_multipla", "B_Cancela");
   main.action("actLotesPorEmpresa")->trigger();
 
-  tour.photographAndLeave("F_ProcessarContabilizacaoInconsistencia", "18_inconsistencias_contabeis", "B_Sair");
+  tour.photographAndLeave("F_ProcessarContabilizacaoInconsistencia", "18_inconsistencias_contabeis",
+                          "B_Sair");
   main.action("actContabilizacao")->trigger();
 
   main.close();

@@ -1,14 +1,14 @@
 #include "HostBrowse.h"
 
 #include "HostRecordEditor.h"
-#include "LoteEditor.h"
 #include "Lookups.h"
+#include "LoteEditor.h"
 
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
 #include "ui/HandlerGuard.h"
-#include "ui/SpeedButton.h"
 #include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
 
 #include <QShortcut>
 
@@ -34,8 +34,9 @@ HostBrowse::HostBrowse(const PlantTable& table, QWidget* parent)
   // Lots and purchase orders show a table view (a second click on a title turns the order), the
   // others the plain data grid.
   const bool tableView = table.id == PlantTableId::Lotes || table.id == PlantTableId::OrdensCompra;
-  grd_Principal = new ui::DbGrid(QStringLiteral("grd_Principal"), this,
-                                 tableView ? ui::DbGrid::Kind::TableView : ui::DbGrid::Kind::DataGrid);
+  grd_Principal =
+      new ui::DbGrid(QStringLiteral("grd_Principal"), this,
+                     tableView ? ui::DbGrid::Kind::TableView : ui::DbGrid::Kind::DataGrid);
   grd_Principal->setDataSource(&DS_MainTable);
   grd_Principal->setReadOnly(true);
   for (const ui::GridColumn& c : table.columns) grd_Principal->addColumn(c);

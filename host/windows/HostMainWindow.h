@@ -34,8 +34,8 @@ public:
   QAction* action(const QString& name) const;
 
 private:
-  QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
-                     const std::function<void()>& run);
+  QAction* addMenuAction(QMenu* menu, const QString& name, const QString& caption,
+                         const QKeySequence& key, const std::function<void()>& run);
   void refreshStatus();
 
   QString user_;

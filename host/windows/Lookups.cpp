@@ -30,13 +30,12 @@ db::Variant runLookup(const Lookup& lookup) {
       return dialog.Open();
     }
     case 2:
-      return forms::F_PesquisaGlobal2->Open(joined(lookup.sql), lookup.resultField, lookup.defaultField,
-                                            kContendo2, forms::pgWordSearch);
+      return forms::F_PesquisaGlobal2->Open(joined(lookup.sql), lookup.resultField,
+                                            lookup.defaultField, kContendo2, forms::pgWordSearch);
     case 5:
-      return forms::F_PesquisaGlobal5->Open(joined(lookup.sql), lookup.resultField, lookup.defaultField,
-                                            kContendo5, forms::pgWordSearch);
-    default:
-      throw std::logic_error("a lookup without a search dialog");
+      return forms::F_PesquisaGlobal5->Open(joined(lookup.sql), lookup.resultField,
+                                            lookup.defaultField, kContendo5, forms::pgWordSearch);
+    default: throw std::logic_error("a lookup without a search dialog");
   }
 }
 

@@ -5,9 +5,9 @@
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
-#include "ui/SpeedButton.h"
 #include "ui/PopupMenu.h"
 #include "ui/SiLang.h"
+#include "ui/SpeedButton.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,21 +29,25 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
   setObjectName(QStringLiteral("F_LoteAbateDetalhe"));
   setWindowTitle(QStringLiteral("Lote de Abate"));
   Q_Pesagens.setName("Q_Pesagens");
-  Q_Pesagens.setSql({"SELECT ID_CARCACA_PESAGEM, ID_LOTE_ABATE, CARCACA1, PESO1, CARCACA2, PESO2, TARA, "
-                     "DATA_PESAGEM, NOME_TERMINAL FROM KOVRA_PEC.CARCACA_PESAGEM",
-                     "WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE", "/* Clausula ORDER BY */",
-                     "ORDER BY ID_CARCACA_PESAGEM"});
+  Q_Pesagens.setSql(
+      {"SELECT ID_CARCACA_PESAGEM, ID_LOTE_ABATE, CARCACA1, PESO1, CARCACA2, PESO2, TARA, "
+       "DATA_PESAGEM, NOME_TERMINAL FROM KOVRA_PEC.CARCACA_PESAGEM",
+       "WHERE ID_LOTE_ABATE = :ID_LOTE_ABATE", "/* Clausula ORDER BY */",
+       "ORDER BY ID_CARCACA_PESAGEM"});
   Q_Pesagens.setCachedUpdates(true);
-  UPD_Pesagens.setInsertSql({"INSERT INTO KOVRA_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
-                             "CARCACA1, PESO1, CARCACA2, PESO2, TARA, DATA_PESAGEM, NOME_TERMINAL, ORIGEM) "
-                             "VALUES (:ID_CARCACA_PESAGEM, :ID_LOTE_ABATE, :CARCACA1, :PESO1, :CARCACA2, "
-                             ":PESO2, :TARA, :DATA_PESAGEM, :NOME_TERMINAL, 'M')"});
-  UPD_Pesagens.setModifySql({"UPDATE KOVRA_PEC.CARCACA_PESAGEM SET CARCACA1 = :CARCACA1, PESO1 = :PESO1, "
-                             "CARCACA2 = :CARCACA2, PESO2 = :PESO2, TARA = :TARA, DATA_PESAGEM = :DATA_PESAGEM, "
-                             "NOME_TERMINAL = :NOME_TERMINAL, MODIFICADO = 'S' "
-                             "WHERE ID_CARCACA_PESAGEM = :OLD_ID_CARCACA_PESAGEM"});
-  UPD_Pesagens.setDeleteSql({"DELETE FROM KOVRA_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM = "
-                             ":OLD_ID_CARCACA_PESAGEM"});
+  UPD_Pesagens.setInsertSql(
+      {"INSERT INTO KOVRA_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, "
+       "CARCACA1, PESO1, CARCACA2, PESO2, TARA, DATA_PESAGEM, NOME_TERMINAL, ORIGEM) "
+       "VALUES (:ID_CARCACA_PESAGEM, :ID_LOTE_ABATE, :CARCACA1, :PESO1, :CARCACA2, "
+       ":PESO2, :TARA, :DATA_PESAGEM, :NOME_TERMINAL, 'M')"});
+  UPD_Pesagens.setModifySql(
+      {"UPDATE KOVRA_PEC.CARCACA_PESAGEM SET CARCACA1 = :CARCACA1, PESO1 = :PESO1, "
+       "CARCACA2 = :CARCACA2, PESO2 = :PESO2, TARA = :TARA, DATA_PESAGEM = :DATA_PESAGEM, "
+       "NOME_TERMINAL = :NOME_TERMINAL, MODIFICADO = 'S' "
+       "WHERE ID_CARCACA_PESAGEM = :OLD_ID_CARCACA_PESAGEM"});
+  UPD_Pesagens.setDeleteSql(
+      {"DELETE FROM KOVRA_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM = "
+       ":OLD_ID_CARCACA_PESAGEM"});
   Q_Pesagens.setUpdateObject(&UPD_Pesagens);
   Q_Pesagens.onNewRecord = [this](db::Query& q) {
     q.fieldByName("ID_CARCACA_PESAGEM").setAsInteger(nextWeighingId());
@@ -51,7 +55,10 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
     q.fieldByName("DATA_PESAGEM").setValue(session::DataHoraServidor());
   };
 
-  auto* caption = new QLabel(QStringLiteral("Pesagens das carcaças (na lista: Ins adiciona, Enter altera, Ctrl+Del exclui)"), this);
+  auto* caption = new QLabel(
+      QStringLiteral(
+          "Pesagens das carcaças (na lista: Ins adiciona, Enter altera, Ctrl+Del exclui)"),
+      this);
   caption->setContentsMargins(12, 4, 12, 0);
   clientLayout()->addWidget(caption);
   grd_Pesagens = new ui::DbGrid(QStringLiteral("grd_Pesagens"), this, ui::DbGrid::Kind::DataGrid);
@@ -68,9 +75,9 @@ LoteEditor::LoteEditor(db::DataSource* source, QWidget* parent)
   clientLayout()->addWidget(grd_Pesagens->container(), 1);
   auto* current = new QHBoxLayout();
   current->setContentsMargins(12, 2, 12, 8);
-  const std::pair<const char*, const char*> fields[] = {{"Carcaça 1", "CARCACA1"}, {"Peso 1", "PESO1"},
-                                                        {"Carcaça 2", "CARCACA2"}, {"Peso 2", "PESO2"},
-                                                        {"Tara", "TARA"},          {"Terminal", "NOME_TERMINAL"}};
+  const std::pair<const char*, const char*> fields[] = {
+      {"Carcaça 1", "CARCACA1"}, {"Peso 1", "PESO1"}, {"Carcaça 2", "CARCACA2"},
+      {"Peso 2", "PESO2"},       {"Tara", "TARA"},    {"Terminal", "NOME_TERMINAL"}};
   for (const auto& [label, field] : fields) {
     auto* edit = new ui::DBEdit(QStringLiteral("DBE_Pesagem_") + field, this);
     edit->setDataSource(&DS_Pesagens);
@@ -116,8 +123,8 @@ void LoteEditor::FormShow() {
 
 void LoteEditor::openWeighings() {
   Q_Pesagens.close();
-  Q_Pesagens.paramByName("ID_LOTE_ABATE").setValue(MainTable ? MainTable->fieldByName("ID_LOTE_ABATE").value()
-                                                             : db::Variant());
+  Q_Pesagens.paramByName("ID_LOTE_ABATE")
+      .setValue(MainTable ? MainTable->fieldByName("ID_LOTE_ABATE").value() : db::Variant());
   Q_Pesagens.open();
 }
 
@@ -148,8 +155,9 @@ void LoteEditor::Modifica1Click() {
 
 void LoteEditor::Exclui1Click() {
   if (!B_Grava->isEnabled() || Q_Pesagens.isEmpty()) return;
-  if (!ui::Dialogs::confirm(QStringLiteral("Exclui a pesagem %1?").arg(
-          QString::fromStdString(Q_Pesagens.fieldByName("ID_CARCACA_PESAGEM").asString()))))
+  if (!ui::Dialogs::confirm(QStringLiteral("Exclui a pesagem %1?")
+                                .arg(QString::fromStdString(
+                                    Q_Pesagens.fieldByName("ID_CARCACA_PESAGEM").asString()))))
     return;
   Q_Pesagens.deleteRecord();
 }
@@ -157,8 +165,10 @@ void LoteEditor::Exclui1Click() {
 void LoteEditor::FormClose(ui::CloseAction& action) {
   // What is typed in a weighing's field counts before the question.
   if (editing(Q_Pesagens)) ExecutaOnExit();
-  const bool weighingsChanged = Q_Pesagens.active() && (editing(Q_Pesagens) || Q_Pesagens.updatesPending());
-  const bool lotChanged = MainTable && (MainTable->updatesPending() || session::RegistroAlterado(MainTable));
+  const bool weighingsChanged =
+      Q_Pesagens.active() && (editing(Q_Pesagens) || Q_Pesagens.updatesPending());
+  const bool lotChanged =
+      MainTable && (MainTable->updatesPending() || session::RegistroAlterado(MainTable));
   if (!weighingsChanged || lotChanged || !MainTable || NO_Update) {
     HostRecordEditor::FormClose(action);
   } else {

@@ -1,8 +1,9 @@
 #pragma once
 // The record editor of a slaughter lot with its carcass weighings: the lot's fields above, the
 // weighings of the lot in a grid below with the current weighing's fields under it (in the grid,
-// Ins adds a weighing, Enter goes to its fields, Ctrl+Del removes it). The lot and its weighings are saved together in the editor's one
-// transaction; closing with unsaved weighings asks the editor's save question.
+// Ins adds a weighing, Enter goes to its fields, Ctrl+Del removes it). The lot and its weighings
+// are saved together in the editor's one transaction; closing with unsaved weighings asks the
+// editor's save question.
 
 #include "HostRecordEditor.h"
 
@@ -15,7 +16,7 @@
 namespace ui {
 class DBEdit;
 class DbGrid;
-}
+}  // namespace ui
 
 namespace hostwin {
 

@@ -28,21 +28,25 @@ std::vector<std::string> LotesPorEmpresa::statement(const std::vector<std::strin
     } catch (const std::exception&) {
       used = 0;
     }
-    if (code.empty() || used != code.size()) throw std::invalid_argument("código de empresa inválido: " + code);
+    if (code.empty() || used != code.size())
+      throw std::invalid_argument("código de empresa inválido: " + code);
     list += (list.empty() ? "" : ", ") + std::to_string(value);
   }
   if (list.empty()) list = "NULL";
-  return {"SELECT O.CODIGO_EMPRESA, E.RAZAO_SOCIAL, L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE, "
-          "L.ID_ORDEM_COMPRA_GADO, L.SITUACAO_LOTE",
-          "FROM KOVRA_PEC.LOTE_ABATE L JOIN KOVRA_PEC.ORDEM_COMPRA_GADO O "
-          "ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
-          "JOIN KOVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = O.CODIGO_EMPRESA",
-          "WHERE O.CODIGO_EMPRESA IN (" + list + ")", "ORDER BY O.CODIGO_EMPRESA, L.DATA, L.ID_LOTE_ABATE"};
+  return {
+      "SELECT O.CODIGO_EMPRESA, E.RAZAO_SOCIAL, L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE, "
+      "L.ID_ORDEM_COMPRA_GADO, L.SITUACAO_LOTE",
+      "FROM KOVRA_PEC.LOTE_ABATE L JOIN KOVRA_PEC.ORDEM_COMPRA_GADO O "
+      "ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
+      "JOIN KOVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = O.CODIGO_EMPRESA",
+      "WHERE O.CODIGO_EMPRESA IN (" + list + ")",
+      "ORDER BY O.CODIGO_EMPRESA, L.DATA, L.ID_LOTE_ABATE"};
 }
 
 void LotesPorEmpresa::run() {
   forms::TF_PesquisaGlobal5Report& search = *forms::F_PesquisaGlobal5Report;
-  search.parametrosPesquisa.Sql = "SELECT 0 SEL, CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KOVRA_FIS.EMPRESA";
+  search.parametrosPesquisa.Sql =
+      "SELECT 0 SEL, CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KOVRA_FIS.EMPRESA";
   search.parametrosPesquisa.ResultField = 1;
   search.parametrosPesquisa.DefaultField = 2;
   search.parametrosPesquisa.utilizaMultiplasSelecao = true;

@@ -31,24 +31,27 @@ std::string lengthTrigger(const PlantTable& t, const EditField& f, const char* e
   return "CREATE TRIGGER IF NOT EXISTS " + name + " BEFORE " + event +
          (std::string(event) == "UPDATE" ? " OF " + column : std::string()) + " ON " + t.table +
          " WHEN length(NEW." + column + ") > " + std::to_string(f.maxLength) +
-         " BEGIN SELECT RAISE(ABORT, 'ORA-12899: value too large for column \"" + t.schema + "\".\"" +
-         t.table + "\".\"" + column + "\" (maximum: " + std::to_string(f.maxLength) + ")'); END;";
+         " BEGIN SELECT RAISE(ABORT, 'ORA-12899: value too large for column \"" + t.schema +
+         "\".\"" + t.table + "\".\"" + column + "\" (maximum: " + std::to_string(f.maxLength) +
+         ")'); END;";
 }
 
 }  // namespace
 
 void applyPlantConstraints(hostdb::HostDatabase& database) {
   for (const Reference& r : kReferences) {
-    database.executeNative(std::string("CREATE TRIGGER IF NOT EXISTS KOVRA_PEC.IC_") + r.constraint +
-                           " BEFORE DELETE ON " + r.parent + " WHEN EXISTS (SELECT 1 FROM " + r.child +
-                           " WHERE " + r.key + " = OLD." + r.key +
-                           ") BEGIN SELECT RAISE(ABORT, 'ORA-02292: integrity constraint (KOVRA_PEC." +
-                           r.constraint + ") violated - child record found'); END;");
+    database.executeNative(
+        std::string("CREATE TRIGGER IF NOT EXISTS KOVRA_PEC.IC_") + r.constraint +
+        " BEFORE DELETE ON " + r.parent + " WHEN EXISTS (SELECT 1 FROM " + r.child + " WHERE " +
+        r.key + " = OLD." + r.key +
+        ") BEGIN SELECT RAISE(ABORT, 'ORA-02292: integrity constraint (KOVRA_PEC." + r.constraint +
+        ") violated - child record found'); END;");
   }
   for (const PlantTable& t : plantTables())
     for (const EditField& f : t.fields)
       if (f.maxLength > 0)
-        for (const char* event : {"INSERT", "UPDATE"}) database.executeNative(lengthTrigger(t, f, event));
+        for (const char* event : {"INSERT", "UPDATE"})
+          database.executeNative(lengthTrigger(t, f, event));
 }
 
 }  // namespace hostwin

@@ -5,7 +5,9 @@
 namespace hostwin {
 namespace {
 
-ui::GridColumn text(const char* caption, const char* field, int width) { return textColumn(caption, field, width); }
+ui::GridColumn text(const char* caption, const char* field, int width) {
+  return textColumn(caption, field, width);
+}
 ui::GridColumn number(const char* caption, const char* field, int width) {
   return numberColumn(caption, field, width);
 }
@@ -14,7 +16,7 @@ ui::GridColumn number(const char* caption, const char* field, int width) {
 // the title click's ordering go after the markers whatever the inner select joins.
 std::vector<std::string> browseSql(const std::string& innerSelect, const std::string& alias,
                                    const std::string& order) {
-  return {"SELECT * FROM (", innerSelect, ") " + alias, "/* Clausula WHERE */",
+  return {"SELECT * FROM (",         innerSelect,        ") " + alias, "/* Clausula WHERE */",
           "/* Clausula ORDER BY */", "ORDER BY " + order};
 }
 
@@ -52,16 +54,18 @@ std::vector<PlantTable> build() {
                   number("Graxa (kg)", "QTDE_GRAXA_BOI", 80)},
       .keyField = "ID_LOTE_ABATE",
       .nextKeySql = "SELECT NVL(MAX(ID_LOTE_ABATE), 4000) + 1 FROM KOVRA_PEC.LOTE_ABATE",
-      .insertSql = {"INSERT INTO KOVRA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, NUMERO_LOTE, "
-                    "ID_ORDEM_COMPRA_GADO, SITUACAO_LOTE, RASTREADO, INTEGRAL, QTDE_GRAXA_BOI, "
-                    "USUARIO_FECHAMENTO) VALUES (:ID_LOTE_ABATE, :DATA, :SEQUENCIA, :NUMERO_LOTE, "
-                    ":ID_ORDEM_COMPRA_GADO, :SITUACAO_LOTE, :RASTREADO, :INTEGRAL, :QTDE_GRAXA_BOI, "
-                    ":USUARIO_FECHAMENTO)"},
-      .modifySql = {"UPDATE KOVRA_PEC.LOTE_ABATE SET ID_LOTE_ABATE = :ID_LOTE_ABATE, DATA = :DATA, "
-                    "SEQUENCIA = :SEQUENCIA, NUMERO_LOTE = :NUMERO_LOTE, "
-                    "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, SITUACAO_LOTE = :SITUACAO_LOTE, "
-                    "RASTREADO = :RASTREADO, INTEGRAL = :INTEGRAL, QTDE_GRAXA_BOI = :QTDE_GRAXA_BOI, "
-                    "USUARIO_FECHAMENTO = :USUARIO_FECHAMENTO WHERE ID_LOTE_ABATE = :OLD_ID_LOTE_ABATE"},
+      .insertSql =
+          {"INSERT INTO KOVRA_PEC.LOTE_ABATE (ID_LOTE_ABATE, DATA, SEQUENCIA, NUMERO_LOTE, "
+           "ID_ORDEM_COMPRA_GADO, SITUACAO_LOTE, RASTREADO, INTEGRAL, QTDE_GRAXA_BOI, "
+           "USUARIO_FECHAMENTO) VALUES (:ID_LOTE_ABATE, :DATA, :SEQUENCIA, :NUMERO_LOTE, "
+           ":ID_ORDEM_COMPRA_GADO, :SITUACAO_LOTE, :RASTREADO, :INTEGRAL, :QTDE_GRAXA_BOI, "
+           ":USUARIO_FECHAMENTO)"},
+      .modifySql =
+          {"UPDATE KOVRA_PEC.LOTE_ABATE SET ID_LOTE_ABATE = :ID_LOTE_ABATE, DATA = :DATA, "
+           "SEQUENCIA = :SEQUENCIA, NUMERO_LOTE = :NUMERO_LOTE, "
+           "ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, SITUACAO_LOTE = :SITUACAO_LOTE, "
+           "RASTREADO = :RASTREADO, INTEGRAL = :INTEGRAL, QTDE_GRAXA_BOI = :QTDE_GRAXA_BOI, "
+           "USUARIO_FECHAMENTO = :USUARIO_FECHAMENTO WHERE ID_LOTE_ABATE = :OLD_ID_LOTE_ABATE"},
       .deleteSql = {"DELETE FROM KOVRA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = :OLD_ID_LOTE_ABATE"},
       .fields = {{"Lote", "ID_LOTE_ABATE"},
                  {"Data do abate", "DATA"},
@@ -76,7 +80,8 @@ std::vector<PlantTable> build() {
       .find = {5,
                {"SELECT L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE, L.ID_ORDEM_COMPRA_GADO "
                 "FROM KOVRA_PEC.LOTE_ABATE L"},
-               1, 3},
+               1,
+               3},
   });
 
   t.push_back({
@@ -91,24 +96,28 @@ std::vector<PlantTable> build() {
                        "FROM KOVRA_PEC.ORDEM_COMPRA_GADO O LEFT JOIN KOVRA_PCP.LINHA_PRODUCAO L "
                        "ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO",
                        "ORDEM", "\"ID_ORDEM_COMPRA_GADO\""),
-      .columns = {number("Ordem", "ID_ORDEM_COMPRA_GADO", 60), number("Empresa", "CODIGO_EMPRESA", 60),
-                  number("Linha", "ID_LINHA_PRODUCAO", 45), text("Linha de produção", "LINHA", 130),
-                  text("Compra", "DATA_COMPRA", 80), text("Abate", "DATA_ABATE", 80),
-                  number("Cabeças", "QUANTIDADE_CABECAS", 60), number("Preço @", "PRECO_ARROBA", 70),
+      .columns = {number("Ordem", "ID_ORDEM_COMPRA_GADO", 60),
+                  number("Empresa", "CODIGO_EMPRESA", 60), number("Linha", "ID_LINHA_PRODUCAO", 45),
+                  text("Linha de produção", "LINHA", 130), text("Compra", "DATA_COMPRA", 80),
+                  text("Abate", "DATA_ABATE", 80), number("Cabeças", "QUANTIDADE_CABECAS", 60),
+                  number("Preço @", "PRECO_ARROBA", 70),
                   number("Id na API", "ID_ORDEM_COMPRA_INTEGRACAO", 70)},
       .keyField = "ID_ORDEM_COMPRA_GADO",
-      .nextKeySql = "SELECT NVL(MAX(ID_ORDEM_COMPRA_GADO), 1000) + 1 FROM KOVRA_PEC.ORDEM_COMPRA_GADO",
-      .insertSql = {"INSERT INTO KOVRA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
-                    "ID_LINHA_PRODUCAO, DATA_COMPRA, DATA_ABATE, QUANTIDADE_CABECAS, PRECO_ARROBA, "
-                    "ID_ORDEM_COMPRA_INTEGRACAO) VALUES (:ID_ORDEM_COMPRA_GADO, :CODIGO_EMPRESA, "
-                    ":ID_LINHA_PRODUCAO, :DATA_COMPRA, :DATA_ABATE, :QUANTIDADE_CABECAS, "
-                    ":PRECO_ARROBA, :ID_ORDEM_COMPRA_INTEGRACAO)"},
-      .modifySql = {"UPDATE KOVRA_PEC.ORDEM_COMPRA_GADO SET ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
-                    "CODIGO_EMPRESA = :CODIGO_EMPRESA, ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO, "
-                    "DATA_COMPRA = :DATA_COMPRA, DATA_ABATE = :DATA_ABATE, "
-                    "QUANTIDADE_CABECAS = :QUANTIDADE_CABECAS, PRECO_ARROBA = :PRECO_ARROBA, "
-                    "ID_ORDEM_COMPRA_INTEGRACAO = :ID_ORDEM_COMPRA_INTEGRACAO "
-                    "WHERE ID_ORDEM_COMPRA_GADO = :OLD_ID_ORDEM_COMPRA_GADO"},
+      .nextKeySql =
+          "SELECT NVL(MAX(ID_ORDEM_COMPRA_GADO), 1000) + 1 FROM KOVRA_PEC.ORDEM_COMPRA_GADO",
+      .insertSql =
+          {"INSERT INTO KOVRA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, "
+           "ID_LINHA_PRODUCAO, DATA_COMPRA, DATA_ABATE, QUANTIDADE_CABECAS, PRECO_ARROBA, "
+           "ID_ORDEM_COMPRA_INTEGRACAO) VALUES (:ID_ORDEM_COMPRA_GADO, :CODIGO_EMPRESA, "
+           ":ID_LINHA_PRODUCAO, :DATA_COMPRA, :DATA_ABATE, :QUANTIDADE_CABECAS, "
+           ":PRECO_ARROBA, :ID_ORDEM_COMPRA_INTEGRACAO)"},
+      .modifySql =
+          {"UPDATE KOVRA_PEC.ORDEM_COMPRA_GADO SET ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
+           "CODIGO_EMPRESA = :CODIGO_EMPRESA, ID_LINHA_PRODUCAO = :ID_LINHA_PRODUCAO, "
+           "DATA_COMPRA = :DATA_COMPRA, DATA_ABATE = :DATA_ABATE, "
+           "QUANTIDADE_CABECAS = :QUANTIDADE_CABECAS, PRECO_ARROBA = :PRECO_ARROBA, "
+           "ID_ORDEM_COMPRA_INTEGRACAO = :ID_ORDEM_COMPRA_INTEGRACAO "
+           "WHERE ID_ORDEM_COMPRA_GADO = :OLD_ID_ORDEM_COMPRA_GADO"},
       .deleteSql = {"DELETE FROM KOVRA_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = "
                     ":OLD_ID_ORDEM_COMPRA_GADO"},
       .fields = {{"Ordem", "ID_ORDEM_COMPRA_GADO"},
@@ -132,21 +141,26 @@ std::vector<PlantTable> build() {
                        "DATA_EMISSAO, CPF_CNPJ_PRODUTOR, VALOR_TOTAL, CHAVE_ACESSO "
                        "FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR",
                        "NOTA", "\"ID_NOTA_FISCAL_PRODUTOR\""),
-      .columns = {number("Nota", "ID_NOTA_FISCAL_PRODUTOR", 50), number("Ordem", "ID_ORDEM_COMPRA_GADO", 55),
-                  number("Número", "NUMERO_NOTA", 60), text("Série", "SERIE", 40),
-                  text("Emissão", "DATA_EMISSAO", 80), text("CPF/CNPJ", "CPF_CNPJ_PRODUTOR", 130),
-                  number("Valor total", "VALOR_TOTAL", 90), text("Chave de acesso", "CHAVE_ACESSO", 300)},
+      .columns = {number("Nota", "ID_NOTA_FISCAL_PRODUTOR", 50),
+                  number("Ordem", "ID_ORDEM_COMPRA_GADO", 55), number("Número", "NUMERO_NOTA", 60),
+                  text("Série", "SERIE", 40), text("Emissão", "DATA_EMISSAO", 80),
+                  text("CPF/CNPJ", "CPF_CNPJ_PRODUTOR", 130),
+                  number("Valor total", "VALOR_TOTAL", 90),
+                  text("Chave de acesso", "CHAVE_ACESSO", 300)},
       .keyField = "ID_NOTA_FISCAL_PRODUTOR",
-      .nextKeySql = "SELECT NVL(MAX(ID_NOTA_FISCAL_PRODUTOR), 0) + 1 FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR",
-      .insertSql = {"INSERT INTO KOVRA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
-                    "ID_ORDEM_COMPRA_GADO, NUMERO_NOTA, SERIE, DATA_EMISSAO, CPF_CNPJ_PRODUTOR, "
-                    "VALOR_TOTAL, CHAVE_ACESSO) VALUES (:ID_NOTA_FISCAL_PRODUTOR, :ID_ORDEM_COMPRA_GADO, "
-                    ":NUMERO_NOTA, :SERIE, :DATA_EMISSAO, :CPF_CNPJ_PRODUTOR, :VALOR_TOTAL, :CHAVE_ACESSO)"},
-      .modifySql = {"UPDATE KOVRA_PEC.NOTA_FISCAL_PRODUTOR SET ID_NOTA_FISCAL_PRODUTOR = "
-                    ":ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
-                    "NUMERO_NOTA = :NUMERO_NOTA, SERIE = :SERIE, DATA_EMISSAO = :DATA_EMISSAO, "
-                    "CPF_CNPJ_PRODUTOR = :CPF_CNPJ_PRODUTOR, VALOR_TOTAL = :VALOR_TOTAL, "
-                    "CHAVE_ACESSO = :CHAVE_ACESSO WHERE ID_NOTA_FISCAL_PRODUTOR = :OLD_ID_NOTA_FISCAL_PRODUTOR"},
+      .nextKeySql =
+          "SELECT NVL(MAX(ID_NOTA_FISCAL_PRODUTOR), 0) + 1 FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR",
+      .insertSql =
+          {"INSERT INTO KOVRA_PEC.NOTA_FISCAL_PRODUTOR (ID_NOTA_FISCAL_PRODUTOR, "
+           "ID_ORDEM_COMPRA_GADO, NUMERO_NOTA, SERIE, DATA_EMISSAO, CPF_CNPJ_PRODUTOR, "
+           "VALOR_TOTAL, CHAVE_ACESSO) VALUES (:ID_NOTA_FISCAL_PRODUTOR, :ID_ORDEM_COMPRA_GADO, "
+           ":NUMERO_NOTA, :SERIE, :DATA_EMISSAO, :CPF_CNPJ_PRODUTOR, :VALOR_TOTAL, :CHAVE_ACESSO)"},
+      .modifySql =
+          {"UPDATE KOVRA_PEC.NOTA_FISCAL_PRODUTOR SET ID_NOTA_FISCAL_PRODUTOR = "
+           ":ID_NOTA_FISCAL_PRODUTOR, ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
+           "NUMERO_NOTA = :NUMERO_NOTA, SERIE = :SERIE, DATA_EMISSAO = :DATA_EMISSAO, "
+           "CPF_CNPJ_PRODUTOR = :CPF_CNPJ_PRODUTOR, VALOR_TOTAL = :VALOR_TOTAL, "
+           "CHAVE_ACESSO = :CHAVE_ACESSO WHERE ID_NOTA_FISCAL_PRODUTOR = :OLD_ID_NOTA_FISCAL_PRODUTOR"},
       .deleteSql = {"DELETE FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = "
                     ":OLD_ID_NOTA_FISCAL_PRODUTOR"},
       .fields = {{"Nota", "ID_NOTA_FISCAL_PRODUTOR"},
@@ -170,24 +184,28 @@ std::vector<PlantTable> build() {
       .schema = "KOVRA_PEC",
       .table = "RECEBIMENTO_GADO",
       .caption = "Recebimentos de Gado",
-      .sql = browseSql("SELECT ID_RECEBIMENTO_GADO, DATA_EMISSAO, ID_ORDEM_COMPRA_GADO, CONFERENTE, "
-                       "PLACA_CAMINHAO, UF_PLACA, VALOR_FRETE, OBSERVACAO FROM KOVRA_PEC.RECEBIMENTO_GADO",
-                       "RECEBIMENTO", "\"ID_RECEBIMENTO_GADO\""),
-      .columns = {number("Recebimento", "ID_RECEBIMENTO_GADO", 85), text("Emissão", "DATA_EMISSAO", 80),
-                  number("Ordem", "ID_ORDEM_COMPRA_GADO", 55), text("Conferente", "CONFERENTE", 130),
-                  text("Placa", "PLACA_CAMINHAO", 70), text("UF", "UF_PLACA", 30),
-                  number("Frete", "VALOR_FRETE", 80), text("Observação", "OBSERVACAO", 200)},
+      .sql = browseSql(
+          "SELECT ID_RECEBIMENTO_GADO, DATA_EMISSAO, ID_ORDEM_COMPRA_GADO, CONFERENTE, "
+          "PLACA_CAMINHAO, UF_PLACA, VALOR_FRETE, OBSERVACAO FROM KOVRA_PEC.RECEBIMENTO_GADO",
+          "RECEBIMENTO", "\"ID_RECEBIMENTO_GADO\""),
+      .columns = {number("Recebimento", "ID_RECEBIMENTO_GADO", 85),
+                  text("Emissão", "DATA_EMISSAO", 80), number("Ordem", "ID_ORDEM_COMPRA_GADO", 55),
+                  text("Conferente", "CONFERENTE", 130), text("Placa", "PLACA_CAMINHAO", 70),
+                  text("UF", "UF_PLACA", 30), number("Frete", "VALOR_FRETE", 80),
+                  text("Observação", "OBSERVACAO", 200)},
       .keyField = "ID_RECEBIMENTO_GADO",
       .nextKeySql = "SELECT NVL(MAX(ID_RECEBIMENTO_GADO), 0) + 1 FROM KOVRA_PEC.RECEBIMENTO_GADO",
-      .insertSql = {"INSERT INTO KOVRA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, DATA_EMISSAO, "
-                    "ID_ORDEM_COMPRA_GADO, CONFERENTE, PLACA_CAMINHAO, UF_PLACA, VALOR_FRETE, OBSERVACAO) "
-                    "VALUES (:ID_RECEBIMENTO_GADO, :DATA_EMISSAO, :ID_ORDEM_COMPRA_GADO, :CONFERENTE, "
-                    ":PLACA_CAMINHAO, :UF_PLACA, :VALOR_FRETE, :OBSERVACAO)"},
-      .modifySql = {"UPDATE KOVRA_PEC.RECEBIMENTO_GADO SET ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO, "
-                    "DATA_EMISSAO = :DATA_EMISSAO, ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
-                    "CONFERENTE = :CONFERENTE, PLACA_CAMINHAO = :PLACA_CAMINHAO, UF_PLACA = :UF_PLACA, "
-                    "VALOR_FRETE = :VALOR_FRETE, OBSERVACAO = :OBSERVACAO "
-                    "WHERE ID_RECEBIMENTO_GADO = :OLD_ID_RECEBIMENTO_GADO"},
+      .insertSql =
+          {"INSERT INTO KOVRA_PEC.RECEBIMENTO_GADO (ID_RECEBIMENTO_GADO, DATA_EMISSAO, "
+           "ID_ORDEM_COMPRA_GADO, CONFERENTE, PLACA_CAMINHAO, UF_PLACA, VALOR_FRETE, OBSERVACAO) "
+           "VALUES (:ID_RECEBIMENTO_GADO, :DATA_EMISSAO, :ID_ORDEM_COMPRA_GADO, :CONFERENTE, "
+           ":PLACA_CAMINHAO, :UF_PLACA, :VALOR_FRETE, :OBSERVACAO)"},
+      .modifySql =
+          {"UPDATE KOVRA_PEC.RECEBIMENTO_GADO SET ID_RECEBIMENTO_GADO = :ID_RECEBIMENTO_GADO, "
+           "DATA_EMISSAO = :DATA_EMISSAO, ID_ORDEM_COMPRA_GADO = :ID_ORDEM_COMPRA_GADO, "
+           "CONFERENTE = :CONFERENTE, PLACA_CAMINHAO = :PLACA_CAMINHAO, UF_PLACA = :UF_PLACA, "
+           "VALOR_FRETE = :VALOR_FRETE, OBSERVACAO = :OBSERVACAO "
+           "WHERE ID_RECEBIMENTO_GADO = :OLD_ID_RECEBIMENTO_GADO"},
       .deleteSql = {"DELETE FROM KOVRA_PEC.RECEBIMENTO_GADO WHERE ID_RECEBIMENTO_GADO = "
                     ":OLD_ID_RECEBIMENTO_GADO"},
       .fields = {{"Recebimento", "ID_RECEBIMENTO_GADO"},
@@ -201,7 +219,8 @@ std::vector<PlantTable> build() {
       .find = {5,
                {"SELECT ID_RECEBIMENTO_GADO, CONFERENTE, PLACA_CAMINHAO, ID_ORDEM_COMPRA_GADO "
                 "FROM KOVRA_PEC.RECEBIMENTO_GADO"},
-               1, 2},
+               1,
+               2},
   });
 
   t.push_back({
@@ -218,10 +237,13 @@ std::vector<PlantTable> build() {
       .nextKeySql = "SELECT NVL(MAX(CODIGO_EMPRESA), 0) + 1 FROM KOVRA_FIS.EMPRESA",
       .insertSql = {"INSERT INTO KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, CGC) "
                     "VALUES (:CODIGO_EMPRESA, :RAZAO_SOCIAL, :CGC)"},
-      .modifySql = {"UPDATE KOVRA_FIS.EMPRESA SET CODIGO_EMPRESA = :CODIGO_EMPRESA, "
-                    "RAZAO_SOCIAL = :RAZAO_SOCIAL, CGC = :CGC WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA"},
+      .modifySql =
+          {"UPDATE KOVRA_FIS.EMPRESA SET CODIGO_EMPRESA = :CODIGO_EMPRESA, "
+           "RAZAO_SOCIAL = :RAZAO_SOCIAL, CGC = :CGC WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA"},
       .deleteSql = {"DELETE FROM KOVRA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :OLD_CODIGO_EMPRESA"},
-      .fields = {{"Código", "CODIGO_EMPRESA"}, {"Razão social", "RAZAO_SOCIAL", 100}, {"CNPJ", "CGC", 20}},
+      .fields = {{"Código", "CODIGO_EMPRESA"},
+                 {"Razão social", "RAZAO_SOCIAL", 100},
+                 {"CNPJ", "CGC", 20}},
       .find = {1, kEmpresasPalavra, 1},
   });
   return t;

@@ -18,24 +18,31 @@ namespace hostwin {
 struct Lookup {
   Lookup() = default;
   Lookup(int variant, std::vector<std::string> sql, int resultField = 1, int defaultField = 2)
-      : variant(variant), sql(std::move(sql)), resultField(resultField), defaultField(defaultField) {}
+      : variant(variant),
+        sql(std::move(sql)),
+        resultField(resultField),
+        defaultField(defaultField) {}
 
-  int variant = 0;                // 0: no lookup
-  std::vector<std::string> sql;   // variant 1 filters by :WordSearch itself
-  int resultField = 1;            // from 1
-  int defaultField = 2;           // variants 2 and 5, from 1
+  int variant = 0;               // 0: no lookup
+  std::vector<std::string> sql;  // variant 1 filters by :WordSearch itself
+  int resultField = 1;           // from 1
+  int defaultField = 2;          // variants 2 and 5, from 1
 };
 
 // One field of a record editor.
 struct EditField {
-  EditField(QString caption, QString field, int maxLength = 0, Lookup lookup = {}, bool memo = false)
-      : caption(std::move(caption)), field(std::move(field)), maxLength(maxLength), lookup(std::move(lookup)),
+  EditField(QString caption, QString field, int maxLength = 0, Lookup lookup = {},
+            bool memo = false)
+      : caption(std::move(caption)),
+        field(std::move(field)),
+        maxLength(maxLength),
+        lookup(std::move(lookup)),
         memo(memo) {}
 
   QString caption;
   QString field;
-  int maxLength = 0;     // the column's width (typing beyond it is what the database refuses)
-  Lookup lookup;         // a "..." button beside the edit (also F2 in the edit)
+  int maxLength = 0;  // the column's width (typing beyond it is what the database refuses)
+  Lookup lookup;      // a "..." button beside the edit (also F2 in the edit)
   bool memo = false;
 };
 
@@ -43,17 +50,17 @@ enum class PlantTableId { Lotes, OrdensCompra, NotasProdutor, Recebimentos, Empr
 
 struct PlantTable {
   PlantTableId id;
-  QString objectName;    // the browse window's name, e.g. "F_LoteAbate"
-  std::string schema;    // where the rows are saved
+  QString objectName;  // the browse window's name, e.g. "F_LoteAbate"
+  std::string schema;  // where the rows are saved
   std::string table;
   QString caption;
   std::vector<std::string> sql;  // carries the WHERE and ORDER BY markers
   std::vector<ui::GridColumn> columns;
   std::string keyField;
-  std::string nextKeySql;        // the key a new row is offered
+  std::string nextKeySql;  // the key a new row is offered
   std::vector<std::string> insertSql, modifySql, deleteSql;
   std::vector<EditField> fields;
-  Lookup find;                   // "Localiza": a search dialog whose result is the key
+  Lookup find;  // "Localiza": a search dialog whose result is the key
 };
 
 // Grid columns of the host's windows: a text (left-aligned) or a number (right-aligned).

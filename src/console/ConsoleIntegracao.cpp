@@ -110,7 +110,8 @@ void TF_ConsoleIntegracao::buildGrid() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
 
-  view_Recurso = new ui::DbGrid(QStringLiteral("view_Recurso"), Panel2, ui::DbGrid::Kind::TableView);
+  view_Recurso =
+      new ui::DbGrid(QStringLiteral("view_Recurso"), Panel2, ui::DbGrid::Kind::TableView);
   view_Recurso->setDataSource(&DS_MainTable);
   view_Recurso->setReadOnly(true);
   view_Recurso->setRecordIndicator(true);
@@ -137,7 +138,8 @@ void TF_ConsoleIntegracao::buildGrid() {
   };
   // The widths are the host's, for its 8-point font with 6-pixel digits; a wider font widens
   // them alike, so dates and names still fit.
-  const double scale = std::max(1.0, view_Recurso->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
+  const double scale =
+      std::max(1.0, view_Recurso->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
   for (const Column& c : columns) {
     ui::GridColumn col;
     col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(c.field);
@@ -158,10 +160,12 @@ void TF_ConsoleIntegracao::buildGrid() {
     col.visible = false;
     view_Recurso->addColumn(col);
   }
-  view_Recurso->setCellStyleHook([this](int row, int column, ui::QueryTableModel::CellStyle& style) {
-    view_RecursoCustomDrawCell(row, column, style);
-  });
-  connect(view_Recurso, &ui::DbGrid::dblClick, this, ui::guarded([this] { view_RecursoDblClick(); }));
+  view_Recurso->setCellStyleHook(
+      [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
+        view_RecursoCustomDrawCell(row, column, style);
+      });
+  connect(view_Recurso, &ui::DbGrid::dblClick, this,
+          ui::guarded([this] { view_RecursoDblClick(); }));
   grd_Recurso = view_Recurso->container();
   grd_Recurso->setObjectName(QStringLiteral("grd_Recurso"));
   column->addWidget(grd_Recurso, 1);
@@ -197,7 +201,8 @@ void TF_ConsoleIntegracao::buildButtonStrip() {
   column->setContentsMargins(1, 2, 2, 2);
   column->setSpacing(2);
   auto button = [&](const char* name, const char* caption) {
-    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption), ui::Glyph::None, Panel3);
+    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption),
+                                  ui::Glyph::None, Panel3);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedSize(73, 26);
     // Without a glyph to grey out, the caption shows that the button is disabled.
@@ -210,21 +215,26 @@ void TF_ConsoleIntegracao::buildButtonStrip() {
   B_IniciarJob = button("B_IniciarJob", "Iniciar Job");
   B_Executar = button("B_Executar", "Executar");
   B_Detalhe = button("B_Detalhe", "&Detalhes");
-  B_Detalhe->setHint(QStringLiteral("Visualizar os detalhes de registros realizados pela operação selecionada"));
+  B_Detalhe->setHint(
+      QStringLiteral("Visualizar os detalhes de registros realizados pela operação selecionada"));
   B_CargaInicial = button("B_CargaInicial", "Carga Inicial");
   column->addStretch(1);
   // The strip is as wide as its longest caption needs in the button's bold font.
   int width = 73;
   for (ui::SpeedButton* b : {B_IniciarJob, B_Executar, B_Detalhe, B_CargaInicial})
-    width = std::max(width, b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 12);
-  for (ui::SpeedButton* b : {B_IniciarJob, B_Executar, B_Detalhe, B_CargaInicial}) b->setFixedSize(width, 26);
+    width = std::max(width,
+                     b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 12);
+  for (ui::SpeedButton* b : {B_IniciarJob, B_Executar, B_Detalhe, B_CargaInicial})
+    b->setFixedSize(width, 26);
   Panel3->setFixedWidth(width + 3);
   B_IniciarJob->setEnabled(false);
   B_Executar->setEnabled(false);
-  connect(B_IniciarJob, &QAbstractButton::clicked, this, ui::guarded([this] { B_IniciarJobClick(); }));
+  connect(B_IniciarJob, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_IniciarJobClick(); }));
   connect(B_Executar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ExecutarClick(); }));
   connect(B_Detalhe, &QAbstractButton::clicked, this, ui::guarded([this] { B_DetalheClick(); }));
-  connect(B_CargaInicial, &QAbstractButton::clicked, this, ui::guarded([this] { B_CargaInicialClick(); }));
+  connect(B_CargaInicial, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_CargaInicialClick(); }));
 }
 
 void TF_ConsoleIntegracao::bindMainTable() {
@@ -293,8 +303,12 @@ bool TF_ConsoleIntegracao::VerificaUsuarioAdmin() {
 
 void TF_ConsoleIntegracao::HabilitaBotoes() {
   const bool hasRow = MainTable.active() && MainTable.rowCount() > 0;
-  auto text = [&](const char* field) { return hasRow ? MainTable.fieldByName(field).asString() : std::string(); };
-  auto number = [&](const char* field) { return hasRow ? MainTable.fieldByName(field).asInteger() : int64_t(0); };
+  auto text = [&](const char* field) {
+    return hasRow ? MainTable.fieldByName(field).asString() : std::string();
+  };
+  auto number = [&](const char* field) {
+    return hasRow ? MainTable.fieldByName(field).asInteger() : int64_t(0);
+  };
   B_Executar->setEnabled(text("METODO") == "D" && text("FORMA_CONSUMO") == "P");
   B_IniciarJob->setEnabled(number("ID_JOB") > 0);
   B_CargaInicial->setVisible(number("CARGA_INICIAL") == 1);

@@ -88,9 +88,11 @@ void TF_ConsoleIntegracao::B_ExcluiClick() {
     warnAndAbort("Operação permitida somente a usuários administradores dessa API.");
   {
     db::Query log(kSessionDatabase);
-    log.setSql(statements::resourceHasLog(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger()));
+    log.setSql(
+        statements::resourceHasLog(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger()));
     log.open();
-    if (!log.isEmpty()) warnAndAbort("Exclusão não permitida! Existem registros de log dessa integração.");
+    if (!log.isEmpty())
+      warnAndAbort("Exclusão não permitida! Existem registros de log dessa integração.");
   }
   forms::TF_EntryGrid5::B_ExcluiClick();
   const int64_t recurso = MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger();
@@ -133,11 +135,14 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
   for (const Required& r : required)
     if (MainTable.fieldByName(r.field).isNull()) warnAndAbort(r.warning);
   // A job that runs every zero minutes would call the API again at once, without pause.
-  if (MainTable.fieldByName("METODO").asString() == "T" && MainTable.fieldByName("FREQUENCIA").asFloat() <= 0)
-    warnAndAbort("A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
+  if (MainTable.fieldByName("METODO").asString() == "T" &&
+      MainTable.fieldByName("FREQUENCIA").asFloat() <= 0)
+    warnAndAbort(
+        "A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
 
   bool scheduleChanged = MainTable.state() == db::DatasetState::Insert;
-  for (const char* field : {"ID_INTEGRACAO_API", "FREQUENCIA", "METODO", "FORMA_CONSUMO", "STORED_PROCEDURE"})
+  for (const char* field :
+       {"ID_INTEGRACAO_API", "FREQUENCIA", "METODO", "FORMA_CONSUMO", "STORED_PROCEDURE"})
     if (!scheduleChanged && changedSinceRead(MainTable.fieldByName(field))) scheduleChanged = true;
   if (scheduleChanged) {
     dropRowJobs();
@@ -146,8 +151,10 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
   }
 
   if (editor_) {
-    MainTable.fieldByName("CARGA_INICIAL").setAsInteger(editor_->cbCargaInicial->isChecked() ? 1 : 0);
-    MainTable.fieldByName("GRAVAR_LOG_SUBITEM").setAsInteger(editor_->cxGravarLogSubItem->isChecked() ? 1 : 0);
+    MainTable.fieldByName("CARGA_INICIAL")
+        .setAsInteger(editor_->cbCargaInicial->isChecked() ? 1 : 0);
+    MainTable.fieldByName("GRAVAR_LOG_SUBITEM")
+        .setAsInteger(editor_->cxGravarLogSubItem->isChecked() ? 1 : 0);
   }
   RegistroConsole::alteracao(*this);
 }
@@ -159,7 +166,8 @@ void TF_ConsoleIntegracao::dropRowJobs() {
   std::vector<int64_t> jobs;
   if (!field.isNull()) jobs.push_back(field.asInteger());
   const db::Variant saved = field.oldValue();
-  if (!saved.isNull() && (jobs.empty() || jobs.front() != saved.toInt())) jobs.push_back(saved.toInt());
+  if (!saved.isNull() && (jobs.empty() || jobs.front() != saved.toInt()))
+    jobs.push_back(saved.toInt());
   for (int64_t job : jobs) ResourceJobs::dropIfExists(job);
 }
 
@@ -196,15 +204,15 @@ void TF_ConsoleIntegracao::B_ExecutarClick() {
     q.setSql(statements::runTarget(target));
     q.execute();
   });
-  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), HistoricoRecurso::kExecutar,
-                            erro);
+  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(),
+                            HistoricoRecurso::kExecutar, erro);
 }
 
 void TF_ConsoleIntegracao::B_IniciarJobClick() {
   const int64_t job = MainTable.fieldByName("ID_JOB").asInteger();
   const std::string erro = runAndReport([&] { ResourceJobs::runNow(job); });
-  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), HistoricoRecurso::kIniciarJob,
-                            erro);
+  RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(),
+                            HistoricoRecurso::kIniciarJob, erro);
   B_Localiza->click();
 }
 

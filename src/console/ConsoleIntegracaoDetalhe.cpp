@@ -39,7 +39,8 @@ bool editing(const db::Query& q) {
 
 }  // namespace
 
-TF_ConsoleIntegracaoDetalhe::TF_ConsoleIntegracaoDetalhe(TF_ConsoleIntegracao& console, QWidget* parent)
+TF_ConsoleIntegracaoDetalhe::TF_ConsoleIntegracaoDetalhe(TF_ConsoleIntegracao& console,
+                                                         QWidget* parent)
     : forms::TF_DetailGrid5(parent), console_(console) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoDetalhe"));
   setWindowTitle(QStringLiteral("Console de Integração"));
@@ -75,7 +76,8 @@ void TF_ConsoleIntegracaoDetalhe::buildLayout() {
     e->setFixedWidth(width);
     return e;
   };
-  auto combo = [&](const char* name, const char* field, const QStringList& items, const QStringList& values) {
+  auto combo = [&](const char* name, const char* field, const QStringList& items,
+                   const QStringList& values) {
     auto* c = new ui::DBComboBox(QString::fromUtf8(name), this);
     c->setDataSource(source);
     c->setDataField(QString::fromUtf8(field));
@@ -123,7 +125,8 @@ void TF_ConsoleIntegracaoDetalhe::buildLayout() {
   DBE_Recurso = edit("DBE_Recurso", "NOME_RECURSO", 145);
   inRow({DBE_Recurso});
   label("Forma de Consumo");
-  DBC_Consumo = combo("DBC_Consumo", "FORMA_CONSUMO", {"Stored Procedure", "REST", "SOAP"}, {"P", "R", "S"});
+  DBC_Consumo =
+      combo("DBC_Consumo", "FORMA_CONSUMO", {"Stored Procedure", "REST", "SOAP"}, {"P", "R", "S"});
   inRow({DBC_Consumo});
   label("Metodo");
   DBC_Metodo = combo("DBC_Metodo", "METODO", {"Intervalo de Tempo", "Sob Demanda"}, {"T", "D"});
@@ -138,7 +141,8 @@ void TF_ConsoleIntegracaoDetalhe::buildLayout() {
   DBE_Ponteiro = edit("DBE_Ponteiro", "PONTEIRO_INTEGRACAO", 182);
   inRow({DBE_Ponteiro});
 
-  cb_resolve = check("cb_resolve", "Resolver pendências de integração automáticamente", "RESOLVE_AUTOMATICO");
+  cb_resolve = check("cb_resolve", "Resolver pendências de integração automáticamente",
+                     "RESOLVE_AUTOMATICO");
   inRow({cb_resolve});
   cbCargaInicial = check("cbCargaInicial", "Executa Carga Inicial", "CARGA_INICIAL");
   inRow({cbCargaInicial});
@@ -148,8 +152,9 @@ void TF_ConsoleIntegracaoDetalhe::buildLayout() {
   clientLayout()->addLayout(grid);
   clientLayout()->addStretch(1);
 
-  QWidget* order[] = {DBE_API, DBE_Recurso, DBC_Consumo, DBC_Metodo, DBE_StoredProcedure,
-                      DBE_Frequencia, DBE_Ponteiro, cb_resolve, cbCargaInicial, cxGravarLogSubItem};
+  QWidget* order[] = {
+      DBE_API,        DBE_Recurso,  DBC_Consumo, DBC_Metodo,     DBE_StoredProcedure,
+      DBE_Frequencia, DBE_Ponteiro, cb_resolve,  cbCargaInicial, cxGravarLogSubItem};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   DBE_API->installEventFilter(this);
@@ -166,9 +171,11 @@ void TF_ConsoleIntegracaoDetalhe::FormShow() {
   // Changing an existing resource: only an administrator of its API changes what the resource
   // is; anyone may change how often it runs and its two options.
   db::Query& row = console_.MainTable;
-  const bool administraApi = UsuarioAdm && row.active() && row.fieldByName("ADMIN").asInteger() == 1;
-  for (QWidget* w : std::initializer_list<QWidget*>{DBE_API, DBE_Recurso, DBC_Consumo, DBC_Metodo,
-                                                    DBE_StoredProcedure, DBE_Ponteiro, cb_resolve, b_api})
+  const bool administraApi =
+      UsuarioAdm && row.active() && row.fieldByName("ADMIN").asInteger() == 1;
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{DBE_API, DBE_Recurso, DBC_Consumo, DBC_Metodo,
+                                       DBE_StoredProcedure, DBE_Ponteiro, cb_resolve, b_api})
     w->setEnabled(administraApi);
   B_Novo->setEnabled(false);
 }
@@ -192,7 +199,8 @@ void TF_ConsoleIntegracaoDetalhe::DBE_APIKeyDown(int key, bool& handled) {
 void TF_ConsoleIntegracaoDetalhe::b_apiClick() {
   if (!UsuarioAdm) return;
   DBE_API->setFocus(Qt::OtherFocusReason);
-  if (!forms::F_PesquisaGlobal2) ui::LibraryApplication::instance().createForm(forms::F_PesquisaGlobal2);
+  if (!forms::F_PesquisaGlobal2)
+    ui::LibraryApplication::instance().createForm(forms::F_PesquisaGlobal2);
   const db::Variant chosen =
       forms::F_PesquisaGlobal2->Open(statements::administeredApis(), 1, 2, 2, forms::pgWordSearch);
   if (chosen.isNull()) return;
@@ -206,8 +214,8 @@ void TF_ConsoleIntegracaoDetalhe::DBE_APIExit(QWidget* /*sender*/) {
   db::Query& row = console_.MainTable;
   if (!row.active() || !editing(row)) return;
   db::Field& api = row.fieldByName("ID_INTEGRACAO_API");
-  const db::Variant nome = session::BuscaValor("KOVRA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "",
-                                               db::Variant(api.asFloat()));
+  const db::Variant nome = session::BuscaValor("KOVRA_MAT.INTEGRACAO_API", "NOME",
+                                               "ID_INTEGRACAO_API", "", db::Variant(api.asFloat()));
   row.fieldByName("NOME_API").setValue(nome);
   // A code that no API has leaves the row without an API, which the save refuses.
   if (nome.isNull()) api.clear();

@@ -35,9 +35,18 @@ namespace {
 
 // The thirteen columns that the console writes, in the order of the table.
 const char* const kWrittenColumns[] = {
-    "ID_INTEGRACAO_RECURSO", "ID_INTEGRACAO_API",   "NOME_RECURSO",       "FORMA_CONSUMO",
-    "METODO",                "STORED_PROCEDURE",    "FREQUENCIA",         "ID_JOB",
-    "PONTEIRO_INTEGRACAO",   "ULTIMA_MENSAGEM",     "RESOLVE_AUTOMATICO", "CARGA_INICIAL",
+    "ID_INTEGRACAO_RECURSO",
+    "ID_INTEGRACAO_API",
+    "NOME_RECURSO",
+    "FORMA_CONSUMO",
+    "METODO",
+    "STORED_PROCEDURE",
+    "FREQUENCIA",
+    "ID_JOB",
+    "PONTEIRO_INTEGRACAO",
+    "ULTIMA_MENSAGEM",
+    "RESOLVE_AUTOMATICO",
+    "CARGA_INICIAL",
     "GRAVAR_LOG_SUBITEM",
 };
 
@@ -56,10 +65,10 @@ Lines modifyResource() {
     if (c == "ULTIMA_MENSAGEM") continue;
     if (c == "PONTEIRO_INTEGRACAO")
       sets.push_back("  " + c + " = DECODE(:" + c + ", :OLD_" + c + ", " + c + ", :" + c + ")");
-    else
-      sets.push_back("  " + c + " = :" + c);
+    else sets.push_back("  " + c + " = :" + c);
   }
-  for (size_t i = 0; i < sets.size(); ++i) lines.push_back(sets[i] + (i + 1 < sets.size() ? "," : ""));
+  for (size_t i = 0; i < sets.size(); ++i)
+    lines.push_back(sets[i] + (i + 1 < sets.size() ? "," : ""));
   lines.push_back(" WHERE ID_INTEGRACAO_RECURSO = :OLD_ID_INTEGRACAO_RECURSO");
   return lines;
 }
@@ -70,8 +79,8 @@ Lines insertResource() {
     columns += std::string(columns.empty() ? "" : ", ") + c;
     values += std::string(values.empty() ? ":" : ", :") + c;
   }
-  return {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO", "  (" + columns + ")",
-          "VALUES", "  (" + values + ")"};
+  return {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO", "  (" + columns + ")", "VALUES",
+          "  (" + values + ")"};
 }
 
 Lines deleteResource() {
@@ -109,8 +118,9 @@ std::string administeredApis() {
 }
 
 Lines resourceHasLog(int64_t resourceId) {
-  return {"  SELECT 1               from kovra_mat.integracao_log    where Id_Integracao_recurso = " +
-          std::to_string(resourceId)};
+  return {
+      "  SELECT 1               from kovra_mat.integracao_log    where Id_Integracao_recurso = " +
+      std::to_string(resourceId)};
 }
 
 Lines jobExists(int64_t job) {

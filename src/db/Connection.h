@@ -36,7 +36,7 @@ class ResultSet {
 public:
   virtual ~ResultSet() = default;
   virtual const std::vector<ColumnInfo>& columns() const = 0;
-  virtual bool next() = 0;                 // advances; false at the end
+  virtual bool next() = 0;  // advances; false at the end
   virtual CellView cell(int column) const = 0;
   // The first `count` cells of the current row at once (a query reading every row takes them
   // this way); a backend may override it to skip the per-cell checks of cell().

@@ -48,9 +48,7 @@ void DataSource::notify(Event event, Field* field) {
       if (std::find(links_.begin(), links_.end(), link) != links_.end()) call(link);
   };
   switch (event) {
-    case Event::ActiveChanged:
-      each([](DataLink* l) { l->activeChanged(); });
-      break;
+    case Event::ActiveChanged: each([](DataLink* l) { l->activeChanged(); }); break;
     case Event::DataSetChanged:
       each([](DataLink* l) { l->dataSetChanged(); });
       if (onDataChange) onDataChange(*this, nullptr);

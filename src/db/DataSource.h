@@ -40,7 +40,14 @@ public:
 
 private:
   friend class Query;
-  enum class Event { ActiveChanged, DataSetChanged, Scrolled, RecordChanged, StateChanged, UpdateData };
+  enum class Event {
+    ActiveChanged,
+    DataSetChanged,
+    Scrolled,
+    RecordChanged,
+    StateChanged,
+    UpdateData
+  };
   void notify(Event event, Field* field);
   void dataSetDestroyed();
 

@@ -54,14 +54,18 @@ void Database::setConnectionFactory(ConnectionFactory f) { factory() = std::move
 
 void Database::adopt(Connection* hostConnection) {
   if (!hostConnection) throw Error("Database '" + name_ + "': no connection to adopt");
-  if (connected()) throw Error("Database '" + name_ + "' is connected already; close it before adopting a connection");
+  if (connected())
+    throw Error("Database '" + name_ +
+                "' is connected already; close it before adopting a connection");
   connection_ = hostConnection;
   owned_ = false;
 }
 
 void Database::open() {
   if (connected()) return;
-  if (!factory()) throw Error("Database '" + name_ + "' is not connected and cannot connect by itself (no connection factory)");
+  if (!factory())
+    throw Error("Database '" + name_ +
+                "' is not connected and cannot connect by itself (no connection factory)");
   std::unique_ptr<Connection> own = factory()(*this);
   if (!own) throw Error("Database '" + name_ + "': the connection factory gave no connection");
   ownConnection_ = std::move(own);
@@ -81,7 +85,7 @@ void Database::open() {
 void Database::close() {
   closeDatasets();
   connection_ = nullptr;
-  ownConnection_.reset();   // an adopted connection stays the host's
+  ownConnection_.reset();  // an adopted connection stays the host's
   owned_ = false;
 }
 
@@ -92,7 +96,8 @@ Connection& Database::connection() {
 
 void Database::setParams(std::vector<std::string> lines) {
   if (connected())
-    throw Error("Database '" + name_ + "': the parameter list can be changed only while the database is not connected");
+    throw Error("Database '" + name_ +
+                "': the parameter list can be changed only while the database is not connected");
   params_ = std::move(lines);
 }
 
@@ -115,7 +120,8 @@ std::string Database::paramValue(std::string_view name) const {
 
 void Database::startTransaction() {
   if (!connected()) throw Error("Database '" + name_ + "' is not connected");
-  if (connection_->inTransaction()) throw Error("Database '" + name_ + "': a transaction is already in progress");
+  if (connection_->inTransaction())
+    throw Error("Database '" + name_ + "': a transaction is already in progress");
   connection_->startTransaction();
 }
 

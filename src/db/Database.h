@@ -26,7 +26,7 @@ public:
   // Registers the database under its name; a second live database of the same name (compared
   // without regard to case) is an error.
   explicit Database(std::string name = "Data_Base");
-  ~Database();   // closes its datasets and releases the connection (an adopted one stays open)
+  ~Database();  // closes its datasets and releases the connection (an adopted one stays open)
   Database(const Database&) = delete;
   Database& operator=(const Database&) = delete;
 
@@ -37,7 +37,7 @@ public:
   // As find(), but throws db::Error naming the missing database.
   static Database& byName(std::string_view name);
 
-  static void setConnectionFactory(ConnectionFactory factory);   // empty: none installed
+  static void setConnectionFactory(ConnectionFactory factory);  // empty: none installed
 
   // --- Connection -------------------------------------------------------------------------------
   // Shares a connection that the host opened. The database must not be connected already.
@@ -71,9 +71,9 @@ public:
   std::string paramValue(std::string_view name) const;
 
   // --- Transactions (on the connection; an adopted one is the host's transaction) --------------
-  void startTransaction();   // throws if one is in progress already
-  void commit();             // throws if none is in progress
-  void rollback();           // throws if none is in progress
+  void startTransaction();  // throws if one is in progress already
+  void commit();            // throws if none is in progress
+  void rollback();          // throws if none is in progress
   bool inTransaction() const;
 
   // --- Datasets --------------------------------------------------------------------------------

@@ -53,7 +53,8 @@ std::vector<std::string_view> splitAt(std::string_view s, char sep) {
   size_t start = 0;
   for (;;) {
     size_t pos = s.find(sep, start);
-    parts.push_back(s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
+    parts.push_back(
+        s.substr(start, pos == std::string_view::npos ? std::string_view::npos : pos - start));
     if (pos == std::string_view::npos) break;
     start = pos + 1;
   }
@@ -79,7 +80,9 @@ bool parseTime(std::string_view s, int& h, int& n, int& sec, int& ms) {
 
 }  // namespace
 
-DateTime DateTime::fromCivil(const CivilTime& t) { return DateTime(Calendar::toHostDays(Calendar::fromCivil(t))); }
+DateTime DateTime::fromCivil(const CivilTime& t) {
+  return DateTime(Calendar::toHostDays(Calendar::fromCivil(t)));
+}
 
 DateTime DateTime::fromDate(int year, int month, int day) {
   return DateTime(double(Calendar::dayNumber(year, month, day)));
@@ -102,10 +105,10 @@ int DateTime::dayOfWeek() const {
 std::string DateTime::format(const std::string& pattern) const {
   const CivilTime t = toCivil();
   std::string out;
-  bool afterHour = false;   // "m" right after an hour means minutes
+  bool afterHour = false;  // "m" right after an hour means minutes
   for (size_t i = 0; i < pattern.size();) {
     const char c = pattern[i];
-    if (c == '"' || c == '\'') {   // quoted literal text
+    if (c == '"' || c == '\'') {  // quoted literal text
       size_t end = pattern.find(c, i + 1);
       if (end == std::string::npos) end = pattern.size();
       out.append(pattern, i + 1, end - i - 1);
@@ -147,9 +150,7 @@ std::string DateTime::format(const std::string& pattern) const {
         appendNumber(out, t.millisecond, run >= 3 ? 3 : 1);
         afterHour = false;
         break;
-      default:
-        out.append(pattern, i, run);
-        break;
+      default: out.append(pattern, i, run); break;
     }
     i += run;
   }
@@ -215,7 +216,8 @@ DateTime DateTime::now() {
   const std::time_t secs = std::chrono::system_clock::to_time_t(tp);
   std::tm local{};
   localtime_r(&secs, &local);
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()) % 1000;
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()) % 1000;
   return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
                     local.tm_min, local.tm_sec, int(ms.count())});
 }

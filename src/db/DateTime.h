@@ -23,8 +23,8 @@ public:
   CivilTime toCivil() const;
 
   double days() const { return days_; }
-  DateTime date() const;   // midnight of the same day
-  int dayOfWeek() const;   // 1 = Sunday ... 7 = Saturday
+  DateTime date() const;  // midnight of the same day
+  int dayOfWeek() const;  // 1 = Sunday ... 7 = Saturday
 
   // Formats with a pattern of dd, mm, yyyy, yy, hh, nn, ss, zzz (case-insensitive).
   std::string format(const std::string& pattern) const;

@@ -22,7 +22,8 @@ Variant cellValue(const CellView& c, FieldType type) {
     case FieldType::Integer:
       if (c.kind == K::Integer) return Variant(c.integer);
       if (c.kind == K::Float)
-        return c.real == std::trunc(c.real) && std::fabs(c.real) < 9.2e18 ? Variant(int64_t(c.real)) : Variant(c.real);
+        return c.real == std::trunc(c.real) && std::fabs(c.real) < 9.2e18 ? Variant(int64_t(c.real))
+                                                                          : Variant(c.real);
       break;
     case FieldType::Float:
       if (c.kind == K::Integer) return Variant(double(c.integer));
@@ -35,8 +36,7 @@ Variant cellValue(const CellView& c, FieldType type) {
     case FieldType::Blob:
       if (c.kind == K::Text || c.kind == K::Blob) return Variant(Blob{std::string(c.bytes)});
       break;
-    case FieldType::Unknown:
-      break;
+    case FieldType::Unknown: break;
   }
   // A cell of another kind than its column declares (the engine types values dynamically).
   switch (c.kind) {

@@ -22,7 +22,7 @@ public:
 
   const std::string& name() const { return name_; }
   FieldType type() const { return type_; }
-  int index() const { return index_; }   // position in the open query, -1 when not part of it
+  int index() const { return index_; }  // position in the open query, -1 when not part of it
   Query& query() const { return query_; }
   bool isBlob() const { return type_ == FieldType::Memo || type_ == FieldType::Blob; }
 
@@ -30,8 +30,8 @@ public:
   // row. Null when the query has no current row.
   Variant value() const;
   bool isNull() const;
-  std::string asString() const;     // Null reads as ""; dates in the short date format
-  double asFloat() const;           // Null reads as 0; text must hold a number
+  std::string asString() const;  // Null reads as ""; dates in the short date format
+  double asFloat() const;        // Null reads as 0; text must hold a number
   int64_t asInteger() const;
   DateTime asDateTime() const;
   bool asBoolean() const;
@@ -49,7 +49,7 @@ public:
   void setAsFloat(double v);
   void setAsInteger(int64_t v);
   void setAsDateTime(DateTime v);
-  void clear();                      // Null
+  void clear();  // Null
 
   // Large-object fields (memo, binary): set when the value is written while editing, cleared
   // when the row is posted or cancelled and when the current row changes.

@@ -19,13 +19,19 @@ public:
   bool isBound() const { return bound_; }
   bool isNull() const { return value_.isNull(); }
 
-  void setValue(Variant v) { value_ = std::move(v); bound_ = true; }
+  void setValue(Variant v) {
+    value_ = std::move(v);
+    bound_ = true;
+  }
   void setAsString(std::string v) { setValue(Variant(std::move(v))); }
   void setAsFloat(double v) { setValue(Variant(v)); }
   void setAsInteger(int64_t v) { setValue(Variant(v)); }
   void setAsDateTime(DateTime v) { setValue(Variant(v)); }
-  void clear() { setValue(Variant()); }   // Null, counts as set
-  void unbind() { value_ = Variant(); bound_ = false; }
+  void clear() { setValue(Variant()); }  // Null, counts as set
+  void unbind() {
+    value_ = Variant();
+    bound_ = false;
+  }
 
   std::string asString() const { return value_.toString(); }
   double asFloat() const { return value_.toDouble(); }

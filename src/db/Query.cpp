@@ -1,8 +1,8 @@
 #include "db/Query.h"
 
 #include "db/Database.h"
-#include "db/SqlParser.h"
 #include "db/QueryImpl.h"
+#include "db/SqlParser.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,7 +70,7 @@ void Query::Impl::notify(DataSource::Event event, Field* field) {
     if (event == DataSource::Event::StateChanged) pendingState = true;
     return;
   }
-  const std::vector<DataSource*> targets = sources;   // a handler may unlink a source
+  const std::vector<DataSource*> targets = sources;  // a handler may unlink a source
   for (DataSource* ds : targets)
     if (std::find(sources.begin(), sources.end(), ds) != sources.end()) ds->notify(event, field);
 }
@@ -176,7 +176,8 @@ void Query::setSqlText(std::string_view text) { setSql(SqlParser::splitLines(tex
 int Query::paramCount() const { return int(d_->params.size()); }
 
 Param& Query::param(int index) {
-  if (index < 0 || index >= paramCount()) d_->fail("Parameter index " + std::to_string(index) + " out of range");
+  if (index < 0 || index >= paramCount())
+    d_->fail("Parameter index " + std::to_string(index) + " out of range");
   return *d_->params[size_t(index)];
 }
 
@@ -195,7 +196,7 @@ Statement Query::statement() const {
   Statement st;
   st.sql = d_->parsed.text;
   for (size_t i = 0; i < d_->params.size(); ++i) {
-    if (!d_->parsed.live[i]) continue;   // only named inside a comment: nothing to bind
+    if (!d_->parsed.live[i]) continue;  // only named inside a comment: nothing to bind
     const Param& p = *d_->params[i];
     if (!p.isBound()) d_->fail("No value for parameter '" + p.name() + "'");
     st.params.emplace_back(p.name(), p.value());
@@ -230,7 +231,8 @@ void Query::open() {
     rs->cells(cells.data(), count);
     if (unknown > 0) {
       for (int c = 0; c < count; ++c) {
-        if (types[size_t(c)] == FieldType::Unknown && cells[size_t(c)].kind != CellView::Kind::Null) {
+        if (types[size_t(c)] == FieldType::Unknown &&
+            cells[size_t(c)].kind != CellView::Kind::Null) {
           types[size_t(c)] = detail::typeOfCell(cells[size_t(c)]);
           --unknown;
         }
@@ -244,11 +246,12 @@ void Query::open() {
   std::vector<std::unique_ptr<Field>> keep;
   std::vector<Field*> fields;
   for (int c = 0; c < count; ++c) {
-    const FieldType type = types[size_t(c)] == FieldType::Unknown ? FieldType::String : types[size_t(c)];
+    const FieldType type =
+        types[size_t(c)] == FieldType::Unknown ? FieldType::String : types[size_t(c)];
     std::unique_ptr<Field> f;
-    auto it = std::find_if(d_->fieldStore.begin(), d_->fieldStore.end(), [&](const std::unique_ptr<Field>& p) {
-      return p && p->name() == columns[size_t(c)].name;
-    });
+    auto it = std::find_if(
+        d_->fieldStore.begin(), d_->fieldStore.end(),
+        [&](const std::unique_ptr<Field>& p) { return p && p->name() == columns[size_t(c)].name; });
     if (it != d_->fieldStore.end()) {
       f = std::move(*it);
       f->type_ = type;
@@ -316,7 +319,8 @@ int64_t Query::rowsAffected() const { return d_->rowsAffected; }
 int Query::fieldCount() const { return int(d_->fields.size()); }
 
 Field& Query::field(int index) {
-  if (index < 0 || index >= fieldCount()) d_->fail("Field index " + std::to_string(index) + " out of range");
+  if (index < 0 || index >= fieldCount())
+    d_->fail("Field index " + std::to_string(index) + " out of range");
   return *d_->fields[size_t(index)];
 }
 
@@ -351,7 +355,8 @@ void Query::enableControls() {
 bool Query::controlsDisabled() const { return d_->disableCount > 0; }
 
 void Query::attachDataSource(DataSource* ds) {
-  if (std::find(d_->sources.begin(), d_->sources.end(), ds) == d_->sources.end()) d_->sources.push_back(ds);
+  if (std::find(d_->sources.begin(), d_->sources.end(), ds) == d_->sources.end())
+    d_->sources.push_back(ds);
 }
 
 void Query::detachDataSource(DataSource* ds) {

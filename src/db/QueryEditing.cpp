@@ -57,7 +57,7 @@ Variant Query::fieldOldValue(const Field& f) const {
   const RowSlot& slot = d_->rows[size_t(d_->cur)];
   const uint8_t* old = slot.data;
   if (slot.cacheIndex >= 0) old = d_->cache[size_t(slot.cacheIndex)].oldData;
-  if (!old) return Variant();   // a row inserted in the cache has no old values
+  if (!old) return Variant();  // a row inserted in the cache has no old values
   return detail::cellValue(RowStore::cell(old, f.index_), f.type());
 }
 
@@ -142,7 +142,7 @@ void Query::Impl::beginInsert(int position) {
 
 void Query::post() {
   if (!editing(d_->state)) return;
-  d_->notify(DataSource::Event::UpdateData);   // controls write what they hold
+  d_->notify(DataSource::Event::UpdateData);  // controls write what they hold
   d_->postBuffer();
 }
 
@@ -191,7 +191,7 @@ void Query::deleteRecord() {
   if (slot.cacheIndex >= 0) {
     CacheEntry& e = d_->cache[size_t(slot.cacheIndex)];
     if (e.kind == UpdateKind::Insert) {
-      e.live = false;   // inserted and deleted in the cache: nothing to apply
+      e.live = false;  // inserted and deleted in the cache: nothing to apply
       --d_->liveEntries;
     } else {
       e.kind = UpdateKind::Delete;

@@ -26,14 +26,14 @@ FieldType typeOfCell(const CellView& cell);
 }  // namespace detail
 
 struct RowSlot {
-  const uint8_t* data = nullptr;   // nullptr: the row being inserted (values in the edit buffer)
-  uint32_t rowId = 0;              // stable identity while the query is open
-  int32_t cacheIndex = -1;         // its entry in the update cache, -1 when unchanged
+  const uint8_t* data = nullptr;  // nullptr: the row being inserted (values in the edit buffer)
+  uint32_t rowId = 0;             // stable identity while the query is open
+  int32_t cacheIndex = -1;        // its entry in the update cache, -1 when unchanged
 };
 
 struct CacheEntry {
   UpdateKind kind = UpdateKind::Modify;
-  bool live = true;                  // false: cancelled out (a cached insert deleted again)
+  bool live = true;  // false: cancelled out (a cached insert deleted again)
   uint32_t rowId = 0;
   const uint8_t* oldData = nullptr;  // as read from the database; nullptr for an insert
   const uint8_t* newData = nullptr;  // current values; nullptr for a delete
@@ -60,8 +60,8 @@ struct Query::Impl {
   bool bof = true, eof = true;
   uint32_t nextRowId = 0;
   uint64_t generation = 0;
-  std::vector<Field*> fields;                     // of the open result, in column order
-  std::vector<std::unique_ptr<Field>> fieldStore; // every Field object, kept for the query's life
+  std::vector<Field*> fields;                      // of the open result, in column order
+  std::vector<std::unique_ptr<Field>> fieldStore;  // every Field object, kept for the query's life
   int64_t rowsAffected = 0;
 
   // Offsets of the cells of the row last read, so reading its fields one by one stays cheap.
@@ -77,7 +77,7 @@ struct Query::Impl {
   UpdateSql* updateObject = nullptr;
   std::vector<CacheEntry> cache;
   int liveEntries = 0;
-  std::vector<RowSlot> deletedRows;   // rows read from the database and deleted in the cache
+  std::vector<RowSlot> deletedRows;  // rows read from the database and deleted in the cache
 
   // Data sources and the controls counter
   std::vector<DataSource*> sources;
@@ -99,7 +99,9 @@ struct Query::Impl {
   CellView cellAt(int row, int column) const;
   void notify(DataSource::Event event, Field* field = nullptr);
   void setState(DatasetState s);
-  void fire(const Query::Event& e) { if (e) e(q); }
+  void fire(const Query::Event& e) {
+    if (e) e(q);
+  }
   void scrollTo(int target);
   void resetBlobFlags();
   void releaseResult();
@@ -109,7 +111,7 @@ struct Query::Impl {
   void checkCanModify() const;
   void beginInsert(int position);
   void loadBuffer();
-  void postBuffer();   // post without asking the controls again
+  void postBuffer();  // post without asking the controls again
   void storeCacheChange(RowSlot& slot, const uint8_t* newData, bool inserted);
 };
 

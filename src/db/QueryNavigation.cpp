@@ -30,7 +30,7 @@ bool cellMatches(const CellView& cell, FieldType type, const Variant& want, Loca
   try {
     wanted = want.toDouble();
   } catch (const Error&) {
-    return false;   // a value that is no number matches no numeric field
+    return false;  // a value that is no number matches no numeric field
   }
   const double have = cell.kind == CellView::Kind::Integer ? double(cell.integer) : cell.real;
   return have == wanted;
@@ -80,12 +80,13 @@ void Query::prior() {
 
 void Query::moveTo(int row) {
   d_->checkActive();
-  if (row < 0 || row >= int(d_->rows.size())) d_->fail("Row " + std::to_string(row) + " out of range");
+  if (row < 0 || row >= int(d_->rows.size()))
+    d_->fail("Row " + std::to_string(row) + " out of range");
   // Posting or dropping a row being inserted shifts the rows after it: aim at the row itself.
   const uint32_t target = d_->rows[size_t(row)].rowId;
   checkBrowseMode();
   int index = d_->indexOfRow(target, row);
-  if (index < 0) index = std::min(row, int(d_->rows.size()) - 1);   // the dropped new row itself
+  if (index < 0) index = std::min(row, int(d_->rows.size()) - 1);  // the dropped new row itself
   if (index < 0) return;
   d_->scrollTo(index);
   d_->bof = d_->eof = false;
@@ -93,7 +94,7 @@ void Query::moveTo(int row) {
 
 bool Query::eof() const { return d_->eof; }
 bool Query::bof() const { return d_->bof; }
-bool Query::isEmpty() const { return d_->rows.empty(); }   // a row being inserted counts
+bool Query::isEmpty() const { return d_->rows.empty(); }  // a row being inserted counts
 int Query::recordCount() const {
   return int(d_->rows.size()) - (d_->state == DatasetState::Insert ? 1 : 0);
 }
@@ -103,7 +104,8 @@ bool Query::locate(std::string_view fieldName, const Variant& value, LocateOptio
   return locate(fieldName, std::vector<Variant>{value}, options);
 }
 
-bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& values, LocateOptions options) {
+bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& values,
+                   LocateOptions options) {
   d_->checkActive();
   checkBrowseMode();
   std::vector<Field*> keys;
@@ -133,18 +135,21 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& valu
 }
 
 Bookmark Query::bookmark() const {
-  if (d_->state == DatasetState::Inactive || d_->cur < 0 || !d_->rows[size_t(d_->cur)].data) return {};
+  if (d_->state == DatasetState::Inactive || d_->cur < 0 || !d_->rows[size_t(d_->cur)].data)
+    return {};
   return {d_->generation, d_->rows[size_t(d_->cur)].rowId, d_->cur};
 }
 
 bool Query::bookmarkValid(const Bookmark& b) const {
-  return !b.isNull() && active() && b.generation == d_->generation && d_->indexOfRow(b.rowId, b.hint) >= 0;
+  return !b.isNull() && active() && b.generation == d_->generation &&
+         d_->indexOfRow(b.rowId, b.hint) >= 0;
 }
 
 void Query::gotoBookmark(const Bookmark& b) {
   d_->checkActive();
   checkBrowseMode();
-  const int row = b.isNull() || b.generation != d_->generation ? -1 : d_->indexOfRow(b.rowId, b.hint);
+  const int row =
+      b.isNull() || b.generation != d_->generation ? -1 : d_->indexOfRow(b.rowId, b.hint);
   if (row < 0) d_->fail("Record not found: the bookmarked row is no longer in the dataset");
   d_->scrollTo(row);
   d_->bof = d_->eof = false;

@@ -24,7 +24,7 @@ const char* kindName(UpdateKind k) {
 // knows which field it reads and whether it wants the old or the new value.
 struct ApplyPlan {
   bool ready = false;
-  bool nothingToRun = false;   // a statement of comments only
+  bool nothingToRun = false;  // a statement of comments only
   Statement statement;
   struct Bind {
     int field;
@@ -74,7 +74,9 @@ void Query::applyUpdates() {
   ApplyPlan plans[3];
   auto prepare = [&](UpdateKind kind, ApplyPlan& plan) {
     const std::vector<std::string>& lines = d_->updateObject->sql(kind);
-    if (blank(lines)) d_->fail(std::string("Cannot apply updates: the update object has no ") + kindName(kind) + " statement");
+    if (blank(lines))
+      d_->fail(std::string("Cannot apply updates: the update object has no ") + kindName(kind) +
+               " statement");
     std::string text;
     for (size_t i = 0; i < lines.size(); ++i) {
       if (i) text += '\n';
@@ -107,12 +109,13 @@ void Query::applyUpdates() {
     ApplyPlan& plan = plans[int(e.kind)];
     if (!plan.ready) prepare(e.kind, plan);
     if (plan.nothingToRun) continue;
-    const uint8_t* newData = e.newData ? e.newData : e.oldData;   // a deleted row's values
+    const uint8_t* newData = e.newData ? e.newData : e.oldData;  // a deleted row's values
     for (size_t i = 0; i < plan.binds.size(); ++i) {
       const ApplyPlan::Bind& b = plan.binds[i];
       const uint8_t* row = b.old ? e.oldData : newData;
       plan.statement.params[i].second =
-          row ? detail::cellValue(RowStore::cell(row, b.field), d_->fields[size_t(b.field)]->type()) : Variant();
+          row ? detail::cellValue(RowStore::cell(row, b.field), d_->fields[size_t(b.field)]->type())
+              : Variant();
     }
     connection.execute(plan.statement);
   }
@@ -141,12 +144,13 @@ void Query::cancelUpdates() {
       continue;
     }
     const CacheEntry& e = d_->cache[size_t(slot.cacheIndex)];
-    if (e.kind == UpdateKind::Insert) continue;   // never was in the database
+    if (e.kind == UpdateKind::Insert) continue;  // never was in the database
     restored.push_back({e.oldData, slot.rowId, -1});
   }
   for (const RowSlot& slot : d_->deletedRows) restored.push_back({slot.data, slot.rowId, -1});
   // Rows read from the database never change their order, and their ids follow it.
-  std::sort(restored.begin(), restored.end(), [](const RowSlot& a, const RowSlot& b) { return a.rowId < b.rowId; });
+  std::sort(restored.begin(), restored.end(),
+            [](const RowSlot& a, const RowSlot& b) { return a.rowId < b.rowId; });
 
   d_->rows = std::move(restored);
   d_->cache.clear();

@@ -8,8 +8,10 @@ Variant cellValue(const CellView& cell, FieldType type) {
   switch (cell.kind) {
     case CellView::Kind::Null: return {};
     case CellView::Kind::Integer:
-      return type == FieldType::DateTime ? Variant(DateTime(double(cell.integer))) : Variant(cell.integer);
-    case CellView::Kind::Float: return type == FieldType::DateTime ? Variant(DateTime(cell.real)) : Variant(cell.real);
+      return type == FieldType::DateTime ? Variant(DateTime(double(cell.integer)))
+                                         : Variant(cell.integer);
+    case CellView::Kind::Float:
+      return type == FieldType::DateTime ? Variant(DateTime(cell.real)) : Variant(cell.real);
     case CellView::Kind::Text: return std::string(cell.bytes);
     case CellView::Kind::Blob: return Blob{std::string(cell.bytes)};
   }

@@ -11,11 +11,18 @@ namespace {
 
 enum Tag : uint8_t {
   Null = 0,
-  Int8, Int16, Int32, Int64,
+  Int8,
+  Int16,
+  Int32,
+  Int64,
   Float64,
-  FloatInt8, FloatInt16, FloatInt32,   // floating point numbers without a fraction
-  Text8, Text32,
-  Blob8, Blob32,
+  FloatInt8,
+  FloatInt16,
+  FloatInt32,  // floating point numbers without a fraction
+  Text8,
+  Text32,
+  Blob8,
+  Blob32,
 };
 
 constexpr size_t kChunkSize = size_t(1) << 20;
@@ -115,7 +122,7 @@ CellView toCell(const Variant& v) {
       c.integer = v.toInt();
       break;
     case VariantType::Float:
-    case VariantType::DateTime:   // dates are stored as their day number
+    case VariantType::DateTime:  // dates are stored as their day number
       c.kind = CellView::Kind::Float;
       c.real = v.toDouble();
       break;
@@ -135,11 +142,18 @@ size_t encodedSize(const uint8_t* p) {
   const Tag t = Tag(*p);
   switch (t) {
     case Null: return 1;
-    case Int8: case Int16: case Int32: case Int64: return 1 + intBytes(t, Int8);
+    case Int8:
+    case Int16:
+    case Int32:
+    case Int64: return 1 + intBytes(t, Int8);
     case Float64: return 9;
-    case FloatInt8: case FloatInt16: case FloatInt32: return 1 + intBytes(t, FloatInt8);
-    case Text8: case Blob8: return 2 + p[1];
-    case Text32: case Blob32: return 5 + get<uint32_t>(p + 1);
+    case FloatInt8:
+    case FloatInt16:
+    case FloatInt32: return 1 + intBytes(t, FloatInt8);
+    case Text8:
+    case Blob8: return 2 + p[1];
+    case Text32:
+    case Blob32: return 5 + get<uint32_t>(p + 1);
   }
   return 1;
 }
@@ -185,7 +199,10 @@ CellView RowStore::decode(const uint8_t* p) {
   const Tag t = Tag(*p);
   switch (t) {
     case Null: break;
-    case Int8: case Int16: case Int32: case Int64:
+    case Int8:
+    case Int16:
+    case Int32:
+    case Int64:
       c.kind = CellView::Kind::Integer;
       c.integer = getInt(p + 1, intBytes(t, Int8));
       break;
@@ -193,15 +210,19 @@ CellView RowStore::decode(const uint8_t* p) {
       c.kind = CellView::Kind::Float;
       c.real = get<double>(p + 1);
       break;
-    case FloatInt8: case FloatInt16: case FloatInt32:
+    case FloatInt8:
+    case FloatInt16:
+    case FloatInt32:
       c.kind = CellView::Kind::Float;
       c.real = double(getInt(p + 1, intBytes(t, FloatInt8)));
       break;
-    case Text8: case Blob8:
+    case Text8:
+    case Blob8:
       c.kind = t == Text8 ? CellView::Kind::Text : CellView::Kind::Blob;
       c.bytes = std::string_view(reinterpret_cast<const char*>(p + 2), p[1]);
       break;
-    case Text32: case Blob32:
+    case Text32:
+    case Blob32:
       c.kind = t == Text32 ? CellView::Kind::Text : CellView::Kind::Blob;
       c.bytes = std::string_view(reinterpret_cast<const char*>(p + 5), get<uint32_t>(p + 1));
       break;

@@ -43,7 +43,7 @@ ParsedSql SqlParser::parse(std::string_view sql) {
       case Mode::Literal:
       case Mode::QuotedName:
         out.text += c;
-        if (c == (mode == Mode::Literal ? '\'' : '"')) mode = Mode::Code;   // '' reopens at once
+        if (c == (mode == Mode::Literal ? '\'' : '"')) mode = Mode::Code;  // '' reopens at once
         ++i;
         continue;
       case Mode::LineComment:

@@ -11,10 +11,10 @@
 namespace db {
 
 struct ParsedSql {
-  std::string text;                 // markers kept as ":name", "::" turned into ":"
-  std::vector<std::string> names;   // distinct names (without regard to case), first appearance
-  std::vector<bool> live;           // per name: it occurs outside comments
-  bool hasCode = false;             // something besides comments, blanks and ';'
+  std::string text;                // markers kept as ":name", "::" turned into ":"
+  std::vector<std::string> names;  // distinct names (without regard to case), first appearance
+  std::vector<bool> live;          // per name: it occurs outside comments
+  bool hasCode = false;            // something besides comments, blanks and ';'
 };
 
 class SqlParser {

@@ -17,7 +17,7 @@ public:
   explicit Transaction(Connection& connection);
   // As above, through the database's checks: throws db::Error when it is not connected.
   explicit Transaction(Database& database);
-  ~Transaction();   // rolls back unless committed; never throws
+  ~Transaction();  // rolls back unless committed; never throws
   Transaction(const Transaction&) = delete;
   Transaction& operator=(const Transaction&) = delete;
 

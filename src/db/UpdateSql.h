@@ -24,9 +24,15 @@ public:
   const std::vector<std::string>& modifySql() const { return sql(UpdateKind::Modify); }
   const std::vector<std::string>& insertSql() const { return sql(UpdateKind::Insert); }
   const std::vector<std::string>& deleteSql() const { return sql(UpdateKind::Delete); }
-  void setModifySql(std::vector<std::string> lines) { setSql(UpdateKind::Modify, std::move(lines)); }
-  void setInsertSql(std::vector<std::string> lines) { setSql(UpdateKind::Insert, std::move(lines)); }
-  void setDeleteSql(std::vector<std::string> lines) { setSql(UpdateKind::Delete, std::move(lines)); }
+  void setModifySql(std::vector<std::string> lines) {
+    setSql(UpdateKind::Modify, std::move(lines));
+  }
+  void setInsertSql(std::vector<std::string> lines) {
+    setSql(UpdateKind::Insert, std::move(lines));
+  }
+  void setDeleteSql(std::vector<std::string> lines) {
+    setSql(UpdateKind::Delete, std::move(lines));
+  }
 
 private:
   std::vector<std::string> statements_[3];

@@ -28,7 +28,8 @@ const char* typeName(VariantType t) {
 }
 
 [[noreturn]] void cannotConvert(VariantType from, const char* to) {
-  throw Error(std::string("Could not convert a value of type ") + typeName(from) + " into type " + to);
+  throw Error(std::string("Could not convert a value of type ") + typeName(from) + " into type " +
+              to);
 }
 
 // A number written with the process's decimal separator; nothing else may follow it.
@@ -102,16 +103,15 @@ std::string Variant::takeString() && {
   std::string out;
   if (v_.index() == kSharedTextIndex && std::get<SharedText>(v_).text.use_count() == 1)
     out = std::move(*std::get<SharedText>(v_).text);
-  else if (v_.index() == size_t(VariantType::String))
-    out = std::move(std::get<std::string>(v_));
-  else
-    out = toString();
+  else if (v_.index() == size_t(VariantType::String)) out = std::move(std::get<std::string>(v_));
+  else out = toString();
   v_ = std::monostate();
   return out;
 }
 
 bool operator==(const Variant& a, const Variant& b) {
-  if (a.type() == VariantType::String && b.type() == VariantType::String) return a.text() == b.text();
+  if (a.type() == VariantType::String && b.type() == VariantType::String)
+    return a.text() == b.text();
   if (a.v_.index() != b.v_.index()) return false;
   switch (a.type()) {
     case VariantType::Null: return true;

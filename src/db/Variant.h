@@ -20,7 +20,7 @@ struct Blob {
 
 class Variant {
 public:
-  Variant() = default;                     // Null
+  Variant() = default;  // Null
   Variant(bool v) : v_(v) {}
   Variant(int v) : v_(int64_t(v)) {}
   Variant(int64_t v) : v_(v) {}
@@ -44,7 +44,7 @@ public:
   int64_t toInt() const;
   bool toBool() const;
   DateTime toDateTime() const;
-  const std::string& blobBytes() const;   // Blob or String bytes; throws for other kinds
+  const std::string& blobBytes() const;  // Blob or String bytes; throws for other kinds
   // toString() for a value about to be dropped: a text no other copy shares is moved out, not
   // copied. The value is left Null.
   std::string takeString() &&;

@@ -129,7 +129,8 @@ void TF_DetailGrid5::FormShow() {
 void TF_DetailGrid5::showEvent(QShowEvent* event) {
   // While the read-only mode has taken the show handler off, showing runs none.
   if (!showHandlerInstalled_ && !event->spontaneous()) {
-    QDialog::showEvent(event);  // NOLINT(bugprone-parent-virtual-call): Form's show handler is skipped on purpose
+    QDialog::showEvent(
+        event);  // NOLINT(bugprone-parent-virtual-call): Form's show handler is skipped on purpose
     return;
   }
   ui::Form::showEvent(event);
@@ -163,12 +164,8 @@ void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
     case ui::ModalResult::Yes:
       Grava();  // a failing save raises: the window stays open with the row in edit
       break;
-    case ui::ModalResult::No:
-      Cancela();
-      break;
-    default:
-      action = ui::CloseAction::None;
-      break;
+    case ui::ModalResult::No: Cancela(); break;
+    default: action = ui::CloseAction::None; break;
   }
 }
 

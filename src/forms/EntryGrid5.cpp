@@ -5,6 +5,7 @@
 #include "forms/StatementClauses.h"
 #include "forms/UserPermissions.h"
 
+#include "db/ScopeExit.h"
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -16,7 +17,6 @@
 #include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/WaitCursor.h"
-#include "db/ScopeExit.h"
 
 #include <QAction>
 #include <QCoreApplication>

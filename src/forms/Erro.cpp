@@ -112,12 +112,14 @@ TF_Erro::TF_Erro(QWidget* parent) : ui::Form(parent) {
   memoPal.setColor(QPalette::Base, Qt::white);
   Memo1->setPalette(memoPal);
 
-  SpeedButton1 = new ui::SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"), ui::Glyph::None, this);
+  SpeedButton1 = new ui::SpeedButton(QStringLiteral("SpeedButton1"), QStringLiteral("&OK"),
+                                     ui::Glyph::None, this);
   SpeedButton1->setToolButtonStyle(Qt::ToolButtonTextOnly);
   SpeedButton1->setFixedSize(100, 25);
   SpeedButton1->move(270, 169);
   SpeedButton1->setCursor(Qt::PointingHandCursor);
-  connect(SpeedButton1, &QAbstractButton::clicked, this, ui::guarded([this] { SpeedButton1Click(); }));
+  connect(SpeedButton1, &QAbstractButton::clicked, this,
+          ui::guarded([this] { SpeedButton1Click(); }));
 
   PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
   Copiarinformaestcnicas1 = PopupMenu1->addItem(QStringLiteral("Copiarinformaestcnicas1"),
@@ -181,7 +183,8 @@ void TF_Erro::Copiarinformaestcnicas1Click() {
   QString memoText;
   const QString plain = Memo1->toPlainText();
   if (!plain.isEmpty())
-    for (const QString& line : plain.split(QLatin1Char('\n'))) memoText += line + QStringLiteral("\r\n");
+    for (const QString& line : plain.split(QLatin1Char('\n')))
+      memoText += line + QStringLiteral("\r\n");
   const QStringList items{QStringLiteral("****** Mensagem Exibida ******"), memoText, QString(),
                           QStringLiteral("****** Mensagem Técnica ******"),
                           QString::fromStdString(sMensagemTecnica)};

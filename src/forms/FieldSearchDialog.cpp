@@ -2,13 +2,13 @@
 
 #include "forms/StatementClauses.h"
 
+#include "db/ScopeExit.h"
 #include "ui/DbGrid.h"
 #include "ui/HandlerGuard.h"
 #include "ui/PopupMenu.h"
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarStrip.h"
 #include "ui/WaitCursor.h"
-#include "db/ScopeExit.h"
 
 #include <QAction>
 #include <QComboBox>

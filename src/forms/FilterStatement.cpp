@@ -29,9 +29,9 @@ struct Comparison {
 };
 // Alphabetical, as the dialog offers them.
 constexpr Comparison kComparisons[] = {
-    {"CONTENDO", "LIKE"},   {"DENTRO", "IN"},     {"DIFERENTE", "<>"}, {"ENTRE", "BETWEEN"},
-    {"FINALIZADO", "LIKE"}, {"IGUAL", "="},       {"INICIADO", "LIKE"}, {"MAIOR", ">"},
-    {"MAIOR IGUAL", ">="},  {"MENOR", "<"},       {"MENOR IGUAL", "<="}, {"NULO", "IS NULL"},
+    {"CONTENDO", "LIKE"},   {"DENTRO", "IN"}, {"DIFERENTE", "<>"},   {"ENTRE", "BETWEEN"},
+    {"FINALIZADO", "LIKE"}, {"IGUAL", "="},   {"INICIADO", "LIKE"},  {"MAIOR", ">"},
+    {"MAIOR IGUAL", ">="},  {"MENOR", "<"},   {"MENOR IGUAL", "<="}, {"NULO", "IS NULL"},
 };
 
 // A number as the user types it (with the process's decimal separator), written for the
@@ -61,45 +61,49 @@ std::optional<std::string> numberLiteral(const std::string& text) {
 std::string valueOf(const std::string& typed, db::FieldType type, const std::string& field) {
   switch (type) {
     case db::FieldType::String:
-    case db::FieldType::Memo:
-      return quoteLiteral(typed);
+    case db::FieldType::Memo: return quoteLiteral(typed);
     case db::FieldType::DateTime: {
       const std::optional<db::DateTime> date = db::DateTime::parse(typed);
-      if (!date) throw RowError{FilterStatement::Status::InvalidDate, "data inválida em " + field + ": " + typed};
+      if (!date)
+        throw RowError{FilterStatement::Status::InvalidDate,
+                       "data inválida em " + field + ": " + typed};
       return "TO_DATE(" + quoteLiteral(date->format("dd/mm/yyyy")) + ", 'DD-MM-YYYY')";
     }
     default: {
       const std::optional<std::string> number = numberLiteral(typed);
-      if (!number) throw RowError{FilterStatement::Status::InvalidCriteria, "valor não numérico em " + field + ": " + typed};
+      if (!number)
+        throw RowError{FilterStatement::Status::InvalidCriteria,
+                       "valor não numérico em " + field + ": " + typed};
       return *number;
     }
   }
 }
 
-std::string conditionLine(const CriterioRow& row, bool first, const FilterStatement::Fields& fields) {
+std::string conditionLine(const CriterioRow& row, bool first,
+                          const FilterStatement::Fields& fields) {
   std::string connector;
   if (!first) {
     const std::string c = trimmed(row.CONECTOR);
-    if (c == "E")
-      connector = "AND";
-    else if (c == "OU")
-      connector = "OR";
-    else
-      throw RowError{FilterStatement::Status::InvalidCriteria, "conector desconhecido: " + c};
+    if (c == "E") connector = "AND";
+    else if (c == "OU") connector = "OR";
+    else throw RowError{FilterStatement::Status::InvalidCriteria, "conector desconhecido: " + c};
   }
 
   const std::string operador = trimmed(row.OPERADOR);
   const char* sql = nullptr;
   for (const Comparison& c : kComparisons)
     if (operador == c.operador) sql = c.sql;
-  if (!sql) throw RowError{FilterStatement::Status::InvalidCriteria, "operador desconhecido: " + operador};
+  if (!sql)
+    throw RowError{FilterStatement::Status::InvalidCriteria, "operador desconhecido: " + operador};
 
   // The field as the main query names it (the user may have typed it in another case).
   const QString wanted = QString::fromStdString(trimmed(row.CAMPO));
   const std::pair<std::string, db::FieldType>* field = nullptr;
   for (const auto& f : fields)
     if (QString::fromStdString(f.first).compare(wanted, Qt::CaseInsensitive) == 0) field = &f;
-  if (!field || wanted.isEmpty()) throw RowError{FilterStatement::Status::InvalidCriteria, "campo desconhecido: " + wanted.toStdString()};
+  if (!field || wanted.isEmpty())
+    throw RowError{FilterStatement::Status::InvalidCriteria,
+                   "campo desconhecido: " + wanted.toStdString()};
 
   std::string value;
   if (operador != "NULO") {
@@ -139,7 +143,8 @@ const std::vector<std::string>& FilterStatement::operators() {
   return list;
 }
 
-FilterStatement::Result FilterStatement::build(const SqlLines& statement, const std::vector<CriterioRow>& rows,
+FilterStatement::Result FilterStatement::build(const SqlLines& statement,
+                                               const std::vector<CriterioRow>& rows,
                                                const Fields& fields) {
   Result result;
   result.lines = statement;

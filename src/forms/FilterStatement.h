@@ -29,8 +29,8 @@ public:
 
   struct Result {
     Status status = Status::Ok;
-    SqlLines lines;  // the statement up to and including the new conditions
-    SqlLines tail;   // the ordering block that followed the ORDER BY marker
+    SqlLines lines;     // the statement up to and including the new conditions
+    SqlLines tail;      // the ordering block that followed the ORDER BY marker
     std::string error;  // what was wrong, for the log of a failed filter
   };
 
@@ -42,7 +42,9 @@ public:
                       const Fields& fields);
 
   // The line that makes a trial run return no row: appended after the conditions.
-  static std::string trialLine(bool hasCriteria) { return hasCriteria ? "AND 1 = 0" : "WHERE 1 = 0"; }
+  static std::string trialLine(bool hasCriteria) {
+    return hasCriteria ? "AND 1 = 0" : "WHERE 1 = 0";
+  }
 };
 
 }  // namespace forms

@@ -67,7 +67,8 @@ FiltroCtrlGrid::RowControls FiltroCtrlGrid::makeRow() {
     box->installEventFilter(this);
     return box;
   };
-  r.DBComboBox3 = combo(QStringLiteral("DBComboBox3"), {QStringLiteral("E"), QStringLiteral("OU")}, 48);
+  r.DBComboBox3 =
+      combo(QStringLiteral("DBComboBox3"), {QStringLiteral("E"), QStringLiteral("OU")}, 48);
   r.DBComboBox1 = combo(QStringLiteral("DBComboBox1"), fieldNames_, 150);
   r.DBComboBox2 = combo(QStringLiteral("DBComboBox2"), operators_, 112);
   r.DBEdit1 = new QLineEdit(r.panel);
@@ -76,7 +77,8 @@ FiltroCtrlGrid::RowControls FiltroCtrlGrid::makeRow() {
   r.DBEdit2 = new QLineEdit(r.panel);
   r.DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
   r.DBEdit2->setMaxLength(40);
-  for (QWidget* w : {static_cast<QWidget*>(r.DBEdit1), static_cast<QWidget*>(r.DBEdit2)}) w->installEventFilter(this);
+  for (QWidget* w : {static_cast<QWidget*>(r.DBEdit1), static_cast<QWidget*>(r.DBEdit2)})
+    w->installEventFilter(this);
   line->addWidget(r.DBComboBox3);
   line->addWidget(r.DBComboBox1);
   line->addWidget(r.DBComboBox2);
@@ -128,7 +130,8 @@ void FiltroCtrlGrid::setCurrentRow(int index) {
   current_ = index;
   for (size_t i = 0; i < rows_.size(); ++i) {
     QPalette pal = rows_[i].panel->palette();
-    pal.setColor(QPalette::Window, int(i) == index ? QColor(255, 255, 225) : palette().color(QPalette::Window));
+    pal.setColor(QPalette::Window,
+                 int(i) == index ? QColor(255, 255, 225) : palette().color(QPalette::Window));
     rows_[i].panel->setAutoFillBackground(true);
     rows_[i].panel->setPalette(pal);
   }
@@ -166,8 +169,8 @@ void FiltroCtrlGrid::relayout() {
 int FiltroCtrlGrid::rowOf(const QObject* control) const {
   for (size_t i = 0; i < rows_.size(); ++i) {
     const RowControls& r = rows_[i];
-    if (control == r.panel || control == r.DBComboBox1 || control == r.DBComboBox2 || control == r.DBComboBox3 ||
-        control == r.DBEdit1 || control == r.DBEdit2)
+    if (control == r.panel || control == r.DBComboBox1 || control == r.DBComboBox2 ||
+        control == r.DBComboBox3 || control == r.DBEdit1 || control == r.DBEdit2)
       return int(i);
   }
   return -1;
@@ -175,7 +178,8 @@ int FiltroCtrlGrid::rowOf(const QObject* control) const {
 
 bool FiltroCtrlGrid::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
+  if (type == QEvent::FocusIn || type == QEvent::MouseButtonPress ||
+      type == QEvent::MouseButtonDblClick) {
     const int index = rowOf(watched);
     if (index >= 0) {
       if (index != current_) setCurrentRow(index);

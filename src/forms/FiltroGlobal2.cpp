@@ -1,7 +1,7 @@
 #include "forms/FiltroGlobal2.h"
 
-#include "forms/FiltroCtrlGrid.h"
 #include "forms/FilterStatement.h"
+#include "forms/FiltroCtrlGrid.h"
 
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
@@ -43,7 +43,8 @@ void TF_FiltroGlobal2::buildLayout() {
   column->addWidget(Panel_ToolBar);
   Panel_ToolBar->addSeparator(QStringLiteral("Template_Separator1"), 5);
   B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), ui::Glyph::Ok);
-  B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), ui::Glyph::Cancel);
+  B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                                       ui::Glyph::Cancel);
   connect(B_OK, &QAbstractButton::clicked, this, ui::guarded([this] { B_OKClick(); }));
   connect(B_Cancela, &QAbstractButton::clicked, this, ui::guarded([this] { B_CancelaClick(); }));
 
@@ -102,12 +103,18 @@ void TF_FiltroGlobal2::buildLayout() {
   DBCtrlGrid1->setOperators(operators);
   content->addWidget(DBCtrlGrid1, 1);
 
-  connect(nbInsert, &QAbstractButton::clicked, this, ui::guarded([this] { DBCtrlGrid1->insertRow(); }));
-  connect(nbDelete, &QAbstractButton::clicked, this, ui::guarded([this] { DBCtrlGrid1->deleteRow(); }));
-  connect(DBCtrlGrid1, &FiltroCtrlGrid::rowInserted, this, [this](int row) { ui::guard([&] { Q_CriterioAfterInsert(row); }); });
-  connect(DBCtrlGrid1, &FiltroCtrlGrid::operatorChanged, this, [this](int row) { ui::guard([&] { DBComboBox2Change(row); }); });
-  connect(DBCtrlGrid1, &FiltroCtrlGrid::value1Clicked, this, [this](int row) { ui::guard([&] { DBEdit1Click(row); }); });
-  connect(DBCtrlGrid1, &FiltroCtrlGrid::value2Entered, this, [this](int row) { ui::guard([&] { DBEdit2Click(row); }); });
+  connect(nbInsert, &QAbstractButton::clicked, this,
+          ui::guarded([this] { DBCtrlGrid1->insertRow(); }));
+  connect(nbDelete, &QAbstractButton::clicked, this,
+          ui::guarded([this] { DBCtrlGrid1->deleteRow(); }));
+  connect(DBCtrlGrid1, &FiltroCtrlGrid::rowInserted, this,
+          [this](int row) { ui::guard([&] { Q_CriterioAfterInsert(row); }); });
+  connect(DBCtrlGrid1, &FiltroCtrlGrid::operatorChanged, this,
+          [this](int row) { ui::guard([&] { DBComboBox2Change(row); }); });
+  connect(DBCtrlGrid1, &FiltroCtrlGrid::value1Clicked, this,
+          [this](int row) { ui::guard([&] { DBEdit1Click(row); }); });
+  connect(DBCtrlGrid1, &FiltroCtrlGrid::value2Entered, this,
+          [this](int row) { ui::guard([&] { DBEdit2Click(row); }); });
 }
 
 void TF_FiltroGlobal2::B_OKClick() { setModalResult(ui::ModalResult::Ok); }
@@ -118,14 +125,16 @@ void TF_FiltroGlobal2::B_CancelaClick() { setModalResult(ui::ModalResult::Cancel
 
 void TF_FiltroGlobal2::DBEdit1Click(int row) {
   QLineEdit* edit = DBCtrlGrid1->row(row).DBEdit1;
-  const bool none = DBCtrlGrid1->row(row).DBComboBox2->currentText().trimmed() == QStringLiteral("NULO");
+  const bool none =
+      DBCtrlGrid1->row(row).DBComboBox2->currentText().trimmed() == QStringLiteral("NULO");
   edit->setReadOnly(none);
   edit->setCursor(none ? Qt::ForbiddenCursor : Qt::IBeamCursor);
 }
 
 void TF_FiltroGlobal2::DBEdit2Click(int row) {
   QLineEdit* edit = DBCtrlGrid1->row(row).DBEdit2;
-  const bool between = DBCtrlGrid1->row(row).DBComboBox2->currentText().trimmed() == QStringLiteral("ENTRE");
+  const bool between =
+      DBCtrlGrid1->row(row).DBComboBox2->currentText().trimmed() == QStringLiteral("ENTRE");
   edit->setReadOnly(!between);
   edit->setCursor(between ? Qt::IBeamCursor : Qt::ForbiddenCursor);
 }
@@ -147,11 +156,13 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert(int row) {
   const FiltroCtrlGrid::RowControls& r = DBCtrlGrid1->row(row);
   r.DBComboBox3->setCurrentText(QStringLiteral("E"));
   r.DBComboBox2->setCurrentText(QStringLiteral("IGUAL"));
-  if (r.DBComboBox1->currentText().trimmed().isEmpty()) r.DBComboBox1->setCurrentText(QString::fromStdString(CampoDefault));
+  if (r.DBComboBox1->currentText().trimmed().isEmpty())
+    r.DBComboBox1->setCurrentText(QString::fromStdString(CampoDefault));
   applyValueStates(row);
 }
 
-// --- Filtro ----------------------------------------------------------------------------------------
+// --- Filtro
+// ----------------------------------------------------------------------------------------
 
 void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
   db::ScopeExit forget([this] { ParametersValues.clear(); });

@@ -1,12 +1,12 @@
 #include "forms/Listagem5.h"
 
-#include "ui/DbGrid.h"
 #include "report/ReportDBText.h"
 #include "report/ReportImage.h"
 #include "report/ReportLabel.h"
 #include "report/ReportOutput.h"
 #include "report/ReportShape.h"
 #include "report/ReportSysData.h"
+#include "ui/DbGrid.h"
 
 #include "db/Field.h"
 #include "db/Query.h"
@@ -37,7 +37,8 @@ TF_Listagem5::TF_Listagem5() {
   QRShape2->setEnabled(false);
   ShapeRodape->setEnabled(false);
 
-  ColumnHeaderBand1 = addBand(QStringLiteral("ColumnHeaderBand1"), report::BandKind::ColumnHeader, 20);
+  ColumnHeaderBand1 =
+      addBand(QStringLiteral("ColumnHeaderBand1"), report::BandKind::ColumnHeader, 20);
   ColumnHeaderBand1->setColor(QColor(192, 192, 192));
   DetailBand1 = addBand(QStringLiteral("DetailBand1"), report::BandKind::Detail, 17);
   DetailBand1->setColor(Qt::white);
@@ -55,8 +56,10 @@ void TF_Listagem5::CriaRelatorio(ui::DbGrid& grid, GridKind kind) {
     // The width the user sees; a hidden column keeps its designed width.
     const int shown = grid.isColumnHidden(i) ? 0 : grid.horizontalHeader()->sectionSize(i);
     const double width = shown > 0 ? shown : column.width;
-    const db::Field* field = query->active() ? query->findField(column.fieldName.toStdString()) : nullptr;
-    const Qt::Alignment alignment = alignmentFor(field ? field->type() : db::FieldType::Unknown, kind);
+    const db::Field* field =
+        query->active() ? query->findField(column.fieldName.toStdString()) : nullptr;
+    const Qt::Alignment alignment =
+        alignmentFor(field ? field->type() : db::FieldType::Unknown, kind);
     AdicionaColuna(column.caption, width, column.fieldName.toStdString(), alignment);
   }
 }
@@ -66,20 +69,23 @@ void TF_Listagem5::AdicionaColuna(const QString& title, double width, const std:
   const double left = ColumnHeaderBand1->items().empty() ? 1 : ColumnHeaderBand1->rightMost() + 10;
   const QString suffix = QString::number(ColumnHeaderBand1->items().size() + 1);
 
-  auto* label = ColumnHeaderBand1->add(std::make_unique<report::ReportLabel>(QStringLiteral("QRLabel_") + suffix, title));
+  auto* label = ColumnHeaderBand1->add(
+      std::make_unique<report::ReportLabel>(QStringLiteral("QRLabel_") + suffix, title));
   label->setGeometry(left, 2, width, 16);
   label->font().setBold(true);
   label->setAlignment(alignment);
   label->setTransparent(true);
 
-  auto* text = DetailBand1->add(std::make_unique<report::ReportDBText>(QStringLiteral("QRDBText_") + suffix, fieldName));
+  auto* text = DetailBand1->add(
+      std::make_unique<report::ReportDBText>(QStringLiteral("QRDBText_") + suffix, fieldName));
   text->setGeometry(left, 1, width, 15);
   text->setAlignment(alignment);
 
   if (text->right() > pageWidth() && orientation() == QPageLayout::Portrait) {
     setOrientation(QPageLayout::Landscape);
-    for (report::ReportItem* item : {static_cast<report::ReportItem*>(QRLabel5), static_cast<report::ReportItem*>(QRSysData1),
-                                     static_cast<report::ReportItem*>(QRLabel6), static_cast<report::ReportItem*>(QRSysData2)})
+    for (report::ReportItem* item :
+         {static_cast<report::ReportItem*>(QRLabel5), static_cast<report::ReportItem*>(QRSysData1),
+          static_cast<report::ReportItem*>(QRLabel6), static_cast<report::ReportItem*>(QRSysData2)})
       item->setLeft(item->left() + kLandscapeShift);
   }
   if (text->right() > pageWidth()) {

@@ -44,10 +44,8 @@ void TF_PesquisaGlobal5::QueryAfterOpen() {
 void TF_PesquisaGlobal5::B_LocalizaClick() {
   runSearch();
   // One match is the answer; with several the user picks, starting from the first.
-  if (Query.recordCount() == 1)
-    B_OK->click();
-  else if (Query.recordCount() > 1)
-    Query.first();
+  if (Query.recordCount() == 1) B_OK->click();
+  else if (Query.recordCount() > 1) Query.first();
 }
 
 }  // namespace forms

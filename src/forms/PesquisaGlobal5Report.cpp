@@ -83,12 +83,14 @@ void TF_PesquisaGlobal5Report::buildLayout() {
   column->addWidget(Panel_ToolBar);
   Panel_ToolBar->addSeparator(QStringLiteral("Template_Separator1"), 5);
   B_OK = Panel_ToolBar->addButton(QStringLiteral("B_OK"), QStringLiteral("&OK"), ui::Glyph::Ok);
-  B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"), ui::Glyph::Cancel);
+  B_Cancela = Panel_ToolBar->addButton(QStringLiteral("B_Cancela"), QStringLiteral("&Cancela"),
+                                       ui::Glyph::Cancel);
   Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
-  B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), ui::Glyph::Find,
-                                        QStringLiteral("Localiza um registro"));
+  B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"),
+                                        ui::Glyph::Find, QStringLiteral("Localiza um registro"));
   B_Localiza->setEnabled(false);
-  B_Tabela = Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), ui::Glyph::Table);
+  B_Tabela = Panel_ToolBar->addButton(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"),
+                                      ui::Glyph::Table);
   B_Tabela->setVisible(false);
 
   auto* content = new QVBoxLayout();
@@ -103,9 +105,10 @@ void TF_PesquisaGlobal5Report::buildLayout() {
   ComboBox1->setMinimumWidth(150);
   ComboBox2 = new QComboBox(Panel1);
   ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-  ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
-                       QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
-                       QStringLiteral(">="), QStringLiteral("<>")});
+  ComboBox2->addItems({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+                       QStringLiteral("Contendo"), QStringLiteral("="), QStringLiteral("<"),
+                       QStringLiteral("<="), QStringLiteral(">"), QStringLiteral(">="),
+                       QStringLiteral("<>")});
   Word_Search = new QLineEdit(Panel1);
   Word_Search->setObjectName(QStringLiteral("Word_Search"));
   pnlAtivo = new QFrame(Panel1);
@@ -145,15 +148,17 @@ void TF_PesquisaGlobal5Report::buildLayout() {
   panel->addLayout(cases, 0, 3, 2, 1);
   content->addWidget(Panel1);
 
-  cxGrid1DBTableView1 = new ui::DbGrid(QStringLiteral("cxGrid1DBTableView1"), this, ui::DbGrid::Kind::TableView);
+  cxGrid1DBTableView1 =
+      new ui::DbGrid(QStringLiteral("cxGrid1DBTableView1"), this, ui::DbGrid::Kind::TableView);
   cxGrid1DBTableView1->setDataSource(&DataSource1);
   QPalette pal = cxGrid1DBTableView1->palette();
   pal.setColor(QPalette::Highlight, kSelectedBackground);
   pal.setColor(QPalette::HighlightedText, Qt::white);
   cxGrid1DBTableView1->setPalette(pal);
-  cxGrid1DBTableView1->setCellStyleHook([this](int row, int column, ui::QueryTableModel::CellStyle& style) {
-    cxGrid1DBTableView1CustomDrawCell(row, column, style);
-  });
+  cxGrid1DBTableView1->setCellStyleHook(
+      [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
+        cxGrid1DBTableView1CustomDrawCell(row, column, style);
+      });
   content->addWidget(cxGrid1DBTableView1, 1);
 
   pnlMultiplasSelecao = new QFrame(this);
@@ -168,9 +173,12 @@ void TF_PesquisaGlobal5Report::buildLayout() {
     b->setIcon(tickIcon(state));
     return b;
   };
-  b_SelecionarTodos = smallButton(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"), 1);
-  b_DesmarcarTodos = smallButton(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), 0);
-  b_InverterSelecao = smallButton(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"), 2);
+  b_SelecionarTodos =
+      smallButton(QStringLiteral("b_SelecionarTodos"), QStringLiteral("Selecionar Todos"), 1);
+  b_DesmarcarTodos =
+      smallButton(QStringLiteral("b_DesmarcarTodos"), QStringLiteral("Desmarcar Todos"), 0);
+  b_InverterSelecao =
+      smallButton(QStringLiteral("b_InverterSelecao"), QStringLiteral("Inverter Seleção"), 2);
   ticks->addWidget(b_SelecionarTodos);
   ticks->addWidget(b_DesmarcarTodos);
   ticks->addWidget(b_InverterSelecao);
@@ -185,10 +193,14 @@ void TF_PesquisaGlobal5Report::buildLayout() {
   // Clicks of the user only: FormShow sets the boxes without searching twice.
   connect(chkAtivos, &QCheckBox::clicked, this, ui::guarded([this] { chkAtivosClick(); }));
   connect(chkInativos, &QCheckBox::clicked, this, ui::guarded([this] { chkInativosClick(); }));
-  connect(cxGrid1DBTableView1, &ui::DbGrid::dblClick, this, ui::guarded([this] { cxGrid1DBTableView1DblClick(); }));
-  connect(b_SelecionarTodos, &QAbstractButton::clicked, this, ui::guarded([this] { b_SelecionarTodosClick(); }));
-  connect(b_DesmarcarTodos, &QAbstractButton::clicked, this, ui::guarded([this] { b_DesmarcarTodosClick(); }));
-  connect(b_InverterSelecao, &QAbstractButton::clicked, this, ui::guarded([this] { b_InverterSelecaoClick(); }));
+  connect(cxGrid1DBTableView1, &ui::DbGrid::dblClick, this,
+          ui::guarded([this] { cxGrid1DBTableView1DblClick(); }));
+  connect(b_SelecionarTodos, &QAbstractButton::clicked, this,
+          ui::guarded([this] { b_SelecionarTodosClick(); }));
+  connect(b_DesmarcarTodos, &QAbstractButton::clicked, this,
+          ui::guarded([this] { b_DesmarcarTodosClick(); }));
+  connect(b_InverterSelecao, &QAbstractButton::clicked, this,
+          ui::guarded([this] { b_InverterSelecaoClick(); }));
 }
 
 void TF_PesquisaGlobal5Report::buildMenus() {
@@ -196,7 +208,8 @@ void TF_PesquisaGlobal5Report::buildMenus() {
   Pesquisar1 = PopupMenu1->addItem(QStringLiteral("Pesquisar1"), QStringLiteral("&Localizar"),
                                    QKeySequence(Qt::Key_F3), B_Localiza);
   PopupMenu1->addSeparatorItem(QStringLiteral("N1"));
-  OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return), B_OK);
+  OK1 = PopupMenu1->addItem(QStringLiteral("OK1"), QStringLiteral("OK"),
+                            QKeySequence(Qt::Key_Return), B_OK);
   Cancela1 = PopupMenu1->addItem(QStringLiteral("Cancela1"), QStringLiteral("Cancela"),
                                  QKeySequence(Qt::Key_Escape), B_Cancela);
   PopupMenu1->attachTo(cxGrid1DBTableView1);
@@ -260,7 +273,8 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::runLookup() {
 
   // A statement that mentions ATIVO is taken to carry the flag under that name, as long as the
   // result really has such a column (a word like INATIVO in a condition is not one).
-  const bool guessed = p.nomeCampoAtivo.empty() && QString::fromStdString(p.Sql).toUpper().contains(QStringLiteral("ATIVO"));
+  const bool guessed = p.nomeCampoAtivo.empty() &&
+                       QString::fromStdString(p.Sql).toUpper().contains(QStringLiteral("ATIVO"));
   if (guessed) p.nomeCampoAtivo = "ATIVO";
   MontaSql();
   if (guessed && !Query.findField(p.nomeCampoAtivo)) p.nomeCampoAtivo.clear();
@@ -281,7 +295,8 @@ std::optional<std::vector<std::string>> TF_PesquisaGlobal5Report::runLookup() {
   fitColumns(ComboBox1->count());
   // Counted from 1; a preselection beyond the lists falls back to their first entry.
   auto choose = [](QComboBox* box, int oneBased) {
-    box->setCurrentIndex(oneBased >= 1 && oneBased <= box->count() ? oneBased - 1 : (box->count() ? 0 : -1));
+    box->setCurrentIndex(oneBased >= 1 && oneBased <= box->count() ? oneBased - 1
+                                                                   : (box->count() ? 0 : -1));
   };
   choose(ComboBox1, p.DefaultField);
   choose(ComboBox2, p.DefaultOperator);
@@ -296,7 +311,9 @@ void TF_PesquisaGlobal5Report::bindColumns(bool multi) {
   ui::DbGrid* view = cxGrid1DBTableView1;
   view->clearColumns();
   const std::vector<std::string> names = Query.fieldNames();
-  auto isSel = [](const std::string& name) { return QString::fromStdString(name).toUpper() == kSel; };
+  auto isSel = [](const std::string& name) {
+    return QString::fromStdString(name).toUpper() == kSel;
+  };
   if (multi && std::none_of(names.begin(), names.end(), isSel))
     throw db::Error("A pesquisa com seleção múltipla precisa da coluna SEL na instrução.");
 
@@ -322,7 +339,8 @@ void TF_PesquisaGlobal5Report::bindColumns(bool multi) {
     // The flag is shown by the rows' colour, not as a column of its own.
     c.visible = flag.isEmpty() || field.toUpper() != flag;
     const db::FieldType type = Query.fieldByName(name).type();
-    if (type == db::FieldType::Integer || type == db::FieldType::Float) c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    if (type == db::FieldType::Integer || type == db::FieldType::Float)
+      c.alignment = Qt::AlignRight | Qt::AlignVCenter;
     view->addColumn(std::move(c));
   }
 
@@ -363,7 +381,8 @@ void TF_PesquisaGlobal5Report::FormShow() {
   }
   // The first search runs once the dialog's loop runs: it may pick the only row and close.
   QMetaObject::invokeMethod(
-      this, [this] {
+      this,
+      [this] {
         if (isVisible()) ui::guard([this] { B_LocalizaClick(); });
       },
       Qt::QueuedConnection);
@@ -380,7 +399,8 @@ void TF_PesquisaGlobal5Report::chkInativosClick() { B_LocalizaClick(); }
 void TF_PesquisaGlobal5Report::B_LocalizaClick() {
   const bool activity = pnlAtivo->isVisibleTo(this);
   if (activity && !chkAtivos->isChecked() && !chkInativos->isChecked()) {
-    ui::Dialogs::information(QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
+    ui::Dialogs::information(
+        QStringLiteral("Informe uma das situações, \"Ativo\" ou \"Inativo\" !"));
     return;
   }
   MontaSql();
@@ -399,19 +419,17 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         lines.push_back("AND " + flag + " = 1");
       else if (chkInativos->isChecked() && !chkAtivos->isChecked())
         lines.push_back("AND " + flag + " = 0");
-      else
-        lines.emplace_back();
+      else lines.emplace_back();
     }
     Query.setSql(std::move(lines));
     Query.open();
   }
-  if (Query.recordCount() == 1)
-    B_OK->click();
-  else if (Query.recordCount() > 1)
-    Query.first();
+  if (Query.recordCount() == 1) B_OK->click();
+  else if (Query.recordCount() > 1) Query.first();
 }
 
-// --- Ticking ---------------------------------------------------------------------------------------
+// --- Ticking
+// ---------------------------------------------------------------------------------------
 
 void TF_PesquisaGlobal5Report::cxGrid1DBTableView1DblClick() {
   if (!Query.active() || Query.isEmpty()) return;
@@ -456,7 +474,8 @@ std::vector<std::string> TF_PesquisaGlobal5Report::chosenValues() {
   // With several rows allowed the tick column comes first and is not counted.
   const int index = multi ? parametrosPesquisa.ResultField : parametrosPesquisa.ResultField - 1;
   if (index < 0 || index >= Query.fieldCount())
-    throw db::Error("ResultField fora das colunas da pesquisa: " + std::to_string(parametrosPesquisa.ResultField));
+    throw db::Error("ResultField fora das colunas da pesquisa: " +
+                    std::to_string(parametrosPesquisa.ResultField));
   auto text = [&](int row) { return Query.valueAt(row, index).toString(); };
   if (!multi) {
     if (Query.currentRow() >= 0) values.push_back(text(Query.currentRow()));
@@ -474,15 +493,17 @@ std::vector<std::string> TF_PesquisaGlobal5Report::chosenValues() {
 
 // --- Drawing -------------------------------------------------------------------------------------
 
-void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(int row, int, ui::QueryTableModel::CellStyle& style) {
+void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(
+    int row, int, ui::QueryTableModel::CellStyle& style) {
   if (row == Query.currentRow()) {
     style.background = kSelectedBackground;
     style.foreground = Qt::white;
     return;
   }
-  const bool active =
-      !pnlAtivo->isVisibleTo(this) ||
-      cxGrid1DBTableView1->queryModel()->value(row, cxGrid1DBTableView1->column(grdAtivo()).fieldName).toString() == "1";
+  const bool active = !pnlAtivo->isVisibleTo(this) ||
+                      cxGrid1DBTableView1->queryModel()
+                              ->value(row, cxGrid1DBTableView1->column(grdAtivo()).fieldName)
+                              .toString() == "1";
   style.foreground = active ? QColor(Qt::black) : QColor(Qt::red);
 }
 

@@ -46,10 +46,10 @@ namespace forms {
 // The calling parameters of a lookup.
 struct TParametrosPesquisa {
   std::string Sql;
-  int ResultField = 1;      // the returned column, counting the data columns from 1 ("SEL" not counted)
-  int DefaultField = 2;     // the search column preselected, from 1
-  int DefaultOperator = 3;  // the operator preselected, from 1 ("Contendo")
-  std::string nomeCampoAtivo;  // the active-flag column (1 active, 0 inactive); empty for none
+  int ResultField = 1;  // the returned column, counting the data columns from 1 ("SEL" not counted)
+  int DefaultField = 2;          // the search column preselected, from 1
+  int DefaultOperator = 3;       // the operator preselected, from 1 ("Contendo")
+  std::string nomeCampoAtivo;    // the active-flag column (1 active, 0 inactive); empty for none
   pgStyle Style = pgWordSearch;  // not read by this dialog
   bool utilizaMultiplasSelecao = false;
 };
@@ -117,7 +117,8 @@ protected:
   virtual void b_SelecionarTodosClick();
   virtual void b_DesmarcarTodosClick();
   virtual void b_InverterSelecaoClick();
-  virtual void cxGrid1DBTableView1CustomDrawCell(int row, int column, ui::QueryTableModel::CellStyle& style);
+  virtual void cxGrid1DBTableView1CustomDrawCell(int row, int column,
+                                                 ui::QueryTableModel::CellStyle& style);
 
 private:
   enum class Tick { All, None, Invert };

@@ -26,8 +26,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
   setClientSize(885, 560);
 
   ToolButton1 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"));
-  B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), ui::Glyph::Print,
-                                       QStringLiteral("Imprimir o relatório"));
+  B_Imprime = Panel_ToolBar->addButton(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"),
+                                       ui::Glyph::Print, QStringLiteral("Imprimir o relatório"));
   connect(B_Imprime, &QAbstractButton::clicked, this, ui::guarded([this] { B_ImprimeClick(); }));
 
   Q_Inconsistencia.setName("Q_Inconsistencia");
@@ -35,7 +35,8 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                            "  FROM KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO i",
                            " ORDER BY i.DATA, i.ESPECIE"});
 
-  cxGrid1DBTableView1 = new ui::DbGrid(QStringLiteral("cxGrid1DBTableView1"), this, ui::DbGrid::Kind::TableView);
+  cxGrid1DBTableView1 =
+      new ui::DbGrid(QStringLiteral("cxGrid1DBTableView1"), this, ui::DbGrid::Kind::TableView);
   cxGrid1DBTableView1->setReadOnly(true);
   struct Col {
     const char* caption;
@@ -81,7 +82,8 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate() {
   Q_Inconsistencia.open();
   sEmpresaContabil = session::NomeEmpresa(session::EmpresaAtual().toDouble());
   // Both ends of the period are the server's date, each read on its own.
-  sPeriodoContabil = session::DataHoraServidor().format(db::FormatSettings::shortDateFormat()) + " a " +
+  sPeriodoContabil = session::DataHoraServidor().format(db::FormatSettings::shortDateFormat()) +
+                     " a " +
                      session::DataHoraServidor().format(db::FormatSettings::shortDateFormat());
 }
 

@@ -24,17 +24,17 @@ public:
   TF_Relatorio_Default5();
   ~TF_Relatorio_Default5() override;
 
-  report::ReportBand* QRBand2 = nullptr;       // page header
-  report::ReportImage* QRImage1 = nullptr;     // company logo
-  report::ReportLabel* QRLabel1 = nullptr;     // report title
-  report::ReportShape* QRShape2 = nullptr;     // rule under the header
-  report::ReportBand* QRBand4 = nullptr;       // page footer
-  report::ReportShape* ShapeRodape = nullptr;  // rule above the footer
-  report::ReportLabel* QRLabel4 = nullptr;     // " KOVRA - Sistemas Corporativos"
-  report::ReportLabel* QRLabel5 = nullptr;     // "Emissão:"
-  report::ReportSysData* QRSysData1 = nullptr; // date and time of printing
-  report::ReportLabel* QRLabel6 = nullptr;     // "Página:"
-  report::ReportSysData* QRSysData2 = nullptr; // page number
+  report::ReportBand* QRBand2 = nullptr;        // page header
+  report::ReportImage* QRImage1 = nullptr;      // company logo
+  report::ReportLabel* QRLabel1 = nullptr;      // report title
+  report::ReportShape* QRShape2 = nullptr;      // rule under the header
+  report::ReportBand* QRBand4 = nullptr;        // page footer
+  report::ReportShape* ShapeRodape = nullptr;   // rule above the footer
+  report::ReportLabel* QRLabel4 = nullptr;      // " KOVRA - Sistemas Corporativos"
+  report::ReportLabel* QRLabel5 = nullptr;      // "Emissão:"
+  report::ReportSysData* QRSysData1 = nullptr;  // date and time of printing
+  report::ReportLabel* QRLabel6 = nullptr;      // "Página:"
+  report::ReportSysData* QRSysData2 = nullptr;  // page number
 
 protected:
   virtual void QuickRepBeforePrint();

@@ -47,8 +47,8 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(TF_ProcessarContabilizacaoInc
   auto rule = [width](report::ReportBand* band, const QString& name, double top) {
     band->add(std::make_unique<ReportShape>(name))->setGeometry(0, top, width, 6);
   };
-  auto label = [](report::ReportBand* band, const QString& name, const QString& caption, double left,
-                  double top, double w) {
+  auto label = [](report::ReportBand* band, const QString& name, const QString& caption,
+                  double left, double top, double w) {
     auto* l = band->add(std::make_unique<ReportLabel>(name, caption));
     l->setGeometry(left, top, w, 17);
     return l;
@@ -63,9 +63,13 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(TF_ProcessarContabilizacaoInc
   title->font().setPointSizeF(14);
   title->font().setBold(true);
   rule(header, QStringLiteral("ppLine1"), 30);
-  label(header, QStringLiteral("ppLabelEmpresa"), QStringLiteral("Empresa:"), 0, 42, 56)->font().setBold(true);
+  label(header, QStringLiteral("ppLabelEmpresa"), QStringLiteral("Empresa:"), 0, 42, 56)
+      ->font()
+      .setBold(true);
   pplbEmpresa = label(header, QStringLiteral("pplbEmpresa"), QString(), 60, 42, width - 60);
-  label(header, QStringLiteral("ppLabelPeriodo"), QStringLiteral("Período:"), 0, 62, 56)->font().setBold(true);
+  label(header, QStringLiteral("ppLabelPeriodo"), QStringLiteral("Período:"), 0, 62, 56)
+      ->font()
+      .setBold(true);
   pplbPeriodo = label(header, QStringLiteral("pplbPeriodo"), QString(), 60, 62, width - 60);
   rule(header, QStringLiteral("ppLine2"), 92);
   rule(header, QStringLiteral("ppLine3"), 124);
@@ -73,10 +77,12 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(TF_ProcessarContabilizacaoInc
   auto* detail = addBand(QStringLiteral("ppDetailBand1"), BandKind::Detail, 17);
   for (const Column& c : kColumns) {
     const double w = c.width > 0 ? c.width : width - c.left;
-    auto* t = label(header, QStringLiteral("ppLabel") + QString::fromUtf8(c.field), QString::fromUtf8(c.title), c.left, 104, w);
+    auto* t = label(header, QStringLiteral("ppLabel") + QString::fromUtf8(c.field),
+                    QString::fromUtf8(c.title), c.left, 104, w);
     t->setAlignment(c.alignment);
     t->font().setBold(true);
-    auto* value = detail->add(std::make_unique<ReportDBText>(QStringLiteral("ppDB") + QString::fromUtf8(c.field), c.field));
+    auto* value = detail->add(std::make_unique<ReportDBText>(
+        QStringLiteral("ppDB") + QString::fromUtf8(c.field), c.field));
     value->setGeometry(c.left, 1, w, 15);
     value->setAlignment(c.alignment);
     // The full description, over as many lines as it takes.
@@ -85,12 +91,16 @@ TRelatorioInconsistencia::TRelatorioInconsistencia(TF_ProcessarContabilizacaoInc
 
   auto* footer = addBand(QStringLiteral("ppFooterBand1"), BandKind::PageFooter, 30);
   rule(footer, QStringLiteral("ppLine4"), 0);
-  label(footer, QStringLiteral("ppLabelSistema"), QStringLiteral("Kovra - Sistemas Corporativos - RB"), 0, 8, 280);
+  label(footer, QStringLiteral("ppLabelSistema"),
+        QStringLiteral("Kovra - Sistemas Corporativos - RB"), 0, 8, 280);
   label(footer, QStringLiteral("ppLabelEmissao"), QStringLiteral("Emissão:"), 330, 8, 52);
-  footer->add(std::make_unique<ReportSysData>(QStringLiteral("ppSystemVariable1"), ReportSysData::Kind::DateTime))
+  footer
+      ->add(std::make_unique<ReportSysData>(QStringLiteral("ppSystemVariable1"),
+                                            ReportSysData::Kind::DateTime))
       ->setGeometry(384, 8, 130, 17);
   label(footer, QStringLiteral("ppLabelPagina"), QStringLiteral("Pag.:"), width - 90, 8, 40);
-  auto* page = footer->add(std::make_unique<ReportSysData>(QStringLiteral("ppSystemVariable2"), ReportSysData::Kind::PageNumber));
+  auto* page = footer->add(std::make_unique<ReportSysData>(QStringLiteral("ppSystemVariable2"),
+                                                           ReportSysData::Kind::PageNumber));
   page->setGeometry(width - 50, 8, 50, 17);
   page->setAlignment(Qt::AlignRight);
 

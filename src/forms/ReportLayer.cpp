@@ -4,17 +4,19 @@
 #include "forms/FiltroGlobal2.h"
 #include "forms/Listagem5.h"
 #include "forms/ListingReport.h"
-#include "forms/RelatorioInconsistencia.h"
 #include "forms/ProcessarContabilizacaoInconsistencia.h"
+#include "forms/RelatorioInconsistencia.h"
 
 namespace forms {
 
 void ReportLayer::install() {
-  FilterDialog::setFactory([](QWidget* owner) -> FilterDialog* { return ui::createForm<TF_FiltroGlobal2>(owner); });
+  FilterDialog::setFactory(
+      [](QWidget* owner) -> FilterDialog* { return ui::createForm<TF_FiltroGlobal2>(owner); });
   ListingReport::setFactory([] { return std::make_unique<TF_Listagem5>(); });
-  TF_ProcessarContabilizacaoInconsistencia::printReport = [](TF_ProcessarContabilizacaoInconsistencia& window) {
-    TRelatorioInconsistencia::Imprime(window);
-  };
+  TF_ProcessarContabilizacaoInconsistencia::printReport =
+      [](TF_ProcessarContabilizacaoInconsistencia& window) {
+        TRelatorioInconsistencia::Imprime(window);
+      };
 }
 
 void ReportLayer::uninstall() {

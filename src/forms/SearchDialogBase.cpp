@@ -19,12 +19,9 @@ namespace {
 int columnWidthFor(db::FieldType type) {
   switch (type) {
     case db::FieldType::Integer:
-    case db::FieldType::Float:
-      return 80;
-    case db::FieldType::DateTime:
-      return 120;
-    default:
-      return 220;
+    case db::FieldType::Float: return 80;
+    case db::FieldType::DateTime: return 120;
+    default: return 220;
   }
 }
 

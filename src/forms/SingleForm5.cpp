@@ -17,13 +17,14 @@ TF_Single_Form5::TF_Single_Form5(QWidget* parent) : TF_Global_Form5(parent) {
   pal.setColor(QPalette::WindowText, Qt::black);
   setPalette(pal);
 
-  B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), ui::Glyph::Exit,
-                                    QStringLiteral("Fechar a tela"));
+  B_Sair = Panel_ToolBar->addButton(QStringLiteral("B_Sair"), QStringLiteral("&Sair"),
+                                    ui::Glyph::Exit, QStringLiteral("Fechar a tela"));
   B_Sair->setFixedWidth(65);
   connect(B_Sair, &QAbstractButton::clicked, this, ui::guarded([this] { B_SairClick(); }));
 
   PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);
-  Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
+  Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"),
+                              QKeySequence(Qt::Key_Escape));
   connect(Sair1, &QAction::triggered, this, ui::guarded([this] { Sair1Click(); }));
   setPopupMenu(PopupMenu3);
 

@@ -111,10 +111,8 @@ void orderBrowseStatement(SqlLines& lines, std::string_view field, std::string_v
 
 void orderEditorStatement(SqlLines& lines, std::string_view field) {
   int order = lastLineContaining(lines, kOrderByMarker);
-  if (order > 0)
-    lines.erase(lines.begin() + order, lines.end());
-  else
-    lines.emplace_back(kWhereMarker);
+  if (order > 0) lines.erase(lines.begin() + order, lines.end());
+  else lines.emplace_back(kWhereMarker);
   lines.emplace_back(kOrderByMarker);
   lines.push_back("ORDER BY " + quoteIdentifier(field));
 }
@@ -155,8 +153,7 @@ std::string searchConditionLine(std::string_view field, std::string_view operado
       column = "LOWER(" + column + ")";
       value = toLowerText(value);
       break;
-    case SearchCase::Exact:
-      break;
+    case SearchCase::Exact: break;
   }
   return "WHERE " + column + " " + Predicado(operador, value);
 }
@@ -226,12 +223,9 @@ std::string reorderFreeStatement(std::string_view statement, std::string_view fi
 std::string wordSearchPattern(std::string_view typed, WordSearchMode mode) {
   std::string value = toUpperText(db::AsciiText::trim(typed));
   switch (mode) {
-    case WordSearchMode::Content:
-      return "%" + value + "%";
-    case WordSearchMode::StartsWith:
-      return value + "%";
-    case WordSearchMode::EndsWith:
-      return "%" + value;
+    case WordSearchMode::Content: return "%" + value + "%";
+    case WordSearchMode::StartsWith: return value + "%";
+    case WordSearchMode::EndsWith: return "%" + value;
   }
   return value;
 }

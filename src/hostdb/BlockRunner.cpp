@@ -33,8 +33,8 @@ void position(const std::string& text, std::size_t offset, int& line, int& colum
 db::Error syntaxError(const std::string& text, std::size_t offset, const std::string& what) {
   int line = 1, column = 1;
   position(text, offset, line, column);
-  return db::Error("ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
-                   ":\nPLS-00103: " + what);
+  return db::Error("ORA-06550: line " + std::to_string(line) + ", column " +
+                   std::to_string(column) + ":\nPLS-00103: " + what);
 }
 
 const db::Variant* findParam(const db::ParamList& params, const std::string& upperName) {
@@ -74,9 +74,11 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
   auto tok = [&](std::size_t p) -> const SqlToken& { return tokens[sig[p]]; };
   if (sig.empty()) throw syntaxError(text, 0, "Encountered the symbol \"end-of-file\"");
   if (tok(0).isWord("DECLARE"))
-    throw syntaxError(text, tok(0).offset, "declarations are not supported by the host database stand-in");
+    throw syntaxError(text, tok(0).offset,
+                      "declarations are not supported by the host database stand-in");
   if (!tok(0).isWord("BEGIN"))
-    throw syntaxError(text, tok(0).offset, "Encountered the symbol \"" + tok(0).text + "\" when expecting BEGIN");
+    throw syntaxError(text, tok(0).offset,
+                      "Encountered the symbol \"" + tok(0).text + "\" when expecting BEGIN");
 
   // Find the END that closes the first BEGIN.
   int depth = 0;
@@ -84,16 +86,20 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
   for (std::size_t p = 0; p < sig.size(); ++p) {
     if (tok(p).isWord("BEGIN") || tok(p).isWord("CASE")) {
       // Nested blocks are parsed recursively: refuse a depth no real block has.
-      if (static_cast<std::size_t>(++depth) > SqlRewriter::kMaxNesting) throw SqlRewriter::nestedTooDeeply();
+      if (static_cast<std::size_t>(++depth) > SqlRewriter::kMaxNesting)
+        throw SqlRewriter::nestedTooDeeply();
     } else if (tok(p).isWord("END") && --depth == 0) {
       end = p;
       break;
     }
   }
-  if (end == 0) throw syntaxError(text, text.size(), "Encountered the symbol \"end-of-file\" when expecting END");
+  if (end == 0)
+    throw syntaxError(text, text.size(),
+                      "Encountered the symbol \"end-of-file\" when expecting END");
   for (std::size_t p = end + 1; p < sig.size(); ++p) {
     if (tok(p).isSymbol(";") || tok(p).isSymbol("/")) continue;
-    throw syntaxError(text, tok(p).offset, "Encountered the symbol \"" + tok(p).text + "\" after END");
+    throw syntaxError(text, tok(p).offset,
+                      "Encountered the symbol \"" + tok(p).text + "\" after END");
   }
 
   // Statements between BEGIN and END, each ended by ";" on the outer level.
@@ -113,7 +119,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     }
     BlockStatement st;
     st.text = SqlTokenizer::original(text, tokens, sig[start], sig[p - 1]);
-    while (!st.text.empty() && std::isspace(static_cast<unsigned char>(st.text.back()))) st.text.pop_back();
+    while (!st.text.empty() && std::isspace(static_cast<unsigned char>(st.text.back())))
+      st.text.pop_back();
     position(text, tok(start).offset, st.line, st.column);
     const SqlToken& first = tok(start);
     if (first.isWord("COMMIT")) {
@@ -122,7 +129,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
       st.kind = BlockStatement::Kind::Rollback;
     } else if (first.isWord("NULL") && p == start + 1) {
       st.kind = BlockStatement::Kind::Null;
-    } else if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("MERGE")) {
+    } else if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") ||
+               first.isWord("MERGE")) {
       st.kind = BlockStatement::Kind::Dml;
     } else if (first.isWord("BEGIN")) {
       st.kind = BlockStatement::Kind::Block;
@@ -130,7 +138,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     } else if (first.isWord("SELECT")) {
       int line = 0, column = 0;
       position(text, first.offset, line, column);
-      throw db::Error("ORA-06550: line " + std::to_string(line) + ", column " + std::to_string(column) +
+      throw db::Error("ORA-06550: line " + std::to_string(line) + ", column " +
+                      std::to_string(column) +
                       ":\nPLS-00428: an INTO clause is expected in this SELECT statement");
     } else if (first.kind == SqlToken::Kind::Word) {
       // A procedure call: name[.name[.name]] [ ( arguments ) ]
@@ -143,8 +152,9 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
       st.kind = BlockStatement::Kind::Call;
       if (q + 1 < p) {
         if (!tok(q + 1).isSymbol("(") || !tok(p - 1).isSymbol(")"))
-          throw syntaxError(text, tok(q + 1).offset,
-                            "Encountered the symbol \"" + tok(q + 1).text + "\" in a procedure call");
+          throw syntaxError(
+              text, tok(q + 1).offset,
+              "Encountered the symbol \"" + tok(q + 1).text + "\" in a procedure call");
         const std::size_t argFirst = q + 2, argLast = p - 2;
         if (argFirst <= argLast) {
           std::size_t a = argFirst;
@@ -156,7 +166,9 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
               else if (tok(r).isSymbol(")") || tok(r).isWord("END")) --level;
             }
             if (!atEnd && !(tok(r).isSymbol(",") && level == 0)) continue;
-            if (r == a) throw syntaxError(text, tok(r).offset, "Encountered the symbol \",\" (empty argument)");
+            if (r == a)
+              throw syntaxError(text, tok(r).offset,
+                                "Encountered the symbol \",\" (empty argument)");
             BlockStatement::Argument arg;
             std::size_t valueFirst = a;
             if (r - a >= 3 && tok(a).kind == SqlToken::Kind::Word && tok(a + 1).isSymbol("=>")) {
@@ -164,7 +176,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
               valueFirst = a + 2;
             }
             arg.text = SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]);
-            while (!arg.text.empty() && std::isspace(static_cast<unsigned char>(arg.text.back()))) arg.text.pop_back();
+            while (!arg.text.empty() && std::isspace(static_cast<unsigned char>(arg.text.back())))
+              arg.text.pop_back();
             if (r - 1 == valueFirst) arg.tokenKind = static_cast<int>(tok(valueFirst).kind);
             st.arguments.push_back(std::move(arg));
             a = r + 1;
@@ -178,13 +191,16 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     start = p + 1;
   }
   if (start < end)
-    throw syntaxError(text, tok(start).offset, "Encountered the symbol \"END\" when expecting \";\"");
+    throw syntaxError(text, tok(start).offset,
+                      "Encountered the symbol \"END\" when expecting \";\"");
   return block;
 }
 
-void BlockRunner::check(HostSession& session, const ParsedBlock& block, const db::ParamList& params) {
+void BlockRunner::check(HostSession& session, const ParsedBlock& block,
+                        const db::ParamList& params) {
   for (const auto& name : block.binds)
-    if (!findParam(params, name)) throw db::Error("ORA-01008: not all variables bound (:" + name + ")");
+    if (!findParam(params, name))
+      throw db::Error("ORA-01008: not all variables bound (:" + name + ")");
   const ProcedureRegistry& registry = session.database().procedures();
   for (const auto& st : block.statements) {
     if (st.kind == BlockStatement::Kind::Block) {
@@ -192,12 +208,14 @@ void BlockRunner::check(HostSession& session, const ParsedBlock& block, const db
       continue;
     }
     if (st.kind != BlockStatement::Kind::Call || registry.findProcedure(st.procedure)) continue;
-    const std::string where = "ORA-06550: line " + std::to_string(st.line) + ", column " + std::to_string(st.column) + ":\n";
+    const std::string where = "ORA-06550: line " + std::to_string(st.line) + ", column " +
+                              std::to_string(st.column) + ":\n";
     if (registry.findFunction(st.procedure))
-      throw db::Error(where + "PLS-00221: '" + st.procedure + "' is not a procedure or is undefined\n" + where +
+      throw db::Error(where + "PLS-00221: '" + st.procedure +
+                      "' is not a procedure or is undefined\n" + where +
                       "PL/SQL: Statement ignored");
-    throw db::Error(where + "PLS-00201: identifier '" + st.procedure + "' must be declared\n" + where +
-                    "PL/SQL: Statement ignored");
+    throw db::Error(where + "PLS-00201: identifier '" + st.procedure + "' must be declared\n" +
+                    where + "PL/SQL: Statement ignored");
   }
 }
 
@@ -214,7 +232,8 @@ void BlockRunner::run(HostSession& session, const ParsedBlock& block, const db::
   impl.endBlock(true);
 }
 
-void BlockRunner::runStatements(HostSession& session, const ParsedBlock& block, const db::ParamList& params) {
+void BlockRunner::runStatements(HostSession& session, const ParsedBlock& block,
+                                const db::ParamList& params) {
   HostSession::Impl& impl = session.impl();
   for (const auto& st : block.statements) {
     try {
@@ -242,16 +261,18 @@ void BlockRunner::runStatements(HostSession& session, const ParsedBlock& block, 
         case BlockStatement::Kind::Call: call(session, st, params); break;
       }
     } catch (const db::Error& e) {
-      throw db::Error(std::string(e.what()) + "\nORA-06512: at line " + std::to_string(st.line) + " (" +
-                      OracleErrors::shorten(st.text) + ")");
+      throw db::Error(std::string(e.what()) + "\nORA-06512: at line " + std::to_string(st.line) +
+                      " (" + OracleErrors::shorten(st.text) + ")");
     } catch (const std::exception& e) {
-      throw db::Error(std::string("ORA-06510: PL/SQL: unhandled user-defined exception (") + e.what() +
-                      ")\nORA-06512: at line " + std::to_string(st.line) + " (" + OracleErrors::shorten(st.text) + ")");
+      throw db::Error(std::string("ORA-06510: PL/SQL: unhandled user-defined exception (") +
+                      e.what() + ")\nORA-06512: at line " + std::to_string(st.line) + " (" +
+                      OracleErrors::shorten(st.text) + ")");
     }
   }
 }
 
-void BlockRunner::call(HostSession& session, const BlockStatement& st, const db::ParamList& params) {
+void BlockRunner::call(HostSession& session, const BlockStatement& st,
+                       const db::ParamList& params) {
   const Routine* routine = session.database().procedures().findProcedure(st.procedure);
   if (!routine) throw db::Error("PLS-00201: identifier '" + st.procedure + "' must be declared");
 
@@ -275,9 +296,9 @@ void BlockRunner::call(HostSession& session, const BlockStatement& st, const db:
       }
       case SqlToken::Kind::Number: {
         if (arg.text.find_first_of(".eE") == std::string::npos && arg.text.size() < 18)
-          values[i] = db::Variant(static_cast<int64_t>(std::strtoll(arg.text.c_str(), nullptr, 10)));
-        else
-          values[i] = db::Variant(std::strtod(arg.text.c_str(), nullptr));
+          values[i] =
+              db::Variant(static_cast<int64_t>(std::strtoll(arg.text.c_str(), nullptr, 10)));
+        else values[i] = db::Variant(std::strtod(arg.text.c_str(), nullptr));
         continue;
       }
       case SqlToken::Kind::Word:
@@ -299,14 +320,16 @@ void BlockRunner::call(HostSession& session, const BlockStatement& st, const db:
     std::unique_ptr<db::ResultSet> rs = session.query({sql, params});
     if (!rs->next()) throw db::Error("ORA-01403: no data found");
     for (std::size_t k = 0; k < computed.size(); ++k)
-      values[computed[k]] = HostSession::Impl::toVariant(rs->cell(static_cast<int>(k)), rs->columns()[k].type);
+      values[computed[k]] =
+          HostSession::Impl::toVariant(rs->cell(static_cast<int>(k)), rs->columns()[k].type);
   }
   std::vector<db::Variant> positional;
   std::vector<std::pair<std::string, db::Variant>> named;
   for (std::size_t i = 0; i < st.arguments.size(); ++i) {
     if (st.arguments[i].name.empty()) {
       if (!named.empty())
-        throw db::Error("PLS-00312: a positional parameter association may not follow a named association");
+        throw db::Error(
+            "PLS-00312: a positional parameter association may not follow a named association");
       positional.push_back(std::move(values[i]));
     } else {
       named.emplace_back(st.arguments[i].name, std::move(values[i]));

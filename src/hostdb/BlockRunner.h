@@ -17,15 +17,15 @@ class HostSession;
 
 struct BlockStatement {
   enum class Kind { Call, Dml, Commit, Rollback, Null, Block } kind = Kind::Null;
-  std::string text;     // as written
-  int line = 1;         // in the block's text
+  std::string text;  // as written
+  int line = 1;      // in the block's text
   int column = 1;
   // Calls: the procedure's name in upper case and its arguments as written.
   std::string procedure;
   struct Argument {
-    std::string name;   // upper case, empty when positional
-    std::string text;   // the value expression as written
-    int tokenKind = -1; // the single token's kind when the value is one token, else -1
+    std::string name;    // upper case, empty when positional
+    std::string text;    // the value expression as written
+    int tokenKind = -1;  // the single token's kind when the value is one token, else -1
   };
   std::vector<Argument> arguments;
   std::shared_ptr<const struct ParsedBlock> block;  // nested block
@@ -48,7 +48,8 @@ public:
   static void run(HostSession& session, const ParsedBlock& block, const db::ParamList& params);
 
 private:
-  static void runStatements(HostSession& session, const ParsedBlock& block, const db::ParamList& params);
+  static void runStatements(HostSession& session, const ParsedBlock& block,
+                            const db::ParamList& params);
   static void call(HostSession& session, const BlockStatement& st, const db::ParamList& params);
 };
 

@@ -15,8 +15,11 @@ const db::Variant& nullValue() {
 
 }  // namespace
 
-CallArguments::CallArguments(std::string routine, std::vector<std::string> names, std::vector<db::Variant> values)
-    : routine_(std::move(routine)), names_(std::move(names)), values_(std::move(values)),
+CallArguments::CallArguments(std::string routine, std::vector<std::string> names,
+                             std::vector<db::Variant> values)
+    : routine_(std::move(routine)),
+      names_(std::move(names)),
+      values_(std::move(values)),
       passed_(values_.size(), false) {
   names_.resize(values_.size());
 }
@@ -37,7 +40,9 @@ bool CallArguments::passed(std::string_view name) const {
   return false;
 }
 
-bool CallArguments::passed(std::size_t index) const { return index < passed_.size() && passed_[index]; }
+bool CallArguments::passed(std::size_t index) const {
+  return index < passed_.size() && passed_[index];
+}
 
 void CallArguments::markPassed(std::size_t index) {
   if (index < passed_.size()) passed_[index] = true;

@@ -16,7 +16,8 @@ class CallArguments {
 public:
   CallArguments() = default;
   // `names` are the parameter names in declared order (upper case); `values` the same length.
-  CallArguments(std::string routine, std::vector<std::string> names, std::vector<db::Variant> values);
+  CallArguments(std::string routine, std::vector<std::string> names,
+                std::vector<db::Variant> values);
 
   // The routine's full name as registered, upper case ("KOVRA.PKG_KOVRA.SET_EMPRESA").
   const std::string& routine() const { return routine_; }

@@ -14,9 +14,7 @@
 namespace hostdb {
 namespace {
 
-db::Variant textOrNull(const std::string& s) {
-  return s.empty() ? db::Variant() : db::Variant(s);
-}
+db::Variant textOrNull(const std::string& s) { return s.empty() ? db::Variant() : db::Variant(s); }
 
 db::Variant textOrNull(const db::Variant& v) {
   if (v.isNull() || (v.type() == db::VariantType::String && v.blobBytes().empty())) return {};

@@ -46,9 +46,7 @@ std::vector<TimedResource> timedResources(db::Connection& session) {
 }
 
 // The frequency as the console writes it into the interval: shortest form, decimal point.
-std::string frequencyText(double minutes) {
-  return db::Variant(minutes).toString();
-}
+std::string frequencyText(double minutes) { return db::Variant(minutes).toString(); }
 
 db::DateTime serverClock(db::Connection& session) {
   return db::queryValue(session, {"SELECT SYSDATE FROM DUAL", {}}).toDateTime();
@@ -88,16 +86,18 @@ void setPointers(db::Connection& session) {
     }
   }
   for (int64_t id : resources) {
-    db::Variant latest = db::queryValue(session, 
-        {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-         "WHERE ID_INTEGRACAO_RECURSO = :id AND SITUACAO IN ('Executada', 'Resolvido')",
-         {{"id", id}}});
+    db::Variant latest = db::queryValue(
+        session, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+                  "WHERE ID_INTEGRACAO_RECURSO = :id AND SITUACAO IN ('Executada', 'Resolvido')",
+                  {{"id", id}}});
     if (latest.isNull()) continue;
-    db::DateTime when(db::queryValue(session, {"SELECT DATA_CRIACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG "
-                                               "WHERE ID_INTEGRACAO_LOG = :log",
-                                               {{"log", latest}}})
-                          .toDouble());
-    db::Variant message = db::queryValue(session, 
+    db::DateTime when(
+        db::queryValue(session, {"SELECT DATA_CRIACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG "
+                                 "WHERE ID_INTEGRACAO_LOG = :log",
+                                 {{"log", latest}}})
+            .toDouble());
+    db::Variant message = db::queryValue(
+        session,
         {"SELECT MENSAGEM_RETORNO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG = :log",
          {{"log", latest}}});
     std::string pointer = when.format("dd/mm/yyyy hh:nn:ss");
@@ -123,7 +123,8 @@ void DemoData::createSchema(HostDatabase& database) {
 std::vector<int64_t> DemoData::writeRows(db::Connection& session,
                                          const std::vector<std::string_view>& scripts) {
   for (std::string_view script : scripts)
-    for (const std::string& statement : oraclesql::SqlScript::split(script)) session.execute({statement, {}});
+    for (const std::string& statement : oraclesql::SqlScript::split(script))
+      session.execute({statement, {}});
   session.execute({"UPDATE KOVRA_FIS.EMPRESA SET LOGOTIPO = :logo WHERE CODIGO_EMPRESA = 1",
                    {{"logo", db::Blob{DemoLogo::bitmap()}}}});
   DemoLogEntries::write(session, serverClock(session));
@@ -139,7 +140,9 @@ std::vector<int64_t> DemoData::writeRows(db::Connection& session,
 
 void DemoData::runJobsOnce(db::Connection& session, const std::vector<int64_t>& jobs) {
   for (int64_t job : jobs)
-    session.execute({"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(" + std::to_string(job) + "); END;", {}});
+    session.execute(
+        {"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(" + std::to_string(job) + "); END;",
+         {}});
 }
 
 std::vector<std::string_view> DemoData::demoScripts() {

@@ -59,7 +59,8 @@ public:
   // (demoScripts() unless a test passes its own), sets the logo, writes the log entries and the
   // integration pointers, schedules the jobs through the catalogue package and breaks kBrokenJob
   // with DBMS_JOB.BROKEN. Returns the jobs to run once after the commit (runJobsOnce).
-  static std::vector<int64_t> writeRows(db::Connection& session, const std::vector<std::string_view>& scripts);
+  static std::vector<int64_t> writeRows(db::Connection& session,
+                                        const std::vector<std::string_view>& scripts);
   // Runs each job now through KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB; each run commits.
   static void runJobsOnce(db::Connection& session, const std::vector<int64_t>& jobs);
   // The texts of the demo/*.sql scripts, in name order.

@@ -55,9 +55,7 @@ Entry entry(int64_t resource, db::DateTime when, std::string identificador, db::
   return e;
 }
 
-db::Variant textOrNull(const std::string& s) {
-  return s.empty() ? db::Variant() : db::Variant(s);
-}
+db::Variant textOrNull(const std::string& s) { return s.empty() ? db::Variant() : db::Variant(s); }
 
 class LogWriter {
 public:
@@ -94,7 +92,9 @@ public:
           {"resolve", int64_t(failed ? 1 : 0)},
           {"info", textOrNull(e.informacoes)},
           {"contingencia", e.contingencia}}});
-    return db::queryValue(session_, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt();
+    return db::queryValue(session_,
+                          {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
+        .toInt();
   }
 
   void item(int64_t log, const std::string& chave, bool failed, const std::string& mensagem) {

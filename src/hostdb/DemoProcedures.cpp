@@ -14,16 +14,11 @@ namespace {
 
 db::Variant toVariant(const db::CellView& cell) {
   switch (cell.kind) {
-    case db::CellView::Kind::Null:
-      return {};
-    case db::CellView::Kind::Integer:
-      return cell.integer;
-    case db::CellView::Kind::Float:
-      return cell.real;
-    case db::CellView::Kind::Text:
-      return std::string(cell.bytes);
-    case db::CellView::Kind::Blob:
-      return db::Blob{std::string(cell.bytes)};
+    case db::CellView::Kind::Null: return {};
+    case db::CellView::Kind::Integer: return cell.integer;
+    case db::CellView::Kind::Float: return cell.real;
+    case db::CellView::Kind::Text: return std::string(cell.bytes);
+    case db::CellView::Kind::Blob: return db::Blob{std::string(cell.bytes)};
   }
   return {};
 }
@@ -94,7 +89,8 @@ int64_t DemoProcedures::resourceOfRoutine(HostSession& session, std::string_view
   while (rows->next()) {
     std::string target = toVariant(rows->cell(1)).toString();
     target = target.substr(0, target.find('('));
-    if (db::AsciiText::upper(db::AsciiText::trim(target)) == wanted) return toVariant(rows->cell(0)).toInt();
+    if (db::AsciiText::upper(db::AsciiText::trim(target)) == wanted)
+      return toVariant(rows->cell(0)).toInt();
   }
   throw db::Error("ORA-20001: nenhum recurso de integração tem a rotina " + wanted + " como alvo.");
 }
@@ -105,10 +101,11 @@ void DemoProcedures::registerResource(ProcedureRegistry& registry, std::string_v
                         [body = std::move(body)](HostSession& session, const CallArguments& args) {
                           body(session, callOf(session, args));
                         });
-  registry.addProcedure(std::string(name) + std::string(kResolveSuffix), {"P_ID"},
-                        [resolve = std::move(resolve)](HostSession& session, const CallArguments& args) {
-                          resolveWithBody(session, args, resolve);
-                        });
+  registry.addProcedure(
+      std::string(name) + std::string(kResolveSuffix), {"P_ID"},
+      [resolve = std::move(resolve)](HostSession& session, const CallArguments& args) {
+        resolveWithBody(session, args, resolve);
+      });
 }
 
 void DemoProcedures::standardRun(HostSession& session, const ResourceCall& call) {

@@ -62,7 +62,8 @@ double dayNumber(const db::Variant& v) {
   switch (v.type()) {
     case db::VariantType::DateTime: return v.toDateTime().days();
     case db::VariantType::String:
-      return db::Calendar::toHostDays(OracleCalendar::parse(v.toString(), OracleCalendar::kDefaultFormat));
+      return db::Calendar::toHostDays(
+          OracleCalendar::parse(v.toString(), OracleCalendar::kDefaultFormat));
     default: return v.toDouble();
   }
 }
@@ -72,25 +73,29 @@ void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
   registry.addProcedure("DBMS_JOB.ISUBMIT", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE"},
                         [&jobs](HostSession& s, const CallArguments& a) {
                           const double next = a[2].isNull() ? s.sysdate().days() : dayNumber(a[2]);
-                          jobs.submit(s, a[0].toInt(), db::DateTime(next), a[3].isNull() ? "null" : a[3].toString(),
-                                      a[1].toString());
+                          jobs.submit(s, a[0].toInt(), db::DateTime(next),
+                                      a[3].isNull() ? "null" : a[3].toString(), a[1].toString());
                         });
-  registry.addProcedure("DBMS_JOB.REMOVE", {"JOB"},
-                        [&jobs](HostSession& s, const CallArguments& a) { jobs.remove(s, a[0].toInt()); });
-  registry.addProcedure("DBMS_JOB.RUN", {"JOB", "FORCE"},
-                        [&jobs](HostSession& s, const CallArguments& a) { jobs.run(s, a[0].toInt()); });
+  registry.addProcedure(
+      "DBMS_JOB.REMOVE", {"JOB"},
+      [&jobs](HostSession& s, const CallArguments& a) { jobs.remove(s, a[0].toInt()); });
+  registry.addProcedure(
+      "DBMS_JOB.RUN", {"JOB", "FORCE"},
+      [&jobs](HostSession& s, const CallArguments& a) { jobs.run(s, a[0].toInt()); });
   registry.addProcedure("DBMS_JOB.BROKEN", {"JOB", "BROKEN", "NEXT_DATE"},
                         [&jobs](HostSession& s, const CallArguments& a) {
                           std::optional<db::DateTime> next;
                           if (!a[2].isNull()) next = db::DateTime(dayNumber(a[2]));
                           jobs.setBroken(s, a[0].toInt(), a[1].toBool(), next);
                         });
-  registry.addProcedure("DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"}, [&jobs](HostSession& s, const CallArguments& a) {
-    if (!jobs.find(s, a[0].toInt()))
-      throw db::Error("ORA-23421: job number " + std::to_string(a[0].toInt()) + " is not a job in the job queue");
-    s.execute({"UPDATE IC_JOB_QUEUE SET NEXT_DATE = :next_date WHERE JOB = :job",
-               {{"next_date", db::Variant(db::DateTime(dayNumber(a[1])))}, {"job", a[0]}}});
-  });
+  registry.addProcedure(
+      "DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"}, [&jobs](HostSession& s, const CallArguments& a) {
+        if (!jobs.find(s, a[0].toInt()))
+          throw db::Error("ORA-23421: job number " + std::to_string(a[0].toInt()) +
+                          " is not a job in the job queue");
+        s.execute({"UPDATE IC_JOB_QUEUE SET NEXT_DATE = :next_date WHERE JOB = :job",
+                   {{"next_date", db::Variant(db::DateTime(dayNumber(a[1])))}, {"job", a[0]}}});
+      });
 }
 
 }  // namespace
@@ -107,7 +112,8 @@ struct HostDatabase::Impl {
 };
 
 const std::vector<std::string>& HostDatabase::schemaNames() {
-  static const std::vector<std::string> names = {"KOVRA", "KOVRA_MAT", "KOVRA_FIS", "KOVRA_PEC", "KOVRA_PCP"};
+  static const std::vector<std::string> names = {"KOVRA", "KOVRA_MAT", "KOVRA_FIS", "KOVRA_PEC",
+                                                 "KOVRA_PCP"};
   return names;
 }
 
@@ -138,7 +144,8 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
     if (::access(file.c_str(), R_OK) != 0) throw fail("the file '" + file + "' cannot be read");
     if (!writable(file)) throw fail("the file '" + file + "' is read-only");
     // SQLite would take an emptied file for an empty database and report its tables missing.
-    if (fs::file_size(file, ec) == 0) throw fail("the file '" + file + "' is damaged or not a database (it is empty)");
+    if (fs::file_size(file, ec) == 0)
+      throw fail("the file '" + file + "' is damaged or not a database (it is empty)");
   }
   // SQLite writes its rollback journal beside the files.
   if (!writable(folder)) throw fail("the folder is read-only");
@@ -148,24 +155,31 @@ std::unique_ptr<HostDatabase> HostDatabase::open(const std::string& folder) {
     for (std::size_t i = 0; i < files.size(); ++i) {
       const std::string schema = i == 0 ? "main" : schemaNames()[i - 1];
       sqlite3_stmt* s = nullptr;
-      int rc = sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(), -1, &s, nullptr);
+      int rc = sqlite3_prepare_v2(db, ("SELECT count(*) FROM " + schema + ".sqlite_master").c_str(),
+                                  -1, &s, nullptr);
       if (rc == SQLITE_OK) rc = sqlite3_step(s);
       const std::string msg = sqlite3_errmsg(db);
       sqlite3_finalize(s);
       if (rc != SQLITE_ROW) {
         const bool locked = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
-        throw fail("the file '" + files[i] + "' " + (locked ? "is locked by another program" : "is damaged or not a database") +
+        throw fail("the file '" + files[i] + "' " +
+                   (locked ? "is locked by another program" : "is damaged or not a database") +
                    " (" + msg + ")");
       }
-      if (sqlite3_db_readonly(db, schema.c_str()) == 1) throw fail("the file '" + files[i] + "' is read-only");
+      if (sqlite3_db_readonly(db, schema.c_str()) == 1)
+        throw fail("the file '" + files[i] + "' is read-only");
     }
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'IC_JOB_QUEUE'", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db, "SELECT 1 FROM main.sqlite_master WHERE name = 'IC_JOB_QUEUE'",
+                                -1, &s, nullptr);
     const bool ours = rc == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW;
     sqlite3_finalize(s);
-    if (!ours) throw fail("the file '" + impl.files.main + "' is not a host database (its job queue is missing)");
+    if (!ours)
+      throw fail("the file '" + impl.files.main +
+                 "' is not a host database (its job queue is missing)");
     impl.keeper->impl().execNative("PRAGMA main.journal_mode = DELETE");
-    for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
+    for (const auto& schema : schemaNames())
+      impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
   } catch (const db::Error& e) {
     const std::string what = e.what();
     if (what.rfind("Cannot open the host database", 0) == 0) throw;
@@ -179,7 +193,8 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
     return db::Error("Cannot create the host database in '" + folder + "': " + why);
   };
   std::error_code ec;
-  if (fs::exists(fs::path(folder) / kMainFileName, ec)) throw fail("the folder already holds a host database");
+  if (fs::exists(fs::path(folder) / kMainFileName, ec))
+    throw fail("the folder already holds a host database");
   fs::create_directories(folder, ec);
   if (ec) throw fail(ec.message());
   if (!writable(folder)) throw fail("the folder is read-only");
@@ -193,10 +208,12 @@ std::unique_ptr<HostDatabase> HostDatabase::create(const std::string& folder) {
   try {
     impl.keeper = host->connect("SYS");
     impl.keeper->impl().execNative("PRAGMA main.journal_mode = DELETE");
-    for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
+    for (const auto& schema : schemaNames())
+      impl.keeper->impl().execNative("PRAGMA " + schema + ".journal_mode = DELETE");
     impl.keeper->impl().execNative(std::string("BEGIN;") + kOwnObjects + "COMMIT;");
     // Every schema file gets its header now, so an empty file always means a damaged one.
-    for (const auto& schema : schemaNames()) impl.keeper->impl().execNative("PRAGMA " + schema + ".user_version = 1");
+    for (const auto& schema : schemaNames())
+      impl.keeper->impl().execNative("PRAGMA " + schema + ".user_version = 1");
   } catch (const db::Error& e) {
     throw fail(e.what());
   }
@@ -208,10 +225,12 @@ std::unique_ptr<HostDatabase> HostDatabase::inMemory() {
   static std::atomic<int> serial{0};
   std::unique_ptr<HostDatabase> host(new HostDatabase());
   Impl& impl = *host->impl_;
-  const std::string prefix = "file:ic_hostdb_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_";
+  const std::string prefix =
+      "file:ic_hostdb_" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_";
   const std::string options = "?mode=memory&cache=shared";
   impl.files.main = prefix + "HOST" + options;
-  for (const auto& schema : schemaNames()) impl.files.schemas.emplace_back(schema, prefix + schema + options);
+  for (const auto& schema : schemaNames())
+    impl.files.schemas.emplace_back(schema, prefix + schema + options);
   impl.files.uri = true;
   impl.files.create = true;
   impl.keeper = host->connect("SYS");
@@ -230,14 +249,18 @@ std::unique_ptr<HostSession> HostDatabase::connect(std::string_view user) {
 ProcedureRegistry& HostDatabase::procedures() { return impl_->registry; }
 JobQueue& HostDatabase::jobs() { return *impl_->jobs; }
 
-void HostDatabase::executeNative(std::string_view sql) { impl_->keeper->impl().execNative(std::string(sql)); }
+void HostDatabase::executeNative(std::string_view sql) {
+  impl_->keeper->impl().execNative(std::string(sql));
+}
 
 db::DateTime HostDatabase::now() const {
   return db::DateTime(impl_->fixedNow ? *impl_->fixedNow : OracleCalendar::localNow());
 }
 
 int HostDatabase::lockWaitMilliseconds() const { return impl_->lockWaitMs; }
-void HostDatabase::setLockWaitMilliseconds(int milliseconds) { impl_->lockWaitMs = std::max(0, milliseconds); }
+void HostDatabase::setLockWaitMilliseconds(int milliseconds) {
+  impl_->lockWaitMs = std::max(0, milliseconds);
+}
 
 void HostDatabase::setFixedNow(db::DateTime t) { impl_->fixedNow = t.days(); }
 void HostDatabase::clearFixedNow() { impl_->fixedNow.reset(); }
@@ -254,7 +277,8 @@ bool HostDatabase::checkRolePassword(std::string_view role, std::string_view pas
   if (expected.size() != password.size()) return false;
   unsigned diff = 0;
   for (std::size_t i = 0; i < password.size(); ++i)
-    diff |= static_cast<unsigned>(static_cast<unsigned char>(password[i]) ^ static_cast<unsigned char>(expected[i]));
+    diff |= static_cast<unsigned>(static_cast<unsigned char>(password[i]) ^
+                                  static_cast<unsigned char>(expected[i]));
   return diff == 0;
 }
 

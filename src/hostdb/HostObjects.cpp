@@ -16,12 +16,9 @@ constexpr std::string_view kInconsistencyPrefix = "KOVRA_FIS.PKG_INCONSISTENCIA_
 
 std::string_view permissionKey(HostObjects::Permission which) {
   switch (which) {
-    case HostObjects::Permission::NoInsert:
-      return "KOVRA.PKG_KOVRA.NO_INSERT";
-    case HostObjects::Permission::NoUpdate:
-      return "KOVRA.PKG_KOVRA.NO_UPDATE";
-    case HostObjects::Permission::NoDelete:
-      return "KOVRA.PKG_KOVRA.NO_DELETE";
+    case HostObjects::Permission::NoInsert: return "KOVRA.PKG_KOVRA.NO_INSERT";
+    case HostObjects::Permission::NoUpdate: return "KOVRA.PKG_KOVRA.NO_UPDATE";
+    case HostObjects::Permission::NoDelete: return "KOVRA.PKG_KOVRA.NO_DELETE";
   }
   return {};
 }
@@ -30,13 +27,9 @@ std::string_view permissionKey(HostObjects::Permission which) {
 std::string inconsistencyKey(int index, std::string_view field) {
   return std::string(kInconsistencyPrefix) + std::to_string(index) + "." + std::string(field);
 }
-std::string inconsistencyCountKey() {
-  return std::string(kInconsistencyPrefix) + "COUNT";
-}
+std::string inconsistencyCountKey() { return std::string(kInconsistencyPrefix) + "COUNT"; }
 
-db::Variant textOrNull(const std::string& s) {
-  return s.empty() ? db::Variant() : db::Variant(s);
-}
+db::Variant textOrNull(const std::string& s) { return s.empty() ? db::Variant() : db::Variant(s); }
 
 void setNlsParameters(HostSession& session, const CallArguments&) {
   // The host's Brazilian settings; the stand-in's own formats do not depend on them, but the

@@ -9,8 +9,8 @@
 
 namespace hostdb {
 
-HostResultSet::HostResultSet(PooledStatement statement, int firstRc, std::vector<db::ColumnInfo> columns,
-                             std::shared_ptr<const bool> alive)
+HostResultSet::HostResultSet(PooledStatement statement, int firstRc,
+                             std::vector<db::ColumnInfo> columns, std::shared_ptr<const bool> alive)
     : statement_(std::move(statement)), alive_(std::move(alive)), columns_(std::move(columns)) {
   numeric_.reserve(columns_.size());
   text_.reserve(columns_.size());
@@ -50,7 +50,8 @@ bool HostResultSet::next() {
     finish();
     return false;
   }
-  db::Error error = OracleErrors::fromSqlite(sqlite3_db_handle(stmt), rc, statement_.pool().translation().original);
+  db::Error error = OracleErrors::fromSqlite(sqlite3_db_handle(stmt), rc,
+                                             statement_.pool().translation().original);
   finish();
   throw error;
 }
@@ -103,7 +104,8 @@ db::CellView HostResultSet::read(int column) const {
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, column));
       c.kind = db::CellView::Kind::Blob;
-      c.bytes = std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+      c.bytes = std::string_view(p ? p : "",
+                                 static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
       break;
     }
     default: break;

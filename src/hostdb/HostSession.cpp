@@ -53,12 +53,15 @@ HostSession::HostSession(HostDatabase& database, std::string user)
 
 HostSession::~HostSession() = default;
 
-std::unique_ptr<db::ResultSet> HostSession::query(const db::Statement& st) { return impl_->query(st); }
+std::unique_ptr<db::ResultSet> HostSession::query(const db::Statement& st) {
+  return impl_->query(st);
+}
 int64_t HostSession::execute(const db::Statement& st) { return impl_->execute(st); }
 
 void HostSession::startTransaction() {
   if (impl_->explicitTransaction || impl_->insideBlock())
-    throw db::Error("ORA-01453: SET TRANSACTION must be first statement of transaction (a transaction is already active)");
+    throw db::Error(
+        "ORA-01453: SET TRANSACTION must be first statement of transaction (a transaction is already active)");
   // A transaction that will write takes the write lock at once, waiting for it like any writer:
   // a deferred one that read first could not wait for the lock later (SQLite refuses at once).
   impl_->execNative("BEGIN IMMEDIATE");
@@ -99,8 +102,8 @@ void HostSession::executeScript(std::string_view script) {
 
 HostSession::Impl::Impl(HostSession& self, HostDatabase& database, std::string user)
     : self(self), database(database), user(std::move(user)) {
-  rewriter_ = std::make_unique<SqlRewriter>(database.procedures(),
-                                            [this](std::string_view name) { return columnType(name); });
+  rewriter_ = std::make_unique<SqlRewriter>(
+      database.procedures(), [this](std::string_view name) { return columnType(name); });
 }
 
 HostSession::Impl::~Impl() {
@@ -134,18 +137,21 @@ void HostSession::Impl::open(const SchemaFiles& files) {
   // first, before attaching the schemas reads it.
   auto fileError = [this](int rc, const std::string& file) {
     const int primary = rc & 0xFF;
-    const char* what = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? "is damaged or not a database"
-                       : primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? "is locked by another program"
-                                                                            : "cannot be opened";
+    const char* what =
+        primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT ? "is damaged or not a database"
+        : primary == SQLITE_BUSY || primary == SQLITE_LOCKED  ? "is locked by another program"
+                                                              : "cannot be opened";
     return db::Error("the file '" + file + "' " + what + " (" + sqlite3_errmsg(db) + ")");
   };
-  if (const int rc = sqlite3_exec(db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
+  if (const int rc =
+          sqlite3_exec(db, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr);
       rc != SQLITE_OK)
     throw fileError(rc, files.main);
   schemaNames_ = {"main"};
   for (const auto& [name, file] : files.schemas) {
-    const int attached = sqlite3_exec(db, ("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name).c_str(),
-                                      nullptr, nullptr, nullptr);
+    const int attached =
+        sqlite3_exec(db, ("ATTACH DATABASE " + quoteLiteral(file) + " AS " + name).c_str(), nullptr,
+                     nullptr, nullptr);
     if (attached != SQLITE_OK) throw fileError(attached, file);
     schemaNames_.push_back(name);
   }
@@ -168,11 +174,13 @@ db::Variant HostSession::Impl::toVariant(const db::CellView& cell, db::FieldType
     case db::CellView::Kind::Null: return db::Variant();
     case db::CellView::Kind::Integer:
       if (type == db::FieldType::DateTime)
-        return db::Variant(db::DateTime(db::Calendar::toHostDays(static_cast<double>(cell.integer))));
+        return db::Variant(
+            db::DateTime(db::Calendar::toHostDays(static_cast<double>(cell.integer))));
       if (type == db::FieldType::Float) return db::Variant(static_cast<double>(cell.integer));
       return db::Variant(cell.integer);
     case db::CellView::Kind::Float:
-      if (type == db::FieldType::DateTime) return db::Variant(db::DateTime(db::Calendar::toHostDays(cell.real)));
+      if (type == db::FieldType::DateTime)
+        return db::Variant(db::DateTime(db::Calendar::toHostDays(cell.real)));
       return db::Variant(cell.real);
     case db::CellView::Kind::Text: return db::Variant(std::string(cell.bytes));
     case db::CellView::Kind::Blob: return db::Variant(db::Blob{std::string(cell.bytes)});
@@ -297,7 +305,8 @@ void HostSession::Impl::refreshSchemaFacts() {
   int64_t stamp = 0;
   for (const auto& schema : schemaNames_) {
     sqlite3_stmt* s = nullptr;
-    if (sqlite3_prepare_v2(db, ("PRAGMA " + schema + ".schema_version").c_str(), -1, &s, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(db, ("PRAGMA " + schema + ".schema_version").c_str(), -1, &s, nullptr) ==
+            SQLITE_OK &&
         sqlite3_step(s) == SQLITE_ROW)
       stamp = stamp * 31 + sqlite3_column_int64(s, 0);
     sqlite3_finalize(s);
@@ -329,7 +338,8 @@ db::FieldType HostSession::Impl::columnType(std::string_view upperName) {
   return it == columnTypes_.end() ? db::FieldType::Unknown : it->second;
 }
 
-std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql, StatementKind kind) {
+std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql,
+                                                          StatementKind kind) {
   refreshSchemaFacts();
   RewrittenSql r = rewriter_->rewrite(sql);
   Translation t;
@@ -343,7 +353,8 @@ std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql
   return pool;
 }
 
-void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool, const db::ParamList& params, bool copy) {
+void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool,
+                             const db::ParamList& params, bool copy) {
   const auto& names = pool.paramNames();
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string& wanted = names[i];
@@ -359,8 +370,8 @@ void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool, cons
       }
     }
     if (!value) {
-      throw db::Error("ORA-01008: not all variables bound (:" + wanted + ")\nStatement: " +
-                      OracleErrors::shorten(pool.translation().original));
+      throw db::Error("ORA-01008: not all variables bound (:" + wanted +
+                      ")\nStatement: " + OracleErrors::shorten(pool.translation().original));
     }
     const int index = static_cast<int>(i) + 1;
     switch (value->type()) {
@@ -389,14 +400,16 @@ void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool, cons
   }
 }
 
-std::vector<db::ColumnInfo> HostSession::Impl::describe(sqlite3_stmt* stmt, const Translation& t, int firstRc) {
+std::vector<db::ColumnInfo> HostSession::Impl::describe(sqlite3_stmt* stmt, const Translation& t,
+                                                        int firstRc) {
   const int n = sqlite3_column_count(stmt);
   std::vector<db::ColumnInfo> columns(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     db::ColumnInfo& c = columns[static_cast<std::size_t>(i)];
     const char* raw = sqlite3_column_name(stmt, i);
     const std::string name = raw ? raw : "";
-    const bool quoted = std::find(t.quotedNames.begin(), t.quotedNames.end(), name) != t.quotedNames.end();
+    const bool quoted =
+        std::find(t.quotedNames.begin(), t.quotedNames.end(), name) != t.quotedNames.end();
     c.name = quoted ? name : TextCase::upper(name);
     c.type = typeFromDeclaration(sqlite3_column_decltype(stmt, i));
     if (c.type == db::FieldType::Unknown) {
@@ -434,19 +447,23 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
   while (p < sig.size()) {
     if (sig[p]->kind != SqlToken::Kind::Word && sig[p]->kind != SqlToken::Kind::QuotedName)
       throw db::Error("ORA-00933: SQL command not properly ended");
-    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName ? name(sig[p]) : db::AsciiText::upper(sig[p]->text);
+    const std::string role = sig[p]->kind == SqlToken::Kind::QuotedName
+                                 ? name(sig[p])
+                                 : db::AsciiText::upper(sig[p]->text);
     ++p;
     std::string password;
     if (p < sig.size() && sig[p]->isWord("IDENTIFIED")) {
       if (p + 2 >= sig.size() || !sig[p + 1]->isWord("BY") ||
-          (sig[p + 2]->kind != SqlToken::Kind::Word && sig[p + 2]->kind != SqlToken::Kind::QuotedName &&
+          (sig[p + 2]->kind != SqlToken::Kind::Word &&
+           sig[p + 2]->kind != SqlToken::Kind::QuotedName &&
            sig[p + 2]->kind != SqlToken::Kind::Number))
         throw db::Error("ORA-00988: missing or invalid password(s)");
       password = name(sig[p + 2]);
       p += 3;
     }
     // The messages name the role only; the password is never echoed or logged.
-    if (!database.roleExists(role)) throw db::Error("ORA-01924: role '" + role + "' not granted or does not exist");
+    if (!database.roleExists(role))
+      throw db::Error("ORA-01924: role '" + role + "' not granted or does not exist");
     if (!database.checkRolePassword(role, password))
       throw db::Error("ORA-01979: missing or invalid password for role '" + role + "'");
     enabled.push_back(role);
@@ -459,7 +476,8 @@ void HostSession::Impl::setRole(const std::vector<SqlToken>& tokens) {
 }
 
 // Binds the statement's values and takes the first step; a failure reads like Oracle's.
-int HostSession::Impl::bindAndStep(const PooledStatement& stmt, const db::Statement& st, bool forQuery) {
+int HostSession::Impl::bindAndStep(const PooledStatement& stmt, const db::Statement& st,
+                                   bool forQuery) {
   bind(stmt.get(), stmt.pool(), st.params, forQuery);
   const int rc = sqlite3_step(stmt.get());
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) throw OracleErrors::fromSqlite(db, rc, st.sql);
@@ -471,8 +489,8 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
   if (!pool) {
     const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(st.sql);
     const StatementKind kind = SqlRewriter::classify(tokens);
-    if (kind == StatementKind::Block || kind == StatementKind::SetRole || kind == StatementKind::Commit ||
-        kind == StatementKind::Rollback) {
+    if (kind == StatementKind::Block || kind == StatementKind::SetRole ||
+        kind == StatementKind::Commit || kind == StatementKind::Rollback) {
       execute(st);
       return std::make_unique<HostResultSet>();
     }

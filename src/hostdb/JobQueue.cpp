@@ -22,7 +22,8 @@ constexpr const char* kSelectJob =
 const double kNeverDate = OracleCalendar::fromDate(4000, 1, 1);
 
 db::Error notAJob(int64_t job) {
-  return db::Error("ORA-23421: job number " + std::to_string(job) + " is not a job in the job queue");
+  return db::Error("ORA-23421: job number " + std::to_string(job) +
+                   " is not a job in the job queue");
 }
 
 std::string trim(std::string_view s) {
@@ -42,12 +43,15 @@ std::string asBlock(std::string_view what) {
   return "BEGIN " + text + " END;";
 }
 
-std::vector<JobInfo> readJobs(HostSession& session, const std::string& where, const db::ParamList& params) {
+std::vector<JobInfo> readJobs(HostSession& session, const std::string& where,
+                              const db::ParamList& params) {
   std::vector<JobInfo> jobs;
   std::unique_ptr<db::ResultSet> rs = session.query({std::string(kSelectJob) + where, params});
   const auto& cols = rs->columns();
   while (rs->next()) {
-    auto value = [&](int i) { return HostSession::Impl::toVariant(rs->cell(i), cols[static_cast<std::size_t>(i)].type); };
+    auto value = [&](int i) {
+      return HostSession::Impl::toVariant(rs->cell(i), cols[static_cast<std::size_t>(i)].type);
+    };
     JobInfo info;
     info.job = value(0).toInt();
     info.logUser = value(1).toString();
@@ -69,38 +73,43 @@ std::optional<double> evaluateInterval(HostSession& session, const std::string& 
   std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
   // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses too.
   if (rs->columns().size() != 1 || !rs->next())
-    throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate (not one date expression)");
+    throw db::Error("ORA-23319: parameter value \"" + text +
+                    "\" is not appropriate (not one date expression)");
   const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
   if (v.isNull()) return std::nullopt;
   if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
-  if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer) return v.toDouble();
+  if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer)
+    return v.toDouble();
   throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate (not a date)");
 }
 
 }  // namespace
 
-void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate, std::string_view interval,
-                      std::string_view what) {
+void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
+                      std::string_view interval, std::string_view what) {
   if (find(session, job)) throw db::Error("ORA-00001: unique constraint (SYS.I_JOB_JOB) violated");
   // As DBMS_JOB does, the interval and the block are checked now, not at the first run.
   try {
     evaluateInterval(session, std::string(interval));
   } catch (const db::Error& e) {
-    throw db::Error("ORA-23319: parameter value \"" + trim(interval) + "\" is not appropriate\n" + e.what());
+    throw db::Error("ORA-23319: parameter value \"" + trim(interval) + "\" is not appropriate\n" +
+                    e.what());
   }
   const auto block = BlockRunner::parse(asBlock(what));
   BlockRunner::check(session, *block, {});
-  session.execute({"INSERT INTO IC_JOB_QUEUE (JOB, LOG_USER, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT) "
-                   "VALUES (:job, :log_user, :next_date, 'N', :interval, 0, :what)",
-                   {{"job", db::Variant(job)},
-                    {"log_user", db::Variant(session.userName())},
-                    {"next_date", db::Variant(nextDate)},
-                    {"interval", db::Variant(trim(interval))},
-                    {"what", db::Variant(std::string(what))}}});
+  session.execute(
+      {"INSERT INTO IC_JOB_QUEUE (JOB, LOG_USER, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT) "
+       "VALUES (:job, :log_user, :next_date, 'N', :interval, 0, :what)",
+       {{"job", db::Variant(job)},
+        {"log_user", db::Variant(session.userName())},
+        {"next_date", db::Variant(nextDate)},
+        {"interval", db::Variant(trim(interval))},
+        {"what", db::Variant(std::string(what))}}});
 }
 
 void JobQueue::remove(HostSession& session, int64_t job) {
-  if (session.execute({"DELETE FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}}) == 0)
+  if (session.execute({"DELETE FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}}) ==
+      0)
     throw notAJob(job);
 }
 
@@ -110,15 +119,20 @@ std::optional<JobInfo> JobQueue::find(HostSession& session, int64_t job) {
   return jobs.front();
 }
 
-std::vector<JobInfo> JobQueue::list(HostSession& session) { return readJobs(session, " ORDER BY JOB", {}); }
+std::vector<JobInfo> JobQueue::list(HostSession& session) {
+  return readJobs(session, " ORDER BY JOB", {});
+}
 
-void JobQueue::setBroken(HostSession& session, int64_t job, bool broken, std::optional<db::DateTime> nextDate) {
-  const double next = broken ? kNeverDate : (nextDate ? nextDate->days() : session.sysdate().days());
-  if (session.execute({"UPDATE IC_JOB_QUEUE SET BROKEN = :broken, NEXT_DATE = :next_date, "
-                       "FAILURES = CASE WHEN :broken = 'N' THEN 0 ELSE FAILURES END WHERE JOB = :job",
-                       {{"broken", db::Variant(broken ? "Y" : "N")},
-                        {"next_date", db::Variant(db::DateTime(next))},
-                        {"job", db::Variant(job)}}}) == 0)
+void JobQueue::setBroken(HostSession& session, int64_t job, bool broken,
+                         std::optional<db::DateTime> nextDate) {
+  const double next =
+      broken ? kNeverDate : (nextDate ? nextDate->days() : session.sysdate().days());
+  if (session.execute(
+          {"UPDATE IC_JOB_QUEUE SET BROKEN = :broken, NEXT_DATE = :next_date, "
+           "FAILURES = CASE WHEN :broken = 'N' THEN 0 ELSE FAILURES END WHERE JOB = :job",
+           {{"broken", db::Variant(broken ? "Y" : "N")},
+            {"next_date", db::Variant(db::DateTime(next))},
+            {"job", db::Variant(job)}}}) == 0)
     throw notAJob(job);
 }
 
@@ -139,23 +153,26 @@ bool isBusy(std::string_view message) { return message.substr(0, 9) == "ORA-0005
 
 // The next date of a successful run, from the interval evaluated before the run; a job without
 // an interval runs once.
-void recordSuccess(HostSession& session, const JobInfo& info, double started, std::optional<double> next) {
+void recordSuccess(HostSession& session, const JobInfo& info, double started,
+                   std::optional<double> next) {
   if (!next) {
-    session.execute({"DELETE FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(info.job)}}});
+    session.execute(
+        {"DELETE FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(info.job)}}});
     return;
   }
   const double seconds = std::max(0.0, (session.sysdate().days() - started) * 86400.0);
-  session.execute({"UPDATE IC_JOB_QUEUE SET LAST_DATE = :last_date, THIS_DATE = NULL, NEXT_DATE = :next_date, "
-                   "FAILURES = 0, BROKEN = 'N', TOTAL_TIME = NVL(TOTAL_TIME, 0) + :seconds WHERE JOB = :job",
-                   {{"last_date", db::Variant(db::DateTime(started))},
-                    {"next_date", db::Variant(db::DateTime(*next))},
-                    {"seconds", db::Variant(seconds)},
-                    {"job", db::Variant(info.job)}}});
+  session.execute(
+      {"UPDATE IC_JOB_QUEUE SET LAST_DATE = :last_date, THIS_DATE = NULL, NEXT_DATE = :next_date, "
+       "FAILURES = 0, BROKEN = 'N', TOTAL_TIME = NVL(TOTAL_TIME, 0) + :seconds WHERE JOB = :job",
+       {{"last_date", db::Variant(db::DateTime(started))},
+        {"next_date", db::Variant(db::DateTime(*next))},
+        {"seconds", db::Variant(seconds)},
+        {"job", db::Variant(info.job)}}});
 }
 
 void recordFailure(HostSession& session, int64_t job) {
-  const db::Variant current =
-      session.queryValue({"SELECT FAILURES FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}});
+  const db::Variant current = session.queryValue(
+      {"SELECT FAILURES FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}});
   const int failures = static_cast<int>(current.isNull() ? 0 : current.toInt()) + 1;
   const double now = session.sysdate().days();
   double next = kNeverDate;
@@ -163,21 +180,23 @@ void recordFailure(HostSession& session, int64_t job) {
   if (!broken) {
     // Retried after 1, 2, 4 ... minutes, but never later than the interval would run it.
     next = now + std::pow(2.0, failures - 1) / 1440.0;
-    const db::Variant interval =
-        session.queryValue({"SELECT INTERVAL FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}});
+    const db::Variant interval = session.queryValue(
+        {"SELECT INTERVAL FROM IC_JOB_QUEUE WHERE JOB = :job", {{"job", db::Variant(job)}}});
     try {
-      if (auto byInterval = evaluateInterval(session, interval.toString()); byInterval && *byInterval < next)
+      if (auto byInterval = evaluateInterval(session, interval.toString());
+          byInterval && *byInterval < next)
         next = *byInterval;
     } catch (const db::Error&) {
       // A broken interval expression only loses the cap on the retry time.
     }
   }
-  session.execute({"UPDATE IC_JOB_QUEUE SET FAILURES = :failures, BROKEN = :broken, NEXT_DATE = :next_date, "
-                   "THIS_DATE = NULL WHERE JOB = :job",
-                   {{"failures", db::Variant(int64_t(failures))},
-                    {"broken", db::Variant(broken ? "Y" : "N")},
-                    {"next_date", db::Variant(db::DateTime(next))},
-                    {"job", db::Variant(job)}}});
+  session.execute(
+      {"UPDATE IC_JOB_QUEUE SET FAILURES = :failures, BROKEN = :broken, NEXT_DATE = :next_date, "
+       "THIS_DATE = NULL WHERE JOB = :job",
+       {{"failures", db::Variant(int64_t(failures))},
+        {"broken", db::Variant(broken ? "Y" : "N")},
+        {"next_date", db::Variant(db::DateTime(next))},
+        {"job", db::Variant(job)}}});
 }
 
 }  // namespace
@@ -214,7 +233,8 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     // the transaction that runs it. A runner that got here second finds it no longer due.
     session->startTransaction();
     const std::optional<JobInfo> info = find(*session, job);
-    if (!info || info->broken || !info->nextDate || info->nextDate->days() > database_.now().days()) {
+    if (!info || info->broken || !info->nextDate ||
+        info->nextDate->days() > database_.now().days()) {
       session->rollback();
       return;
     }
@@ -228,10 +248,11 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
       error = e.what();
     }
     if (error.empty()) {
-      session->execute({"UPDATE IC_JOB_QUEUE SET THIS_DATE = :started, NEXT_DATE = :next_date WHERE JOB = :job",
-                        {{"started", db::Variant(db::DateTime(started))},
-                         {"next_date", db::Variant(db::DateTime(next.value_or(kNeverDate)))},
-                         {"job", db::Variant(job)}}});
+      session->execute(
+          {"UPDATE IC_JOB_QUEUE SET THIS_DATE = :started, NEXT_DATE = :next_date WHERE JOB = :job",
+           {{"started", db::Variant(db::DateTime(started))},
+            {"next_date", db::Variant(db::DateTime(next.value_or(kNeverDate)))},
+            {"job", db::Variant(job)}}});
       error = execute(*session, *info);
     }
     if (isBusy(error)) throw db::Error(error);

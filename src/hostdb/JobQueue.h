@@ -33,7 +33,7 @@ class HostSession;
 
 // What one tick of the runner did.
 struct JobRunSummary {
-  std::vector<int64_t> succeeded;                        // jobs that ran without error
+  std::vector<int64_t> succeeded;                       // jobs that ran without error
   std::vector<std::pair<int64_t, std::string>> failed;  // jobs whose run failed, with the error
   std::vector<int64_t> busy;  // due jobs left due because the database was busy
   bool queueBusy = false;     // the queue itself could not be read: nothing was run
@@ -42,7 +42,7 @@ struct JobRunSummary {
 
 struct JobInfo {
   int64_t job = 0;
-  std::string logUser;                 // the user who submitted it; runs in a session of this user
+  std::string logUser;  // the user who submitted it; runs in a session of this user
   std::optional<db::DateTime> lastDate;
   std::optional<db::DateTime> nextDate;
   bool broken = false;

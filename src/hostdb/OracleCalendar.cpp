@@ -14,16 +14,17 @@ namespace hostdb {
 
 namespace {
 
-const std::array<const char*, 12> kMonths = {"JANEIRO", "FEVEREIRO", "MARÇO",    "ABRIL",
-                                             "MAIO",    "JUNHO",     "JULHO",    "AGOSTO",
-                                             "SETEMBRO", "OUTUBRO",  "NOVEMBRO", "DEZEMBRO"};
+const std::array<const char*, 12> kMonths = {"JANEIRO",  "FEVEREIRO", "MARÇO",    "ABRIL",
+                                             "MAIO",     "JUNHO",     "JULHO",    "AGOSTO",
+                                             "SETEMBRO", "OUTUBRO",   "NOVEMBRO", "DEZEMBRO"};
 const std::array<const char*, 12> kMonthsShort = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN",
                                                   "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
-const std::array<const char*, 12> kMonthsEnglish = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",
-                                                    "MAY",     "JUNE",     "JULY",      "AUGUST",
-                                                    "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const std::array<const char*, 12> kMonthsEnglish = {
+    "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+    "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 const std::array<const char*, 7> kDays = {"DOMINGO",      "SEGUNDA-FEIRA", "TERÇA-FEIRA",
-                                          "QUARTA-FEIRA", "QUINTA-FEIRA",  "SEXTA-FEIRA", "SÁBADO"};
+                                          "QUARTA-FEIRA", "QUINTA-FEIRA",  "SEXTA-FEIRA",
+                                          "SÁBADO"};
 const std::array<const char*, 7> kDaysShort = {"DOM", "SEG", "TER", "QUA", "QUI", "SEX", "SÁB"};
 const std::array<const char*, 7> kDaysEnglish = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                                  "THURSDAY", "FRIDAY", "SATURDAY"};
@@ -31,8 +32,8 @@ const std::array<const char*, 7> kDaysEnglish = {"SUNDAY",   "MONDAY", "TUESDAY"
 // Format elements, longest first so that "MONTH" wins over "MON" and "MM".
 const std::array<const char*, 31> kElements = {
     "SSSSS", "SYYYY", "MONTH", "A.M.", "P.M.", "YYYY", "RRRR", "HH24", "HH12", "YYY", "DDD",
-    "DAY",   "MON",   "FF3",  "YY",   "RR",   "MM",   "DD",   "DY",   "HH",   "MI",  "SS",
-    "AM",    "PM",    "IW",   "WW",   "FM",   "FX",   "FF",   "Q",    "D"};
+    "DAY",   "MON",   "FF3",   "YY",   "RR",   "MM",   "DD",   "DY",   "HH",   "MI",  "SS",
+    "AM",    "PM",    "IW",    "WW",   "FM",   "FX",   "FF",   "Q",    "D"};
 
 struct FormatItem {
   std::string element;  // upper case element, or empty for literal text
@@ -75,14 +76,16 @@ std::vector<FormatItem> splitFormat(std::string_view fmt) {
   return items;
 }
 
-// Writes a name in the case the element was written: "MONTH" upper, "Month" capitalised, "month" lower.
+// Writes a name in the case the element was written: "MONTH" upper, "Month" capitalised, "month"
+// lower.
 std::string caseLike(const std::string& upperName, const std::string& written) {
   if (written.size() >= 2 && std::islower(static_cast<unsigned char>(written[0])))
     return TextCase::lower(upperName);
   if (written.size() >= 2 && std::islower(static_cast<unsigned char>(written[1]))) {
     std::string lowered = TextCase::lower(upperName);
     // The first letter of every name used here is ASCII.
-    if (!lowered.empty()) lowered[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lowered[0])));
+    if (!lowered.empty())
+      lowered[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lowered[0])));
     return lowered;
   }
   return upperName;
@@ -115,7 +118,9 @@ double OracleCalendar::fromCivil(const CivilDateTime& t) { return db::Calendar::
 
 CivilDateTime OracleCalendar::toCivil(double days) { return db::Calendar::toCivil(days); }
 
-int OracleCalendar::daysInMonth(int year, int month) { return db::Calendar::daysInMonth(year, month); }
+int OracleCalendar::daysInMonth(int year, int month) {
+  return db::Calendar::daysInMonth(year, month);
+}
 
 int OracleCalendar::dayOfWeek(double days) {
   db::Calendar::checkRange(days);
@@ -136,8 +141,7 @@ std::optional<double> OracleCalendar::trunc(double days, std::string_view format
       f == "RRRR" || f == "RR")
     return fromDate(t.year, 1, 1);
   if (f == "DD" || f == "DDD" || f == "J") return std::floor(days);
-  if (f == "HH" || f == "HH12" || f == "HH24")
-    return std::floor(days) + t.hour / 24.0;
+  if (f == "HH" || f == "HH12" || f == "HH24") return std::floor(days) + t.hour / 24.0;
   if (f == "MI") return std::floor(days) + (t.hour * 60 + t.minute) / 1440.0;
   if (f == "D" || f == "DY" || f == "DAY") return std::floor(days) - (dayOfWeek(days) - 1);
   if (f == "IW") return std::floor(days) - ((dayOfWeek(days) + 5) % 7);
@@ -246,7 +250,8 @@ std::string OracleCalendar::format(double days, std::string_view fmt) {
     } else if (e == "Q") {
       out += std::to_string((t.month - 1) / 3 + 1);
     } else if (e == "WW") {
-      out += number(static_cast<int64_t>(std::floor(days) - fromDate(t.year, 1, 1)) / 7 + 1, 2, fill);
+      out +=
+          number(static_cast<int64_t>(std::floor(days) - fromDate(t.year, 1, 1)) / 7 + 1, 2, fill);
     } else if (e == "IW") {
       // ISO week: the week (Monday first) that holds the Thursday of this week.
       const double monday = std::floor(days) - ((dayOfWeek(days) + 5) % 7);
@@ -277,7 +282,8 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) negative = text[pos++] == '-';
     std::size_t start = pos;
     int v = 0;
-    while (pos < text.size() && pos - start < maxDigits && std::isdigit(static_cast<unsigned char>(text[pos])))
+    while (pos < text.size() && pos - start < maxDigits &&
+           std::isdigit(static_cast<unsigned char>(text[pos])))
       v = v * 10 + (text[pos++] - '0');
     if (pos == start) return std::nullopt;
     return negative ? -v : v;
@@ -289,7 +295,8 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     std::size_t bestLen = 0;
     for (std::size_t i = 0; i < count && i < names.size(); ++i) {
       std::string name = names[i];
-      if (name.size() >= minLen && rest.compare(0, name.size(), name) == 0 && name.size() > bestLen) {
+      if (name.size() >= minLen && rest.compare(0, name.size(), name) == 0 &&
+          name.size() > bestLen) {
         best = static_cast<int>(i);
         bestLen = name.size();
       }
@@ -318,7 +325,8 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
       } else {
         year = *v;
       }
-      if (year == 0) return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+      if (year == 0)
+        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
     } else if (e == "YYY") {
       if (!(v = readNumber(3))) return fail("ORA-01861: literal does not match format string");
       year = today.year - today.year % 1000 + *v;
@@ -345,29 +353,35 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
         else return fail("ORA-01843: not a valid month");
       }
     } else if (e == "DD") {
-      if (!(v = readNumber(2))) return fail("ORA-01847: day of month must be between 1 and last day of month");
+      if (!(v = readNumber(2)))
+        return fail("ORA-01847: day of month must be between 1 and last day of month");
       day = *v;
     } else if (e == "DDD") {
       if (!(v = readNumber(3)) || *v < 1 || *v > 366)
         return fail("ORA-01848: day of year must be between 1 and 365 (366 for leap year)");
       dayOfYear = *v;
     } else if (e == "D") {
-      if (!(v = readNumber(1)) || *v < 1 || *v > 7) return fail("ORA-01839: date not valid for month specified");
+      if (!(v = readNumber(1)) || *v < 1 || *v > 7)
+        return fail("ORA-01839: date not valid for month specified");
     } else if (e == "DY" || e == "DAY") {
       if (!readName(kDays, 7, 1) && !readName(kDaysShort, 7, 1) && !readName(kDaysEnglish, 7, 1))
         return fail("ORA-01846: not a valid day of the week");
     } else if (e == "HH24") {
-      if (!(v = readNumber(2)) || *v < 0 || *v > 23) return fail("ORA-01850: hour must be between 0 and 23");
+      if (!(v = readNumber(2)) || *v < 0 || *v > 23)
+        return fail("ORA-01850: hour must be between 0 and 23");
       hour = *v;
     } else if (e == "HH" || e == "HH12") {
-      if (!(v = readNumber(2)) || *v < 1 || *v > 12) return fail("ORA-01849: hour must be between 1 and 12");
+      if (!(v = readNumber(2)) || *v < 1 || *v > 12)
+        return fail("ORA-01849: hour must be between 1 and 12");
       hour = *v % 12;
       meridian = true;
     } else if (e == "MI") {
-      if (!(v = readNumber(2)) || *v < 0 || *v > 59) return fail("ORA-01851: minutes must be between 0 and 59");
+      if (!(v = readNumber(2)) || *v < 0 || *v > 59)
+        return fail("ORA-01851: minutes must be between 0 and 59");
       minute = *v;
     } else if (e == "SS") {
-      if (!(v = readNumber(2)) || *v < 0 || *v > 59) return fail("ORA-01852: seconds must be between 0 and 59");
+      if (!(v = readNumber(2)) || *v < 0 || *v > 59)
+        return fail("ORA-01852: seconds must be between 0 and 59");
       second = *v;
     } else if (e == "SSSSS") {
       if (!(v = readNumber(5)) || *v < 0 || *v > 86399)
@@ -391,7 +405,8 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
   if (pos < text.size())
     return fail("ORA-01830: date format picture ends before converting entire input string");
   if (meridian && pm) hour += 12;
-  if (dayOfYear > 0) return fromDate(year, 1, 1) + dayOfYear - 1 + (hour * 3600 + minute * 60 + second) / 86400.0;
+  if (dayOfYear > 0)
+    return fromDate(year, 1, 1) + dayOfYear - 1 + (hour * 3600 + minute * 60 + second) / 86400.0;
   if (day < 1 || day > daysInMonth(year, month))
     return fail("ORA-01847: day of month must be between 1 and last day of month");
   return fromCivil({year, month, day, hour, minute, second, 0});
@@ -403,9 +418,10 @@ double OracleCalendar::localNow() {
   const std::time_t secs = system_clock::to_time_t(now);
   std::tm local{};
   localtime_r(&secs, &local);
-  const int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-  return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                    local.tm_sec, ms});
+  const int ms =
+      static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  return fromCivil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                    local.tm_min, local.tm_sec, ms});
 }
 
 }  // namespace hostdb

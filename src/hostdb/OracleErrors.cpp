@@ -57,8 +57,7 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
     // Oracle names an unquoted identifier in upper case.
     const std::string name = db::AsciiText::upper(after(m, ": "));
     text = "ORA-00904: \"" + name + "\": invalid identifier";
-  }
-  else if (startsWith(m, "no such function: "))
+  } else if (startsWith(m, "no such function: "))
     text = "ORA-00904: \"" + after(m, ": ") + "\": invalid identifier";
   else if (startsWith(m, "wrong number of arguments to function "))
     text = "ORA-00909: invalid number of arguments (" + after(m, "function ") + ")";
@@ -78,16 +77,15 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
     text = "ORA-01578: ORACLE data block corrupted (" + std::string(m) + ")";
   else if (primary == SQLITE_FULL || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
     text = "ORA-01115: IO error reading or writing the database (" + std::string(m) + ")";
-  else if (primary == SQLITE_TOOBIG)
-    text = "ORA-01401: inserted value too large for column";
+  else if (primary == SQLITE_TOOBIG) text = "ORA-01401: inserted value too large for column";
   else if (m.find("parser stack overflow") != std::string_view::npos)
     text = "ORA-00900: invalid SQL statement (nested too deeply for the parser)";
-  else if (m.find("syntax error") != std::string_view::npos || m.find("incomplete input") != std::string_view::npos)
+  else if (m.find("syntax error") != std::string_view::npos ||
+           m.find("incomplete input") != std::string_view::npos)
     text = "ORA-00900: invalid SQL statement (" + std::string(m) + ")";
   else if (primary == SQLITE_CONSTRAINT)
     text = "ORA-02290: check constraint violated (" + std::string(m) + ")";
-  else
-    text = "ORA-00600: internal error code, arguments: [" + std::string(m) + "]";
+  else text = "ORA-00600: internal error code, arguments: [" + std::string(m) + "]";
   if (!statement.empty()) text += "\nStatement: " + shorten(statement);
   return db::Error(text);
 }

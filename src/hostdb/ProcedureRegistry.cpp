@@ -16,7 +16,8 @@ std::vector<std::string> upperAll(std::vector<std::string> names) {
 
 }  // namespace
 
-void ProcedureRegistry::addProcedure(std::string_view name, std::vector<std::string> params, ProcedureFn fn) {
+void ProcedureRegistry::addProcedure(std::string_view name, std::vector<std::string> params,
+                                     ProcedureFn fn) {
   Routine r;
   r.name = db::AsciiText::upper(name);
   r.params = upperAll(std::move(params));
@@ -31,8 +32,8 @@ void ProcedureRegistry::addOpenProcedure(std::string_view name, ProcedureFn fn) 
   procedures_[r.name] = std::move(r);
 }
 
-void ProcedureRegistry::addFunction(std::string_view name, std::vector<std::string> params, FunctionFn fn,
-                                    db::FieldType resultType) {
+void ProcedureRegistry::addFunction(std::string_view name, std::vector<std::string> params,
+                                    FunctionFn fn, db::FieldType resultType) {
   Routine r;
   r.name = db::AsciiText::upper(name);
   r.params = upperAll(std::move(params));
@@ -60,7 +61,8 @@ const Routine* ProcedureRegistry::findFunction(std::string_view name) const {
 CallArguments ProcedureRegistry::bind(const Routine& routine, std::vector<db::Variant> positional,
                                       std::vector<std::pair<std::string, db::Variant>> named) {
   auto wrong = [&]() -> db::Error {
-    return db::Error("PLS-00306: wrong number or types of arguments in call to '" + routine.name + "'");
+    return db::Error("PLS-00306: wrong number or types of arguments in call to '" + routine.name +
+                     "'");
   };
   if (!routine.params) {
     // No declared list: positional values first, then the named ones under their names.

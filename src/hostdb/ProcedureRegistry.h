@@ -34,12 +34,12 @@ using ProcedureFn = std::function<void(HostSession& session, const CallArguments
 using FunctionFn = std::function<db::Variant(HostSession& session, const CallArguments& args)>;
 
 struct Routine {
-  std::string name;                              // upper case
+  std::string name;  // upper case
   // Declared parameter names in order (upper case). std::nullopt: the routine takes whatever the
   // caller passes (positional and named), e.g. a test's stand-in for a resource's procedure.
   std::optional<std::vector<std::string>> params;
-  ProcedureFn procedure;                         // set for procedures
-  FunctionFn function;                           // set for functions
+  ProcedureFn procedure;                              // set for procedures
+  FunctionFn function;                                // set for functions
   db::FieldType resultType = db::FieldType::Unknown;  // functions: the type of the column they give
 };
 

@@ -79,9 +79,13 @@ void guarded(sqlite3_context* ctx, F body) {
   }
 }
 
-HostSession* sessionOf(sqlite3_context* ctx) { return static_cast<HostSession*>(sqlite3_user_data(ctx)); }
+HostSession* sessionOf(sqlite3_context* ctx) {
+  return static_cast<HostSession*>(sqlite3_user_data(ctx));
+}
 
-void fnSysdate(sqlite3_context* ctx, int, Args) { sqlite3_result_double(ctx, sessionOf(ctx)->sysdate().days()); }
+void fnSysdate(sqlite3_context* ctx, int, Args) {
+  sqlite3_result_double(ctx, sessionOf(ctx)->sysdate().days());
+}
 
 void fnUser(sqlite3_context* ctx, int, Args) { resultText(ctx, sessionOf(ctx)->userName()); }
 
@@ -98,7 +102,8 @@ db::Variant variantOf(sqlite3_value* v) {
     case SQLITE_TEXT: return db::Variant(textOf(v));
     case SQLITE_BLOB: {
       const auto* p = static_cast<const char*>(sqlite3_value_blob(v));
-      return db::Variant(db::Blob{std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)))});
+      return db::Variant(
+          db::Blob{std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(v)))});
     }
     default: return db::Variant();
   }
@@ -136,9 +141,13 @@ void fnCall(sqlite3_context* ctx, int argc, Args argv) {
   });
 }
 
-void fnNvl(sqlite3_context* ctx, int, Args argv) { sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]); }
+void fnNvl(sqlite3_context* ctx, int, Args argv) {
+  sqlite3_result_value(ctx, isNull(argv[0]) ? argv[1] : argv[0]);
+}
 
-void fnNvl2(sqlite3_context* ctx, int, Args argv) { sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]); }
+void fnNvl2(sqlite3_context* ctx, int, Args argv) {
+  sqlite3_result_value(ctx, isNull(argv[0]) ? argv[2] : argv[1]);
+}
 
 bool sameValue(sqlite3_value* a, sqlite3_value* b) {
   if (isNull(a) || isNull(b)) return isNull(a) && isNull(b);  // DECODE matches NULL with NULL
@@ -171,7 +180,8 @@ void fnTrunc(sqlite3_context* ctx, int argc, Args argv) {
     const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double scale = std::pow(10.0, places);
     const double r = std::trunc(x * scale) / scale;
-    if (places <= 0 && std::fabs(r) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+    if (places <= 0 && std::fabs(r) < 9e15)
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
     else sqlite3_result_double(ctx, r);
   });
 }
@@ -204,7 +214,8 @@ void fnAddMonths(sqlite3_context* ctx, int, Args argv) {
     const double months = std::trunc(numberArg(argv[1]));
     // More months than the years 1 to 9999 hold leave the range whatever the date.
     if (!(std::fabs(months) <= 12.0 * db::Calendar::kLastYear)) throw db::Calendar::outOfRange();
-    sqlite3_result_double(ctx, OracleCalendar::addMonths(*dateArg(argv[0]), static_cast<int>(months)));
+    sqlite3_result_double(ctx,
+                          OracleCalendar::addMonths(*dateArg(argv[0]), static_cast<int>(months)));
   });
 }
 
@@ -284,7 +295,9 @@ std::string formatNumber(double value, std::string fmt) {
   return out;
 }
 
-bool looksLikeNumberFormat(const std::string& fmt) { return fmt.find_first_of("09") != std::string::npos; }
+bool looksLikeNumberFormat(const std::string& fmt) {
+  return fmt.find_first_of("09") != std::string::npos;
+}
 
 void fnToChar(sqlite3_context* ctx, int argc, Args argv) {
   guarded(ctx, [&] {
@@ -308,7 +321,8 @@ void fnDateText(sqlite3_context* ctx, int, Args argv) {
 void fnToDate(sqlite3_context* ctx, int argc, Args argv) {
   guarded(ctx, [&] {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
-    if (isNumeric(argv[0]) && argc == 1) return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+    if (isNumeric(argv[0]) && argc == 1)
+      return sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
     const std::string fmt = argc > 1 ? textOf(argv[1]) : OracleCalendar::kDefaultFormat;
     sqlite3_result_double(ctx, OracleCalendar::parse(textOf(argv[0]), fmt));
   });
@@ -340,19 +354,22 @@ void fnInstr(sqlite3_context* ctx, int argc, Args argv) {
     const std::string s = textOf(argv[0]), sub = textOf(argv[1]);
     const int64_t pos = argc > 2 ? static_cast<int64_t>(numberArg(argv[2])) : 1;
     const int64_t occurrence = argc > 3 ? static_cast<int64_t>(numberArg(argv[3])) : 1;
-    if (occurrence < 1) throw db::Error("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
+    if (occurrence < 1)
+      throw db::Error("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
     if (pos == 0) return sqlite3_result_int(ctx, 0);
     const std::vector<std::size_t> offs = TextCase::characterOffsets(s);
     const int64_t chars = static_cast<int64_t>(offs.size()) - 1;
     int64_t found = 0;
     if (pos > 0) {
       for (int64_t i = pos - 1; i < chars; ++i) {
-        if (s.compare(offs[static_cast<std::size_t>(i)], sub.size(), sub) == 0 && ++found == occurrence)
+        if (s.compare(offs[static_cast<std::size_t>(i)], sub.size(), sub) == 0 &&
+            ++found == occurrence)
           return sqlite3_result_int64(ctx, i + 1);
       }
     } else {
       for (int64_t i = chars + pos; i >= 0; --i) {
-        if (s.compare(offs[static_cast<std::size_t>(i)], sub.size(), sub) == 0 && ++found == occurrence)
+        if (s.compare(offs[static_cast<std::size_t>(i)], sub.size(), sub) == 0 &&
+            ++found == occurrence)
           return sqlite3_result_int64(ctx, i + 1);
       }
     }
@@ -424,7 +441,8 @@ void fnMod(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     const double m = numberArg(argv[0]), n = numberArg(argv[1]);
     const double r = n == 0 ? m : m - n * std::trunc(m / n);
-    if (r == std::floor(r) && std::fabs(r) < 9e15) sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+    if (r == std::floor(r) && std::fabs(r) < 9e15)
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
     else sqlite3_result_double(ctx, r);
   });
 }
@@ -468,23 +486,40 @@ struct FunctionDef {
 };
 
 const FunctionDef kFunctions[] = {
-    {"ora_sysdate", 0, fnSysdate, false},   {"ora_user", 0, fnUser, false},
-    {"ora_concat", -1, fnConcat, true},     {"ora_call", -1, fnCall, false},
-    {"ora_date_text", 1, fnDateText, true}, {"nvl", 2, fnNvl, true},
-    {"nvl2", 3, fnNvl2, true},              {"decode", -1, fnDecode, true},
-    {"trunc", 1, fnTrunc, true},            {"trunc", 2, fnTrunc, true},
-    {"next_day", 2, fnNextDay, true},       {"last_day", 1, fnLastDay, true},
-    {"add_months", 2, fnAddMonths, true},   {"months_between", 2, fnMonthsBetween, true},
-    {"to_char", 1, fnToChar, true},         {"to_char", 2, fnToChar, true},
-    {"to_date", 1, fnToDate, true},         {"to_date", 2, fnToDate, true},
-    {"to_number", 1, fnToNumber, true},     {"instr", 3, fnInstr, true},
-    {"instr", 4, fnInstr, true},            {"substr", 2, fnSubstr, true},
-    {"substr", 3, fnSubstr, true},          {"upper", 1, fnUpper, true},
-    {"lower", 1, fnLower, true},            {"lpad", 2, fnLpad, true},
-    {"lpad", 3, fnLpad, true},              {"rpad", 2, fnRpad, true},
-    {"rpad", 3, fnRpad, true},              {"concat", 2, fnConcat, true},
-    {"mod", 2, fnMod, true},                {"chr", 1, fnChr, true},
-    {"replace", 2, fnReplace, true},        {"replace", 3, fnReplace, true},
+    {"ora_sysdate", 0, fnSysdate, false},
+    {"ora_user", 0, fnUser, false},
+    {"ora_concat", -1, fnConcat, true},
+    {"ora_call", -1, fnCall, false},
+    {"ora_date_text", 1, fnDateText, true},
+    {"nvl", 2, fnNvl, true},
+    {"nvl2", 3, fnNvl2, true},
+    {"decode", -1, fnDecode, true},
+    {"trunc", 1, fnTrunc, true},
+    {"trunc", 2, fnTrunc, true},
+    {"next_day", 2, fnNextDay, true},
+    {"last_day", 1, fnLastDay, true},
+    {"add_months", 2, fnAddMonths, true},
+    {"months_between", 2, fnMonthsBetween, true},
+    {"to_char", 1, fnToChar, true},
+    {"to_char", 2, fnToChar, true},
+    {"to_date", 1, fnToDate, true},
+    {"to_date", 2, fnToDate, true},
+    {"to_number", 1, fnToNumber, true},
+    {"instr", 3, fnInstr, true},
+    {"instr", 4, fnInstr, true},
+    {"substr", 2, fnSubstr, true},
+    {"substr", 3, fnSubstr, true},
+    {"upper", 1, fnUpper, true},
+    {"lower", 1, fnLower, true},
+    {"lpad", 2, fnLpad, true},
+    {"lpad", 3, fnLpad, true},
+    {"rpad", 2, fnRpad, true},
+    {"rpad", 3, fnRpad, true},
+    {"concat", 2, fnConcat, true},
+    {"mod", 2, fnMod, true},
+    {"chr", 1, fnChr, true},
+    {"replace", 2, fnReplace, true},
+    {"replace", 3, fnReplace, true},
 };
 
 }  // namespace

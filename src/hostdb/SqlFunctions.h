@@ -8,8 +8,9 @@
 // is 1; UPPER/LOWER know accented letters.
 // Internal, written by the rewriter (usable in the DDL of tables and triggers too):
 //   ora_sysdate()  the server clock as a day number    ora_user()   the session's user
-//   ora_concat(a, b, ...)  Oracle's ||                  ora_call('PKG.FN', args...)  a registered function
-//   ora_date_text(d)  a date in the default date format (TO_CHAR of a date without a format)
+//   ora_concat(a, b, ...)  Oracle's ||                  ora_call('PKG.FN', args...)  a registered
+//   function ora_date_text(d)  a date in the default date format (TO_CHAR of a date without a
+//   format)
 
 #include <string>
 

@@ -20,12 +20,13 @@ bool isOneOf(const SqlToken& t, std::initializer_list<std::string_view> words) {
 
 // Words that end a select item or join clauses; never a function name or an alias.
 bool isKeyword(const SqlToken& t) {
-  return isOneOf(t, {"SELECT", "FROM",   "WHERE", "AND",    "OR",       "NOT",    "IN",     "EXISTS",
-                     "ON",     "AS",     "VALUES", "INTO",  "SET",      "WHEN",   "THEN",   "ELSE",
-                     "END",    "BY",     "HAVING", "UNION", "JOIN",     "IS",     "LIKE",   "BETWEEN",
-                     "CASE",   "USING",  "ALL",    "ANY",   "SOME",     "DISTINCT", "GROUP", "ORDER",
-                     "INTERSECT", "EXCEPT", "MINUS", "LEFT", "RIGHT",   "INNER",  "OUTER",  "FULL",
-                     "CROSS",  "ESCAPE", "ASC",    "DESC",  "NULLS",    "PRIOR",  "UNIQUE", "RETURNING"});
+  return isOneOf(
+      t, {"SELECT",    "FROM",   "WHERE",  "AND",   "OR",    "NOT",      "IN",     "EXISTS",
+          "ON",        "AS",     "VALUES", "INTO",  "SET",   "WHEN",     "THEN",   "ELSE",
+          "END",       "BY",     "HAVING", "UNION", "JOIN",  "IS",       "LIKE",   "BETWEEN",
+          "CASE",      "USING",  "ALL",    "ANY",   "SOME",  "DISTINCT", "GROUP",  "ORDER",
+          "INTERSECT", "EXCEPT", "MINUS",  "LEFT",  "RIGHT", "INNER",    "OUTER",  "FULL",
+          "CROSS",     "ESCAPE", "ASC",    "DESC",  "NULLS", "PRIOR",    "UNIQUE", "RETURNING"});
 }
 
 std::string upperAscii(std::string s) {
@@ -55,7 +56,9 @@ struct SqlRewriter::Context {
   SqlToken& at(std::size_t p) { return tokens[sig[p]]; }
   const SqlToken& at(std::size_t p) const { return tokens[sig[p]]; }
   const SqlToken& orig(std::size_t p) const { return original[sig[p]]; }
-  bool symbol(std::size_t p, std::string_view s) const { return p < sig.size() && at(p).isSymbol(s); }
+  bool symbol(std::size_t p, std::string_view s) const {
+    return p < sig.size() && at(p).isSymbol(s);
+  }
   bool word(std::size_t p, std::string_view w) const { return p < sig.size() && at(p).isWord(w); }
 
   // Whether the token at p ends an operand (so a following + or - is binary).
@@ -87,7 +90,8 @@ struct SqlRewriter::Context {
       // INTERVAL 'n' HOUR is one operand; so is a literal or bind marker.
       return p;
     }
-    if (q >= 2 && at(q).kind == SqlToken::Kind::Word && isOneOf(at(q), {"HOUR", "MINUTE", "SECOND", "DAY"}) &&
+    if (q >= 2 && at(q).kind == SqlToken::Kind::Word &&
+        isOneOf(at(q), {"HOUR", "MINUTE", "SECOND", "DAY"}) &&
         at(q - 1).kind == SqlToken::Kind::String && at(q - 2).isWord("INTERVAL"))
       return q - 2;
     while (q >= 2 && at(q - 1).isSymbol(".") &&
@@ -102,26 +106,30 @@ struct SqlRewriter::Context {
     const SqlToken& t = at(p);
     if ((t.isSymbol("-") || t.isSymbol("+")) && p + 1 < size()) return operandEnd(p + 1);
     if (t.isSymbol("(") || t.isWord("CASE")) return partner[p] == kNone ? p : partner[p];
-    if (t.isWord("INTERVAL") && p + 2 < size() && at(p + 1).kind == SqlToken::Kind::String) return p + 2;
+    if (t.isWord("INTERVAL") && p + 2 < size() && at(p + 1).kind == SqlToken::Kind::String)
+      return p + 2;
     if (t.kind == SqlToken::Kind::Word || t.kind == SqlToken::Kind::QuotedName) {
       std::size_t q = p;
       while (q + 2 < size() && at(q + 1).isSymbol(".") &&
-             (at(q + 2).kind == SqlToken::Kind::Word || at(q + 2).kind == SqlToken::Kind::QuotedName ||
-              at(q + 2).isSymbol("*")))
+             (at(q + 2).kind == SqlToken::Kind::Word ||
+              at(q + 2).kind == SqlToken::Kind::QuotedName || at(q + 2).isSymbol("*")))
         q += 2;
-      if (q + 1 < size() && at(q + 1).isSymbol("(") && partner[q + 1] != kNone) return partner[q + 1];
+      if (q + 1 < size() && at(q + 1).isSymbol("(") && partner[q + 1] != kNone)
+        return partner[q + 1];
       return q;
     }
     return p;
   }
 
   // Splits [first, last] at commas on the same level.
-  std::vector<std::pair<std::size_t, std::size_t>> splitCommas(std::size_t first, std::size_t last) const {
+  std::vector<std::pair<std::size_t, std::size_t>> splitCommas(std::size_t first,
+                                                               std::size_t last) const {
     std::vector<std::pair<std::size_t, std::size_t>> parts;
     if (first > last || first >= size()) return parts;
     std::size_t start = first;
     for (std::size_t p = first; p <= last; ++p) {
-      if ((at(p).isSymbol("(") || at(p).isWord("CASE")) && partner[p] != kNone && partner[p] <= last) {
+      if ((at(p).isSymbol("(") || at(p).isWord("CASE")) && partner[p] != kNone &&
+          partner[p] <= last) {
         p = partner[p];
         continue;
       }
@@ -147,8 +155,8 @@ struct SqlRewriter::Context {
 };
 
 db::Error SqlRewriter::nestedTooDeeply() {
-  return db::Error("ORA-00900: invalid SQL statement (nested more than " + std::to_string(kMaxNesting) +
-                   " levels deep in parentheses, CASE or signs)");
+  return db::Error("ORA-00900: invalid SQL statement (nested more than " +
+                   std::to_string(kMaxNesting) + " levels deep in parentheses, CASE or signs)");
 }
 
 SqlRewriter::SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType)
@@ -166,7 +174,8 @@ StatementKind SqlRewriter::classify(const std::vector<SqlToken>& tokens) {
     }
   }
   if (!first) return StatementKind::Other;
-  if (first->isSymbol("(") || first->isWord("SELECT") || first->isWord("WITH")) return StatementKind::Query;
+  if (first->isSymbol("(") || first->isWord("SELECT") || first->isWord("WITH"))
+    return StatementKind::Query;
   if (isOneOf(*first, {"INSERT", "UPDATE", "DELETE", "MERGE"})) return StatementKind::Dml;
   if (isOneOf(*first, {"BEGIN", "DECLARE", "CALL"})) return StatementKind::Block;
   if (first->isWord("SET") && second && second->isWord("ROLE")) return StatementKind::SetRole;
@@ -187,7 +196,7 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   int depth = 0;
   // The analysis recurses once per level of parentheses, CASE and unary signs: a statement nested
   // deeper than any real one is refused before it can exhaust the stack.
-  std::size_t signs = 0;              // unary signs in a row before the current token
+  std::size_t signs = 0;               // unary signs in a row before the current token
   std::vector<std::size_t> heldSigns;  // the signs before each open level, which nest it further
   std::size_t held = 0;
   for (std::size_t p = 0; p < c.sig.size(); ++p) {
@@ -221,11 +230,13 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   RewrittenSql out;
   out.kind = classify(c.tokens);
   for (const auto& t : c.tokens)
-    if (t.kind == SqlToken::Kind::QuotedName) out.quotedNames.push_back(SqlTokenizer::unquote(t.text));
+    if (t.kind == SqlToken::Kind::QuotedName)
+      out.quotedNames.push_back(SqlTokenizer::unquote(t.text));
 
   // The analysis and the concatenation pass read the tokens as written, so they run first; the
   // token pass then replaces texts in place.
-  if (out.kind == StatementKind::Query || out.kind == StatementKind::Dml || out.kind == StatementKind::Other)
+  if (out.kind == StatementKind::Query || out.kind == StatementKind::Dml ||
+      out.kind == StatementKind::Other)
     analyseSelectLists(c, out);
   rewriteConcatenation(c);
   rewriteOrderBy(c);
@@ -257,13 +268,16 @@ void SqlRewriter::rewriteTokens(Context& c) const {
           t.text = "(ora_sysdate())";
         } else if (!beforeParen && !beforeDot && t.isWord("USER")) {
           t.text = "(ora_user())";
-        } else if (t.isWord("INTERVAL") && p + 2 < n && c.at(p + 1).kind == SqlToken::Kind::String &&
+        } else if (t.isWord("INTERVAL") && p + 2 < n &&
+                   c.at(p + 1).kind == SqlToken::Kind::String &&
                    isOneOf(c.at(p + 2), {"DAY", "HOUR", "MINUTE", "SECOND"})) {
           const std::string value = SqlTokenizer::unquote(c.at(p + 1).text);
           if (!isNumberText(value)) break;
           const SqlToken& unit = c.at(p + 2);
-          const char* divisor = unit.isWord("DAY") ? "1.0" : unit.isWord("HOUR") ? "24.0"
-                                : unit.isWord("MINUTE") ? "1440.0" : "86400.0";
+          const char* divisor = unit.isWord("DAY")      ? "1.0"
+                                : unit.isWord("HOUR")   ? "24.0"
+                                : unit.isWord("MINUTE") ? "1440.0"
+                                                        : "86400.0";
           t.text.clear();
           c.at(p + 1).text = "(" + value + "/" + divisor + ")";
           c.at(p + 2).text.clear();
@@ -307,7 +321,9 @@ void SqlRewriter::rewriteTokens(Context& c) const {
 
 namespace {
 
-bool isAdditive(const SqlToken& t) { return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("||"); }
+bool isAdditive(const SqlToken& t) {
+  return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("||");
+}
 
 }  // namespace
 
@@ -396,14 +412,15 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
     const int level = c.depth[s];
     for (; last < n; ++last) {
       const SqlToken& t = c.at(last);
-      if (c.depth[last] < level || (t.isSymbol(")") && c.depth[last] == level && c.partner[last] < s)) break;
+      if (c.depth[last] < level ||
+          (t.isSymbol(")") && c.depth[last] == level && c.partner[last] < s))
+        break;
       if ((t.isSymbol("(") || t.isWord("CASE")) && c.partner[last] != Context::kNone) {
         last = c.partner[last];
         continue;
       }
-      if (c.depth[last] == level &&
-          isOneOf(t, {"FROM", "INTO", "UNION", "INTERSECT", "EXCEPT", "MINUS", "WHERE", "GROUP", "ORDER",
-                      "HAVING"}))
+      if (c.depth[last] == level && isOneOf(t, {"FROM", "INTO", "UNION", "INTERSECT", "EXCEPT",
+                                                "MINUS", "WHERE", "GROUP", "ORDER", "HAVING"}))
         break;
     }
     if (last == first) continue;
@@ -414,8 +431,9 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
       std::string name;
       bool hasAlias = false;
       const SqlToken& lastTok = c.at(b);
-      if (b > a && (lastTok.kind == SqlToken::Kind::QuotedName ||
-                    (lastTok.kind == SqlToken::Kind::Word && !isKeyword(lastTok))) &&
+      if (b > a &&
+          (lastTok.kind == SqlToken::Kind::QuotedName ||
+           (lastTok.kind == SqlToken::Kind::Word && !isKeyword(lastTok))) &&
           !c.at(b - 1).isSymbol(".")) {
         if (c.at(b - 1).isWord("AS")) {
           hasAlias = true;
@@ -426,18 +444,20 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
         }
         if (hasAlias)
           name = lastTok.kind == SqlToken::Kind::QuotedName ? SqlTokenizer::unquote(lastTok.text)
-                                                          : upperAscii(lastTok.text);
+                                                            : upperAscii(lastTok.text);
       }
       if (exprEnd < a || exprEnd == Context::kNone) continue;
       std::string chainName;
       const bool plainColumn =
           (c.at(a).kind == SqlToken::Kind::Word || c.at(a).kind == SqlToken::Kind::QuotedName) &&
           c.chainEnd(a, exprEnd, &chainName) == exprEnd && !registry_.findFunction(chainName) &&
-          !isOneOf(c.at(exprEnd), {"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
+          !isOneOf(c.at(exprEnd),
+                   {"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
       if (!hasAlias) {
         if (plainColumn) {
           const SqlToken& col = c.orig(exprEnd);
-          name = col.kind == SqlToken::Kind::QuotedName ? SqlTokenizer::unquote(col.text) : upperAscii(col.text);
+          name = col.kind == SqlToken::Kind::QuotedName ? SqlTokenizer::unquote(col.text)
+                                                        : upperAscii(col.text);
         } else {
           // Oracle names an expression column by its text in upper case, without blanks.
           for (std::size_t p = a; p <= exprEnd; ++p) name += upperAscii(c.orig(p).text);
@@ -459,7 +479,8 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
   }
 }
 
-db::FieldType SqlRewriter::inferExpression(const Context& c, std::size_t first, std::size_t last) const {
+db::FieldType SqlRewriter::inferExpression(const Context& c, std::size_t first,
+                                           std::size_t last) const {
   using db::FieldType;
   if (first > last || last >= c.size()) return FieldType::Unknown;
   std::vector<std::pair<char, std::pair<std::size_t, std::size_t>>> operands;  // operator, span
@@ -468,7 +489,8 @@ db::FieldType SqlRewriter::inferExpression(const Context& c, std::size_t first, 
   bool multiplicative = false;
   for (std::size_t p = first; p <= last; ++p) {
     const SqlToken& t = c.at(p);
-    if ((t.isSymbol("(") || t.isWord("CASE")) && c.partner[p] != Context::kNone && c.partner[p] <= last) {
+    if ((t.isSymbol("(") || t.isWord("CASE")) && c.partner[p] != Context::kNone &&
+        c.partner[p] <= last) {
       p = c.partner[p];
       continue;
     }
@@ -493,14 +515,16 @@ db::FieldType SqlRewriter::inferExpression(const Context& c, std::size_t first, 
       firstOperand = false;
       continue;
     }
-    if (result == FieldType::DateTime && t == FieldType::DateTime && op == '-') result = FieldType::Float;
+    if (result == FieldType::DateTime && t == FieldType::DateTime && op == '-')
+      result = FieldType::Float;
     else if (t == FieldType::DateTime && op == '+') result = FieldType::DateTime;
     else if (result == FieldType::String) result = FieldType::Float;
   }
   return result;
 }
 
-db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std::size_t last) const {
+db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
+                                        std::size_t last) const {
   using db::FieldType;
   const SqlToken& t = c.at(first);
   if ((t.isSymbol("-") || t.isSymbol("+")) && first < last) {
@@ -511,8 +535,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
     switch (t.kind) {
       case SqlToken::Kind::String: return t.text == "''" ? FieldType::Unknown : FieldType::String;
       case SqlToken::Kind::Number: return FieldType::Float;
-      case SqlToken::Kind::QuotedName:
-        return columnType_(SqlTokenizer::unquote(t.text));
+      case SqlToken::Kind::QuotedName: return columnType_(SqlTokenizer::unquote(t.text));
       case SqlToken::Kind::Word:
         if (isOneOf(t, {"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) return FieldType::DateTime;
         if (t.isWord("USER")) return FieldType::String;
@@ -565,18 +588,20 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
   const std::string fn = upperAscii(c.at(end).text);
   const auto args = c.splitCommas(end + 2, last - 1);
   auto argType = [&](std::size_t i) {
-    return i < args.size() && end + 2 <= last - 1 ? inferExpression(c, args[i].first, args[i].second)
-                                                  : FieldType::Unknown;
+    return i < args.size() && end + 2 <= last - 1
+               ? inferExpression(c, args[i].first, args[i].second)
+               : FieldType::Unknown;
   };
-  static const std::array<const char*, 6> dates = {"TO_DATE", "LAST_DAY", "NEXT_DAY", "ADD_MONTHS",
-                                                   "SYSDATE", "NEW_TIME"};
+  static const std::array<const char*, 6> dates = {"TO_DATE",    "LAST_DAY", "NEXT_DAY",
+                                                   "ADD_MONTHS", "SYSDATE",  "NEW_TIME"};
   static const std::array<const char*, 19> numbers = {
-      "COUNT", "SUM",  "AVG",   "LENGTH", "INSTR", "TO_NUMBER", "ABS",  "MOD",  "CEIL", "FLOOR",
-      "POWER", "SIGN", "SQRT",  "MONTHS_BETWEEN", "ROWNUM", "LENGTHB", "EXP", "LN", "BITAND"};
+      "COUNT",  "SUM",     "AVG",   "LENGTH", "INSTR", "TO_NUMBER", "ABS",
+      "MOD",    "CEIL",    "FLOOR", "POWER",  "SIGN",  "SQRT",      "MONTHS_BETWEEN",
+      "ROWNUM", "LENGTHB", "EXP",   "LN",     "BITAND"};
   static const std::array<const char*, 18> texts = {
-      "TO_CHAR", "SUBSTR", "UPPER", "LOWER", "TRIM",  "LTRIM",       "RTRIM",          "LPAD",  "RPAD",
-      "REPLACE", "CONCAT", "INITCAP", "CHR", "TRANSLATE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "SUBSTRB",
-      "TO_CLOB"};
+      "TO_CHAR", "SUBSTR",    "UPPER",          "LOWER",         "TRIM",    "LTRIM",
+      "RTRIM",   "LPAD",      "RPAD",           "REPLACE",       "CONCAT",  "INITCAP",
+      "CHR",     "TRANSLATE", "REGEXP_REPLACE", "REGEXP_SUBSTR", "SUBSTRB", "TO_CLOB"};
   for (const char* d : dates)
     if (fn == d) return FieldType::DateTime;
   for (const char* d : numbers)
@@ -585,7 +610,8 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
     if (fn == d) return FieldType::String;
   if (fn == "TRUNC" || fn == "ROUND")
     return argType(0) == FieldType::DateTime ? FieldType::DateTime : FieldType::Float;
-  if (fn == "NVL" || fn == "COALESCE" || fn == "GREATEST" || fn == "LEAST" || fn == "MAX" || fn == "MIN") {
+  if (fn == "NVL" || fn == "COALESCE" || fn == "GREATEST" || fn == "LEAST" || fn == "MAX" ||
+      fn == "MIN") {
     for (std::size_t i = 0; i < args.size(); ++i)
       if (FieldType a = argType(i); a != FieldType::Unknown) return a;
     return FieldType::Unknown;
@@ -604,7 +630,8 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first, std
       const std::string type = upperAscii(c.at(p + 1).text);
       if (type == "DATE" || type == "TIMESTAMP") return FieldType::DateTime;
       if (type.find("CHAR") != std::string::npos) return FieldType::String;
-      if (type == "NUMBER" || type == "INTEGER" || type == "FLOAT" || type == "INT") return FieldType::Float;
+      if (type == "NUMBER" || type == "INTEGER" || type == "FLOAT" || type == "INT")
+        return FieldType::Float;
     }
   }
   return FieldType::Unknown;

@@ -5,13 +5,16 @@
 //   SYSDATE, USER                 -> (ora_sysdate()), (ora_user())   (the session's clock and user)
 //   INTERVAL 'n' HOUR|MINUTE|SECOND|DAY -> the same span in days, e.g. (1/24.0)
 //   DELETE table WHERE ...        -> DELETE FROM table WHERE ...
-//   a / b                         -> a *1.0/ b        (Oracle divides as decimals, SQLite as integers)
-//   a || b + c || d               -> ora_concat(ora_concat(a, b) + c, d)  (|| ranks with + and -;
+//   a / b                         -> a *1.0/ b        (Oracle divides as decimals, SQLite as
+//   integers) a || b + c || d               -> ora_concat(ora_concat(a, b) + c, d)  (|| ranks with
+//   + and -;
 //                                    NULL concatenates as empty text)
-//   ORDER BY x, y DESC            -> ORDER BY x NULLS LAST, y DESC NULLS FIRST  (Oracle's NULL order)
+//   ORDER BY x, y DESC            -> ORDER BY x NULLS LAST, y DESC NULLS FIRST  (Oracle's NULL
+//   order)
 //   ''                            -> NULL             (Oracle stores an empty text as NULL)
 //   GREATEST, LEAST, MINUS        -> max, min, EXCEPT
-//   pkg.function[(args)]          -> ora_call('SCHEMA.PKG.FUNCTION', args)  for registered functions
+//   pkg.function[(args)]          -> ora_call('SCHEMA.PKG.FUNCTION', args)  for registered
+//   functions
 //
 // Oracle functions (NVL, TRUNC, TO_CHAR, ...) are SQLite functions of the same name (SqlFunctions).
 // Bind markers ":name" stay; the session binds them by name.

@@ -9,7 +9,8 @@
 
 namespace hostdb {
 
-StatementPool::StatementPool(sqlite3* db, Translation translation) : db_(db), translation_(std::move(translation)) {
+StatementPool::StatementPool(sqlite3* db, Translation translation)
+    : db_(db), translation_(std::move(translation)) {
   // Prepare once now, so a statement SQLite rejects fails before it is cached, and the parameter
   // names are known.
   sqlite3_stmt* stmt = acquire();
@@ -56,8 +57,8 @@ sqlite3_stmt* StatementPool::acquire() {
   sqlite3_stmt* stmt = nullptr;
   const char* tail = nullptr;
   const int rc = sqlite3_prepare_v3(db_, translation_.sqliteSql.c_str(),
-                                    static_cast<int>(translation_.sqliteSql.size()), SQLITE_PREPARE_PERSISTENT,
-                                    &stmt, &tail);
+                                    static_cast<int>(translation_.sqliteSql.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &stmt, &tail);
   if (rc != SQLITE_OK) {
     sqlite3_finalize(stmt);
     throw OracleErrors::fromSqlite(db_, rc, translation_.original);
@@ -66,7 +67,8 @@ sqlite3_stmt* StatementPool::acquire() {
   while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
   if (!stmt || (tail && *tail)) {
     sqlite3_finalize(stmt);
-    throw db::Error(std::string(stmt ? "ORA-00933: SQL command not properly ended" : "ORA-00900: invalid SQL statement") +
+    throw db::Error(std::string(stmt ? "ORA-00933: SQL command not properly ended"
+                                     : "ORA-00900: invalid SQL statement") +
                     "\nStatement: " + OracleErrors::shorten(translation_.original));
   }
   return stmt;

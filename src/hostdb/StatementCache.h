@@ -19,7 +19,7 @@ namespace hostdb {
 
 struct Translation {
   StatementKind kind = StatementKind::Other;
-  std::string original;   // the statement as the caller wrote it (for messages)
+  std::string original;  // the statement as the caller wrote it (for messages)
   std::string sqliteSql;
   std::vector<std::pair<std::string, db::FieldType>> columnTypes;
   std::vector<std::string> quotedNames;

@@ -7,7 +7,9 @@ namespace oraclesql {
 namespace {
 
 bool isWordStart(unsigned char c) { return std::isalpha(c) || c == '_' || c >= 0x80; }
-bool isWordChar(unsigned char c) { return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80; }
+bool isWordChar(unsigned char c) {
+  return std::isalnum(c) || c == '_' || c == '$' || c == '#' || c >= 0x80;
+}
 
 }  // namespace
 
@@ -63,7 +65,8 @@ std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql) {
         ++i;
       }
       push(c == '\'' ? SqlToken::Kind::String : SqlToken::Kind::QuotedName, start, i);
-    } else if (std::isdigit(c) || (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
+    } else if (std::isdigit(c) ||
+               (c == '.' && i + 1 < n && std::isdigit(static_cast<unsigned char>(sql[i + 1])))) {
       while (i < n && std::isdigit(static_cast<unsigned char>(sql[i]))) ++i;
       if (i < n && sql[i] == '.' && !(i + 1 < n && sql[i + 1] == '.')) {
         ++i;

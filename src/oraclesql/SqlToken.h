@@ -11,14 +11,14 @@ namespace oraclesql {
 
 struct SqlToken {
   enum class Kind {
-    Space,         // blanks and line breaks
-    Comment,       // -- ... or /* ... */
-    Word,          // identifier or keyword
-    QuotedName,    // "Name"
-    String,        // 'text' with '' for a quote
-    Number,        // 12, 1.5, .5, 1e3
-    Bind,          // :name or :1
-    Symbol         // operators and punctuation: ( ) , ; . || <= >= <> != => and single characters
+    Space,       // blanks and line breaks
+    Comment,     // -- ... or /* ... */
+    Word,        // identifier or keyword
+    QuotedName,  // "Name"
+    String,      // 'text' with '' for a quote
+    Number,      // 12, 1.5, .5, 1e3
+    Bind,        // :name or :1
+    Symbol       // operators and punctuation: ( ) , ; . || <= >= <> != => and single characters
   };
   Kind kind = Kind::Space;
   std::size_t offset = 0;  // in the original text
@@ -27,9 +27,10 @@ struct SqlToken {
   std::string suffix;      // inserted after it
 
   bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
-  bool isWord(std::string_view upperWord) const;  // a Word equal to `upperWord` without regard to case
+  bool isWord(
+      std::string_view upperWord) const;  // a Word equal to `upperWord` without regard to case
   bool isSymbol(std::string_view symbol) const { return kind == Kind::Symbol && text == symbol; }
-  std::string upper() const;                      // the text in upper case (ASCII)
+  std::string upper() const;  // the text in upper case (ASCII)
 };
 
 class SqlTokenizer {

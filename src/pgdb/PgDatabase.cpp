@@ -48,11 +48,15 @@ PgSession& PgDatabase::admin() {
 }
 
 bool PgDatabase::installed() {
-  return !admin().queryValue({"SELECT 1 FROM pg_namespace WHERE nspname = 'kovra_mat'", {}}).isNull();
+  return !admin()
+              .queryValue({"SELECT 1 FROM pg_namespace WHERE nspname = 'kovra_mat'", {}})
+              .isNull();
 }
 
 void PgDatabase::create() {
-  if (installed()) throw db::Error("ORA-00955: name is already used by an existing object (the host database is already installed)");
+  if (installed())
+    throw db::Error(
+        "ORA-00955: name is already used by an existing object (the host database is already installed)");
   PgSession& s = admin();
   const std::string database = db::queryValue(s, {"SELECT current_database()", {}}).toString();
   s.startTransaction();
@@ -63,18 +67,21 @@ void PgDatabase::create() {
     for (const std::string& schema : hostdb::HostDatabase::schemaNames()) {
       const std::string name = lower(schema);
       s.executeNative("CREATE SCHEMA " + name + "; GRANT USAGE ON SCHEMA " + name + " TO PUBLIC; " +
-                      "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name + " GRANT ALL ON TABLES TO PUBLIC; " +
-                      "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name + " GRANT ALL ON SEQUENCES TO PUBLIC");
+                      "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name +
+                      " GRANT ALL ON TABLES TO PUBLIC; " + "ALTER DEFAULT PRIVILEGES IN SCHEMA " +
+                      name + " GRANT ALL ON SEQUENCES TO PUBLIC");
     }
     for (const auto& script : hostdb::embeddedScripts("schema")) {
       // The log's full-text index is SQLite's own (an FTS5 table kept by triggers); the server has
       // no form of it yet, so the server's log search has no index.
       if (script.name.find("_log_text") != std::string_view::npos) continue;
-      for (const std::string& statement : PgSchema::translate(script.text)) s.executeNative(statement);
+      for (const std::string& statement : PgSchema::translate(script.text))
+        s.executeNative(statement);
     }
     for (std::size_t i = 1; i < scripts.size(); ++i) s.executeNative(scripts[i].text);
     s.executeNative("GRANT ALL ON ic.job TO PUBLIC");
-    s.executeNative("ALTER DATABASE " + identifier(database) + " SET search_path = ic, oracle, pg_catalog, public");
+    s.executeNative("ALTER DATABASE " + identifier(database) +
+                    " SET search_path = ic, oracle, pg_catalog, public");
     s.commit();
   } catch (...) {
     s.rollback();
@@ -87,8 +94,10 @@ void PgDatabase::create() {
 void PgDatabase::dropAll() {
   PgSession& s = admin();
   std::string drop;
-  for (const std::string& schema : hostdb::HostDatabase::schemaNames()) drop += "DROP SCHEMA IF EXISTS " + lower(schema) + " CASCADE; ";
-  drop += "DROP SCHEMA IF EXISTS dbms_job CASCADE; DROP SCHEMA IF EXISTS ic CASCADE; DROP EXTENSION IF EXISTS orafce CASCADE";
+  for (const std::string& schema : hostdb::HostDatabase::schemaNames())
+    drop += "DROP SCHEMA IF EXISTS " + lower(schema) + " CASCADE; ";
+  drop +=
+      "DROP SCHEMA IF EXISTS dbms_job CASCADE; DROP SCHEMA IF EXISTS ic CASCADE; DROP EXTENSION IF EXISTS orafce CASCADE";
   s.executeNative(drop);
   admin_.reset();
 }
@@ -97,7 +106,8 @@ void PgDatabase::createDemo() {
   create();
   auto session = connect(hostdb::DemoData::kAdminUser);
   db::Transaction transaction(*session);
-  const std::vector<int64_t> jobs = hostdb::DemoData::writeRows(*session, hostdb::DemoData::demoScripts());
+  const std::vector<int64_t> jobs =
+      hostdb::DemoData::writeRows(*session, hostdb::DemoData::demoScripts());
   transaction.commit();
   hostdb::DemoData::runJobsOnce(*session, jobs);
 }
@@ -111,7 +121,8 @@ std::unique_ptr<PgSession> PgDatabase::connect(std::string_view user) {
       s.executeNative("CREATE ROLE " + identifier(role) + " LOGIN");
     } catch (const db::Error&) {
       // Another session created it meanwhile.
-      if (db::queryValue(s, {"SELECT 1 FROM pg_roles WHERE rolname = :r", {{"r", role}}}).isNull()) throw;
+      if (db::queryValue(s, {"SELECT 1 FROM pg_roles WHERE rolname = :r", {{"r", role}}}).isNull())
+        throw;
     }
   }
   return PgSession::open(address_, role, database_);
@@ -124,9 +135,10 @@ void PgDatabase::setFixedNow(db::DateTime t) {
 void PgDatabase::clearFixedNow() { admin().executeNative("UPDATE ic.clock SET fixed_now = NULL"); }
 
 void PgDatabase::setRolePassword(std::string_view role, std::string_view password) {
-  admin().execute({"INSERT INTO ic.role_password (role_name, digest) VALUES (:r, sha256(convert_to(:p, 'UTF8'))) "
-                   "ON CONFLICT (role_name) DO UPDATE SET digest = EXCLUDED.digest",
-                   {{"r", upper(role)}, {"p", std::string(password)}}});
+  admin().execute(
+      {"INSERT INTO ic.role_password (role_name, digest) VALUES (:r, sha256(convert_to(:p, 'UTF8'))) "
+       "ON CONFLICT (role_name) DO UPDATE SET digest = EXCLUDED.digest",
+       {{"r", upper(role)}, {"p", std::string(password)}}});
 }
 
 int PgDatabase::runDueJobs() {
@@ -135,10 +147,13 @@ int PgDatabase::runDueJobs() {
 
 bool PgDatabase::scheduleRunner() {
   PgSession& s = admin();
-  if (db::queryValue(s, {"SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron'", {}}).isNull()) return false;
+  if (db::queryValue(s, {"SELECT 1 FROM pg_available_extensions WHERE name = 'pg_cron'", {}})
+          .isNull())
+    return false;
   // pg_cron serves one database of the cluster, the one its setting names.
   if (db::queryValue(s, {"SELECT current_setting('shared_preload_libraries') LIKE '%pg_cron%' AND "
-                         "current_setting('cron.database_name', true) = current_database()", {}})
+                         "current_setting('cron.database_name', true) = current_database()",
+                         {}})
           .toInt() != 1)
     return false;
   s.executeNative("CREATE EXTENSION IF NOT EXISTS pg_cron");

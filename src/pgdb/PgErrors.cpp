@@ -7,7 +7,9 @@
 namespace pgdb {
 namespace {
 
-bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool startsWith(std::string_view s, std::string_view prefix) {
+  return s.substr(0, prefix.size()) == prefix;
+}
 
 std::string shorten(std::string_view statement) {
   std::string s;
@@ -36,11 +38,12 @@ std::string quoted(std::string_view message) {
 }  // namespace
 
 bool PgErrors::isConnectionLost(std::string_view sqlState) {
-  return startsWith(sqlState, "08") || sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03";
+  return startsWith(sqlState, "08") || sqlState == "57P01" || sqlState == "57P02" ||
+         sqlState == "57P03";
 }
 
-std::string PgErrors::oracleText(std::string_view state, std::string_view message, std::string_view constraint,
-                                 std::string_view statement) {
+std::string PgErrors::oracleText(std::string_view state, std::string_view message,
+                                 std::string_view constraint, std::string_view statement) {
   if (startsWith(message, "ORA-") || startsWith(message, "PLS-")) return std::string(message);
   std::string upperConstraint(constraint);
   for (char& c : upperConstraint) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -50,25 +53,32 @@ std::string PgErrors::oracleText(std::string_view state, std::string_view messag
   if (state == "23503") {
     if (message.find("still referenced") != std::string_view::npos ||
         message.find("update or delete") != std::string_view::npos)
-      return "ORA-02292: integrity constraint (" + upperConstraint + ") violated - child record found";
-    return "ORA-02291: integrity constraint (" + upperConstraint + ") violated - parent key not found";
+      return "ORA-02292: integrity constraint (" + upperConstraint +
+             ") violated - child record found";
+    return "ORA-02291: integrity constraint (" + upperConstraint +
+           ") violated - parent key not found";
   }
   if (state == "23514") return "ORA-02290: check constraint (" + upperConstraint + ") violated";
-  if (state == "55P03") return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
+  if (state == "55P03")
+    return "ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired";
   if (state == "40P01") return "ORA-00060: deadlock detected while waiting for resource";
   if (state == "40001") return "ORA-08177: can't serialize access for this transaction";
   if (state == "22012") return "ORA-01476: divisor is equal to zero";
-  if (state == "22001") return "ORA-12899: value too large for column (" + std::string(message) + ")";
+  if (state == "22001")
+    return "ORA-12899: value too large for column (" + std::string(message) + ")";
   if (state == "22P02" || state == "22003") return "ORA-01722: invalid number";
-  if (state == "22007" || state == "22008") return "ORA-01861: literal does not match format string";
+  if (state == "22007" || state == "22008")
+    return "ORA-01861: literal does not match format string";
   if (state == "42P01") return "ORA-00942: table or view does not exist (" + st + ")";
   if (state == "42703") return "ORA-00904: \"" + quoted(message) + "\": invalid identifier";
   if (state == "42883") return "ORA-00904: " + std::string(message) + " (" + st + ")";
-  if (state == "42601") return "ORA-00933: SQL command not properly ended (" + std::string(message) + ": " + st + ")";
+  if (state == "42601")
+    return "ORA-00933: SQL command not properly ended (" + std::string(message) + ": " + st + ")";
   if (state == "42501") return "ORA-01031: insufficient privileges (" + std::string(message) + ")";
-  if (isConnectionLost(state)) return "ORA-03113: end-of-file on communication channel (" + std::string(message) + ")";
-  return "ORA-00600: internal error code, arguments: [" + std::string(state) + "], [" + std::string(message) + "] (" +
-         st + ")";
+  if (isConnectionLost(state))
+    return "ORA-03113: end-of-file on communication channel (" + std::string(message) + ")";
+  return "ORA-00600: internal error code, arguments: [" + std::string(state) + "], [" +
+         std::string(message) + "] (" + st + ")";
 }
 
 db::Error PgErrors::fromResult(pg_conn* conn, const pg_result* result, std::string_view statement) {
@@ -85,7 +95,8 @@ db::Error PgErrors::fromResult(pg_conn* conn, const pg_result* result, std::stri
       for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
       return "\"" + s + "\"";
     };
-    constraint = q(schema) + "." + q(field(result, PG_DIAG_TABLE_NAME)) + "." + q(field(result, PG_DIAG_COLUMN_NAME));
+    constraint = q(schema) + "." + q(field(result, PG_DIAG_TABLE_NAME)) + "." +
+                 q(field(result, PG_DIAG_COLUMN_NAME));
   } else if (!schema.empty() && !constraint.empty()) {
     constraint = schema + "." + constraint;
   }

@@ -43,22 +43,29 @@ double PgResultSet::dayNumber(const char* text) {
   return db::DateTime::fromCivil(t).days();
 }
 
-PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quotedNames) : result_(result) {
+PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quotedNames)
+    : result_(result) {
   rows_ = PQntuples(result);
   const int n = PQnfields(result);
   for (int i = 0; i < n; ++i) {
     std::string name = PQfname(result, i);
-    const bool keepCase = std::find(quotedNames.begin(), quotedNames.end(), name) != quotedNames.end();
+    const bool keepCase =
+        std::find(quotedNames.begin(), quotedNames.end(), name) != quotedNames.end();
     if (!keepCase)
       for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
     db::ColumnInfo col{name, db::FieldType::String};
     Decode how = Decode::Text;
     switch (PQftype(result, i)) {
-      case kInt2: case kInt4: case kInt8: case kOid:
+      case kInt2:
+      case kInt4:
+      case kInt8:
+      case kOid:
         col.type = db::FieldType::Float;
         how = Decode::Integer;
         break;
-      case kNumeric: case kFloat4: case kFloat8:
+      case kNumeric:
+      case kFloat4:
+      case kFloat8:
         col.type = db::FieldType::Float;
         how = Decode::Float;
         break;
@@ -66,7 +73,9 @@ PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quot
         col.type = db::FieldType::Integer;
         how = Decode::Bool;
         break;
-      case kDate: case kTimestamp: case kTimestampTz:
+      case kDate:
+      case kTimestamp:
+      case kTimestampTz:
         col.type = db::FieldType::DateTime;
         how = Decode::Date;
         break;
@@ -78,9 +87,11 @@ PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quot
         // A table's text column is a CLOB; a text expression is an ordinary string.
         col.type = PQftable(result, i) != InvalidOid ? db::FieldType::Memo : db::FieldType::String;
         break;
-      case kChar: case kName: case kBpchar: case kVarchar: default:
-        col.type = db::FieldType::String;
-        break;
+      case kChar:
+      case kName:
+      case kBpchar:
+      case kVarchar:
+      default: col.type = db::FieldType::String; break;
     }
     columns_.push_back(std::move(col));
     decode_.push_back(how);
@@ -127,7 +138,8 @@ db::CellView PgResultSet::cell(int column) const {
       blob_.clear();
       if (length >= 2 && text[0] == '\\' && text[1] == 'x') {
         blob_.reserve(std::size_t(length - 2) / 2);
-        for (int i = 2; i + 1 < length; i += 2) blob_ += char(hexValue(text[i]) * 16 + hexValue(text[i + 1]));
+        for (int i = 2; i + 1 < length; i += 2)
+          blob_ += char(hexValue(text[i]) * 16 + hexValue(text[i + 1]));
       } else {
         blob_.assign(text, std::size_t(length));
       }

@@ -59,16 +59,16 @@ std::vector<std::string> PgSchema::translate(std::string_view script) {
           t.text = "oracle.date";
         } else if (t.isWord("REFERENCES") && p + 1 < n && !(p + 2 < n && at(p + 2).isSymbol("."))) {
           at(p + 1).prefix = schema + ".";
-        } else if (t.isWord("INTEGER") && p + 3 < n && at(p + 1).isWord("PRIMARY") && at(p + 2).isWord("KEY") &&
-                   at(p + 3).isWord("AUTOINCREMENT")) {
+        } else if (t.isWord("INTEGER") && p + 3 < n && at(p + 1).isWord("PRIMARY") &&
+                   at(p + 2).isWord("KEY") && at(p + 3).isWord("AUTOINCREMENT")) {
           const std::string column = lower(at(p - 1).text);
           const std::string sequence = schema + "." + table + "_" + column + "_seq";
           t.text = "numeric";
           at(p + 3).text.clear();
           out.push_back("CREATE SEQUENCE " + sequence);
-          after.push_back("CREATE TRIGGER " + table + "_" + column + "_key BEFORE INSERT ON " + schema + "." +
-                          table + " FOR EACH ROW EXECUTE FUNCTION ic.assign_key('" + column + "', '" + sequence +
-                          "')");
+          after.push_back("CREATE TRIGGER " + table + "_" + column + "_key BEFORE INSERT ON " +
+                          schema + "." + table + " FOR EACH ROW EXECUTE FUNCTION ic.assign_key('" +
+                          column + "', '" + sequence + "')");
         }
       }
     }

@@ -37,8 +37,8 @@ std::string numberText(double v) {
 std::string timestampText(db::DateTime t) {
   const db::CivilTime c = t.toCivil();
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                c.second);
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
+                c.minute, c.second);
   return buf;
 }
 
@@ -55,7 +55,8 @@ std::string sqlState(const PGresult* r) {
 // Statements whose untyped parameters PostgreSQL could not type from their context; they are
 // sent again with the values' own types.
 bool typeTrouble(const std::string& state) {
-  return state == "42P18" || state == "42725" || state == "42804" || state == "22P02" || state == "42883";
+  return state == "42P18" || state == "42725" || state == "42804" || state == "22P02" ||
+         state == "42883";
 }
 
 }  // namespace
@@ -84,7 +85,8 @@ std::unique_ptr<PgSession> PgSession::open(const std::string& address, const std
   PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 1);
   if (!conn || PQstatus(conn) != CONNECTION_OK) {
     std::string message = conn ? PQerrorMessage(conn) : "out of memory";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+      message.pop_back();
     PQfinish(conn);
     throw db::Error("ORA-12541: cannot connect to the database server (" + message + ")");
   }
@@ -127,8 +129,10 @@ void PgSession::ensureConnected() {
   PQreset(conn_);
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string message = PQerrorMessage(conn_);
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    throw db::Error("ORA-03114: not connected to ORACLE (the database server cannot be reached: " + message + ")");
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
+      message.pop_back();
+    throw db::Error("ORA-03114: not connected to ORACLE (the database server cannot be reached: " +
+                    message + ")");
   }
   if (inTransaction_) {
     inTransaction_ = false;
@@ -165,8 +169,8 @@ std::string PgSession::literal(const db::Variant& v) const {
   }
 }
 
-pg_result* PgSession::send(const std::string& sql, const std::vector<std::string>& binds, const db::ParamList& params,
-                           bool typed) {
+pg_result* PgSession::send(const std::string& sql, const std::vector<std::string>& binds,
+                           const db::ParamList& params, bool typed) {
   const std::size_t count = binds.size();
   std::vector<std::string> texts(count);
   std::vector<const char*> values(count, nullptr);
@@ -215,12 +219,14 @@ pg_result* PgSession::send(const std::string& sql, const std::vector<std::string
         if (typed) types[i] = kNumeric;
         break;
     }
-    const bool isNull = value->isNull() || (value->type() == db::VariantType::String && value->blobBytes().empty());
+    const bool isNull =
+        value->isNull() || (value->type() == db::VariantType::String && value->blobBytes().empty());
     if (!isNull) values[i] = texts[i].c_str();
   }
   // Without parameters the simple protocol serves, which also lets a block or procedure commit.
   if (count == 0) return PQexec(conn_, sql.c_str());
-  return PQexecParams(conn_, sql.c_str(), int(count), types.data(), values.data(), lengths.data(), formats.data(), 0);
+  return PQexecParams(conn_, sql.c_str(), int(count), types.data(), values.data(), lengths.data(),
+                      formats.data(), 0);
 }
 
 void PgSession::checkCalls(const PgStatement& st) {
@@ -233,10 +239,11 @@ void PgSession::checkCalls(const PgStatement& st) {
       found = routines_.find(call.name);
     }
     if (found != routines_.end() && found->second == 'p') continue;
-    const std::string where =
-        "ORA-06550: line " + std::to_string(call.line) + ", column " + std::to_string(call.column) + ":\n";
+    const std::string where = "ORA-06550: line " + std::to_string(call.line) + ", column " +
+                              std::to_string(call.column) + ":\n";
     if (found != routines_.end())
-      throw db::Error(where + "PLS-00221: '" + call.name + "' is not a procedure or is undefined\n" + where +
+      throw db::Error(where + "PLS-00221: '" + call.name +
+                      "' is not a procedure or is undefined\n" + where +
                       "PL/SQL: Statement ignored");
     throw db::Error(where + "PLS-00201: identifier '" + call.name + "' must be declared\n" + where +
                     "PL/SQL: Statement ignored");
@@ -245,22 +252,14 @@ void PgSession::checkCalls(const PgStatement& st) {
 
 pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames) {
   ensureConnected();
-  PgStatement t = translator_.translate(st.sql, st.params, [this](const db::Variant& v) { return literal(v); });
+  PgStatement t =
+      translator_.translate(st.sql, st.params, [this](const db::Variant& v) { return literal(v); });
   switch (t.kind) {
-    case PgStatement::Kind::Commit:
-      commit();
-      return nullptr;
-    case PgStatement::Kind::Rollback:
-      rollback();
-      return nullptr;
-    case PgStatement::Kind::SetRole:
-      t.binds = {"ROLE", "PASSWORD"};
-      break;
-    case PgStatement::Kind::Block:
-      checkCalls(t);
-      break;
-    default:
-      break;
+    case PgStatement::Kind::Commit: commit(); return nullptr;
+    case PgStatement::Kind::Rollback: rollback(); return nullptr;
+    case PgStatement::Kind::SetRole: t.binds = {"ROLE", "PASSWORD"}; break;
+    case PgStatement::Kind::Block: checkCalls(t); break;
+    default: break;
   }
   const db::ParamList roleParams = {{"ROLE", t.role}, {"PASSWORD", t.password}};
   const db::ParamList& params = t.kind == PgStatement::Kind::SetRole ? roleParams : st.params;
@@ -323,7 +322,9 @@ void PgSession::executeNative(std::string_view sql) {
 
 void PgSession::startTransaction() {
   ensureConnected();
-  if (inTransaction_) throw db::Error("ORA-01453: SET TRANSACTION must be first statement of transaction (a transaction is already active)");
+  if (inTransaction_)
+    throw db::Error(
+        "ORA-01453: SET TRANSACTION must be first statement of transaction (a transaction is already active)");
   exec("BEGIN");
   inTransaction_ = true;
 }

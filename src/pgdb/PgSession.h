@@ -60,8 +60,8 @@ private:
   pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames);
   // Sends a statement with its $n values; `typed` gives the values their own types (numbers as
   // numeric, texts as text) instead of letting the server infer them from their context.
-  pg_result* send(const std::string& sql, const std::vector<std::string>& binds, const db::ParamList& params,
-                  bool typed);
+  pg_result* send(const std::string& sql, const std::vector<std::string>& binds,
+                  const db::ParamList& params, bool typed);
   void checkCalls(const PgStatement& st);
   void exec(const char* sql);
   std::string literal(const db::Variant& v) const;

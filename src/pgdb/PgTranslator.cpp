@@ -37,9 +37,10 @@ bool isOneOf(const SqlToken& t, std::initializer_list<std::string_view> words) {
 
 // Words that begin a PL/SQL statement other than a procedure call.
 bool beginsOtherStatement(const SqlToken& t) {
-  return isOneOf(t, {"INSERT", "UPDATE", "DELETE", "MERGE", "COMMIT", "ROLLBACK", "NULL", "BEGIN", "END",
-                     "IF", "ELSIF", "ELSE", "LOOP", "FOR", "WHILE", "RAISE", "RETURN", "SELECT", "EXIT",
-                     "DECLARE", "WITH", "SAVEPOINT", "EXECUTE", "CASE", "WHEN", "PERFORM", "CALL"});
+  return isOneOf(t, {"INSERT",    "UPDATE",  "DELETE", "MERGE",  "COMMIT",  "ROLLBACK", "NULL",
+                     "BEGIN",     "END",     "IF",     "ELSIF",  "ELSE",    "LOOP",     "FOR",
+                     "WHILE",     "RAISE",   "RETURN", "SELECT", "EXIT",    "DECLARE",  "WITH",
+                     "SAVEPOINT", "EXECUTE", "CASE",   "WHEN",   "PERFORM", "CALL"});
 }
 
 void position(std::string_view text, std::size_t offset, int& line, int& column) {
@@ -94,7 +95,8 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   }
   const bool block = out.kind == K::Block;
   if (block && at(0).isWord("DECLARE"))
-    throw db::Error("ORA-06550: line 1, column 1:\nPLS-00103: declarations are not supported by the server backend");
+    throw db::Error(
+        "ORA-06550: line 1, column 1:\nPLS-00103: declarations are not supported by the server backend");
 
   int depth = 0;
   std::vector<int> selectDepths;  // depths of the select lists being read
@@ -169,7 +171,8 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
         break;
       case SqlToken::Kind::Word: {
         if (t.isWord("SELECT")) selectDepths.push_back(depth);
-        if ((t.isWord("FROM") || t.isWord("INTO")) && !selectDepths.empty() && selectDepths.back() == depth)
+        if ((t.isWord("FROM") || t.isWord("INTO")) && !selectDepths.empty() &&
+            selectDepths.back() == depth)
           selectDepths.pop_back();
         if (block && isOneOf(t, {"BEGIN", "THEN", "ELSE", "LOOP"})) statementStart = true;
         if (p > 0 && at(p - 1).isSymbol(".")) break;
@@ -218,15 +221,15 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
   if (n >= 2 && at(0).isWord("DELETE") && !at(1).isWord("FROM")) at(0).suffix += " FROM";
   if (block) {
     // DO $tag$ BEGIN ... END; $tag$, with a tag the text does not contain.
     std::string tag = "$ic$";
-    for (int i = 1; sql.find(tag) != std::string_view::npos; ++i) tag = "$ic" + std::to_string(i) + "$";
+    for (int i = 1; sql.find(tag) != std::string_view::npos; ++i)
+      tag = "$ic" + std::to_string(i) + "$";
     std::size_t last = n;
     while (last > 0 && !at(last - 1).isWord("END")) --last;
     for (std::size_t p = last; p < n; ++p) at(p).text.clear();

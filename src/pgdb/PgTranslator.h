@@ -11,9 +11,9 @@
 //   ''                                  -> NULL
 //   MINUS                               -> EXCEPT
 //   "NAME" (upper case)                 -> "name"              (PostgreSQL folds to lower case)
-//   schema.package.routine[(args)]      -> schema.package$routine(args)   for routines of the server
-//   :name                               -> $1, $2 ...          (one number per name)
-//   BEGIN stmt; ... END;                -> DO $ic$ BEGIN CALL ...; ... END $ic$   with the bind
+//   schema.package.routine[(args)]      -> schema.package$routine(args)   for routines of the
+//   server :name                               -> $1, $2 ...          (one number per name) BEGIN
+//   stmt; ... END;                -> DO $ic$ BEGIN CALL ...; ... END $ic$   with the bind
 //                                          values written in as literals (DO takes no parameters)
 //   SET ROLE r IDENTIFIED BY "p"        -> SELECT ic.set_role($1, $2)
 //
@@ -57,7 +57,8 @@ public:
 
   // A block gets its bind values (looked up by name without regard to case) written in by
   // `literal`; ORA-01008 when a bind marker has no value. Other statements keep $n markers.
-  PgStatement translate(std::string_view sql, const db::ParamList& params, const LiteralWriter& literal) const;
+  PgStatement translate(std::string_view sql, const db::ParamList& params,
+                        const LiteralWriter& literal) const;
 
 private:
   const RoutineCatalog& routines_;

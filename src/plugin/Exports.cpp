@@ -19,7 +19,8 @@ __attribute__((visibility("default"))) void DBSync(void*, db::Connection* hostCo
 
 __attribute__((visibility("default"))) void Ex_F_ConsoleIntegracao(void*, unsigned char Modal) {
   if (!plugin::loaded() || plugin::exited())
-    throw std::logic_error("Ex_F_ConsoleIntegracao: the library is not loaded or LibExit was already called");
+    throw std::logic_error(
+        "Ex_F_ConsoleIntegracao: the library is not loaded or LibExit was already called");
   plugin::exConsoleIntegracao(Modal != 0);
 }
 

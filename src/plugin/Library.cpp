@@ -5,8 +5,8 @@
 #include "console/ConsoleIntegracao.h"
 #include "console/logviewer/DetalheLog.h"
 
-#include "forms/ReportLayer.h"
 #include "forms/Erro.h"
+#include "forms/ReportLayer.h"
 
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
@@ -38,7 +38,8 @@ bool controlsInitialised_ = false;
 
 // The Integration Console, created through the application object into its shared reference.
 ui::Form* createConsole() {
-  console::TF_ConsoleIntegracao::setLogViewerFactory(&console::TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
+  console::TF_ConsoleIntegracao::setLogViewerFactory(
+      &console::TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
   return ui::LibraryApplication::instance().createForm(F_ConsoleIntegracao);
 }
 
@@ -98,7 +99,8 @@ void ExibeConsole(ui::Form* console, bool modal) {
   const long long apartMs = std::llround((local.days() - server.days()) * 86400000.0);
   constexpr long long boundMs = 3LL * 60 * 60 * 1000;
   if (apartMs > boundMs || apartMs < -boundMs) {
-    ui::Dialogs::warning(QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+    ui::Dialogs::warning(
+        QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
     return;
   }
   console->showModal();

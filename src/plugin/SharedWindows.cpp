@@ -1,10 +1,10 @@
 #include "plugin/SharedWindows.h"
 
+#include "forms/Erro.h"
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
 #include "forms/PesquisaGlobal5Report.h"
-#include "forms/Erro.h"
 
 #include "ui/LibraryApplication.h"
 
@@ -13,15 +13,14 @@ namespace {
 
 template <class T>
 SharedWindow shared(const char* reference, T*& instance, bool destroyedByLibExit = true) {
-  return SharedWindow{
-      reference,
-      [&instance] { ui::LibraryApplication::instance().createForm(instance); },
-      [&instance] {
-        T* window = instance;
-        instance = nullptr;  // the reference goes first, then the window
-        ui::LibraryApplication::freeForm(window);
-      },
-      destroyedByLibExit};
+  return SharedWindow{reference,
+                      [&instance] { ui::LibraryApplication::instance().createForm(instance); },
+                      [&instance] {
+                        T* window = instance;
+                        instance = nullptr;  // the reference goes first, then the window
+                        ui::LibraryApplication::freeForm(window);
+                      },
+                      destroyedByLibExit};
 }
 
 }  // namespace

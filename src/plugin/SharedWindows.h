@@ -10,9 +10,9 @@
 namespace plugin {
 
 struct SharedWindow {
-  std::string reference;                // the shared reference, e.g. "F_Erro"
-  std::function<void()> create;         // creates it into its shared reference
-  std::function<void()> destroy;        // clears the reference, then frees the window
+  std::string reference;          // the shared reference, e.g. "F_Erro"
+  std::function<void()> create;   // creates it into its shared reference
+  std::function<void()> destroy;  // clears the reference, then frees the window
   bool destroyedByLibExit = true;
 };
 

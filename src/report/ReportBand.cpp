@@ -12,9 +12,10 @@ ReportBand::ReportBand(QString name, BandKind kind, double height)
 ReportBand::~ReportBand() = default;
 
 void ReportBand::remove(ReportItem* item) {
-  items_.erase(std::remove_if(items_.begin(), items_.end(),
-                              [item](const std::unique_ptr<ReportItem>& i) { return i.get() == item; }),
-               items_.end());
+  items_.erase(
+      std::remove_if(items_.begin(), items_.end(),
+                     [item](const std::unique_ptr<ReportItem>& i) { return i.get() == item; }),
+      items_.end());
 }
 
 ReportItem* ReportBand::item(const QString& name) const {

@@ -33,8 +33,9 @@ double ReportDBText::neededHeight(QPainter& painter, const PaintContext& context
   const QString value = text(context);
   if (value.isEmpty()) return top() + height();
   const QFontMetricsF metrics(font(), painter.device());
-  const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width() * context.scale, 1e7),
-                                             int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), value);
+  const QRectF bounds =
+      metrics.boundingRect(QRectF(0, 0, width() * context.scale, 1e7),
+                           int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), value);
   return top() + std::max(height(), bounds.height() / context.scale);
 }
 

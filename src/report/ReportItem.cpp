@@ -21,12 +21,9 @@ void ReportItem::setGeometry(double left, double top, double width, double heigh
 QRectF ReportItem::placedRect(double bandWidth) const {
   double x = left_;
   if (alignToBand_) {
-    if (alignment_ & Qt::AlignRight)
-      x = bandWidth - width_;
-    else if (alignment_ & Qt::AlignHCenter)
-      x = (bandWidth - width_) / 2;
-    else
-      x = 0;
+    if (alignment_ & Qt::AlignRight) x = bandWidth - width_;
+    else if (alignment_ & Qt::AlignHCenter) x = (bandWidth - width_) / 2;
+    else x = 0;
   }
   return QRectF(x, top_, width_, height_);
 }
@@ -51,7 +48,8 @@ void ReportItem::paintText(QPainter& painter, const PaintContext& context, doubl
   painter.setPen(color_);
   const Qt::Alignment horizontal = alignment_ & Qt::AlignHorizontal_Mask;
   int flags = int(horizontal ? horizontal : Qt::AlignLeft);
-  flags |= wordWrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter | Qt::TextSingleLine);
+  flags |=
+      wordWrap ? int(Qt::AlignTop | Qt::TextWordWrap) : int(Qt::AlignVCenter | Qt::TextSingleLine);
   // Text that does not fit is cut at the item's edges, as on the screen.
   painter.drawText(deviceRect(context, bandTop, height), flags, text);
 }

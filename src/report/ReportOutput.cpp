@@ -37,7 +37,8 @@ ReportOutput::PrinterSetup& printerSetup() {
 QString suggestedFileName(const Report& report) {
   QString name = report.documentName().trimmed();
   for (QChar& c : name)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':')) c = QLatin1Char('_');
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':'))
+      c = QLatin1Char('_');
   return (name.isEmpty() ? QStringLiteral("relatorio") : name) + QStringLiteral(".pdf");
 }
 
@@ -53,10 +54,11 @@ void addSavePdfAction(QPrintPreviewDialog& dialog, Report& report) {
       const QString suggested = suggestedFileName(report);
       QString path = fileNameProvider()
                          ? fileNameProvider()(suggested)
-                         : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Salvar em PDF"), suggested,
-                                                        QStringLiteral("PDF (*.pdf)"));
+                         : QFileDialog::getSaveFileName(&dialog, QStringLiteral("Salvar em PDF"),
+                                                        suggested, QStringLiteral("PDF (*.pdf)"));
       if (path.isEmpty()) return;
-      if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+      if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
       try {
         ReportOutput::savePdf(report, path);
       } catch (const std::runtime_error& e) {
@@ -74,7 +76,8 @@ int ReportOutput::savePdf(Report& report, const QString& path) {
     // Said plainly before anything is painted: the folder may not exist or not be writable.
     QFile probe(path);
     if (!probe.open(QIODevice::WriteOnly))
-      throw std::runtime_error(QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path).toStdString());
+      throw std::runtime_error(
+          QStringLiteral("Não foi possível gravar o arquivo %1.").arg(path).toStdString());
   }
   QPdfWriter writer(path);
   writer.setTitle(report.documentName());
@@ -89,11 +92,12 @@ void ReportOutput::preview(Report& report, QWidget* parent) {
   printer.setDocName(report.documentName());
   QPrintPreviewDialog dialog(&printer, parent);
   dialog.setWindowTitle(report.reportTitle());
-  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&report](QPrinter* target) {
-    ui::guard([&] { ReportRenderer(report).render(*target); });
-  });
+  QObject::connect(
+      &dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+      [&report](QPrinter* target) { ui::guard([&] { ReportRenderer(report).render(*target); }); });
   addSavePdfAction(dialog, report);
-  if (auto* view = dialog.findChild<QPrintPreviewWidget*>()) view->setZoomMode(QPrintPreviewWidget::FitInView);
+  if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
+    view->setZoomMode(QPrintPreviewWidget::FitInView);
   dialog.setWindowState(dialog.windowState() | Qt::WindowMaximized);
   dialog.exec();
 }

@@ -16,8 +16,8 @@ namespace report {
 namespace {
 
 QString printingTime() {
-  return QString::fromStdString(db::DateTime::now().format(db::FormatSettings::shortDateFormat() + " " +
-                                                           db::FormatSettings::longTimeFormat()));
+  return QString::fromStdString(db::DateTime::now().format(
+      db::FormatSettings::shortDateFormat() + " " + db::FormatSettings::longTimeFormat()));
 }
 
 }  // namespace
@@ -37,7 +37,8 @@ int ReportRenderer::render(QPagedPaintDevice& device) {
   const QPageLayout layout = report_.pageLayout();
   device.setPageLayout(layout);
   QPainter painter;
-  if (!painter.begin(&device)) throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
+  if (!painter.begin(&device))
+    throw std::runtime_error("Não foi possível iniciar a impressão do relatório.");
 
   PaintContext context;
   context.report = &report_;
@@ -99,7 +100,8 @@ int ReportRenderer::render(QPagedPaintDevice& device) {
     const double shown = std::max(0.0, std::min(height, bodyBottom - y));
     if (shown < height) {
       painter.save();
-      painter.setClipRect(QRectF(0, y * context.scale, context.bandWidth * context.scale, shown * context.scale));
+      painter.setClipRect(
+          QRectF(0, y * context.scale, context.bandWidth * context.scale, shown * context.scale));
       detail->paint(painter, context, y, height);
       painter.restore();
     } else {

@@ -43,8 +43,7 @@ void ControlsLocalizer::setLanguageIndex(int index) {
 }
 
 void ControlsLocalizer::setActive(bool active) {
-  if (active && languages_.empty())
-    throw std::logic_error("nenhum arquivo de tradução carregado");
+  if (active && languages_.empty()) throw std::logic_error("nenhum arquivo de tradução carregado");
   active_ = active;
 }
 

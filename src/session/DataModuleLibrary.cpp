@@ -117,7 +117,7 @@ std::vector<std::string> TDataModule_Library::defaultParams(const LibrarySetting
 }
 
 void TDataModule_Library::DataModuleCreate() {
-  if (environment_.hostDirectory.empty()) return;   // no folder to look in
+  if (environment_.hostDirectory.empty()) return;  // no folder to look in
   const std::filesystem::path path = environment_.hostDirectory / ControlsLocalizer::kFileName;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return;
@@ -126,7 +126,7 @@ void TDataModule_Library::DataModuleCreate() {
     cxLocalizer.setLanguageIndex(1);
     cxLocalizer.setActive(true);
   } catch (const std::exception& e) {
-    cxLocalizer.clear();   // the controls keep their built-in texts
+    cxLocalizer.clear();  // the controls keep their built-in texts
     environment_.reportError(
         std::runtime_error(std::string("Erro ao carregar a tradução dos controles: ") + e.what()));
   }

@@ -46,9 +46,9 @@ public:
   TDataModule_Library& operator=(const TDataModule_Library&) = delete;
 
   // Components, in declaration order.
-  LanguageDispatcher siLangDispatcher_Main;   // "Portuguese", "Spanish", "English"; active 1
-  db::Database Database1;                     // "Data_Base", default parameter list
-  ControlsLocalizer cxLocalizer;              // active once a translation file is loaded
+  LanguageDispatcher siLangDispatcher_Main;  // "Portuguese", "Spanish", "English"; active 1
+  db::Database Database1;                    // "Data_Base", default parameter list
+  ControlsLocalizer cxLocalizer;             // active once a translation file is loaded
 
   // Creation handler: loads the optional translation file beside the host's executable and
   // selects its language of index 1. A loading error is reported and creation goes on.

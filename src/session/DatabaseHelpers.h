@@ -6,7 +6,7 @@
 
 #include "db/DateTime.h"
 #include "db/Variant.h"
-#include "session/SqlSections.h"   // AtivaTrechoSQL and SubstituiTodos belong to the helpers too
+#include "session/SqlSections.h"  // AtivaTrechoSQL and SubstituiTodos belong to the helpers too
 
 #include <optional>
 #include <string>
@@ -45,8 +45,8 @@ db::Variant BuscaValor(const std::string& tabela, const std::string& campo,
 bool RegistroAlterado(db::Query* query);
 
 // The integration switches of a parameter row (the query is open and positioned on it).
-bool UtilizaIntegApiTervalis(db::Query& query);   // utiliza_integ_api_tervalis = 1
-int ModoOperacaoIntegracao(db::Query& query);     // modo_operacao_integracao
+bool UtilizaIntegApiTervalis(db::Query& query);  // utiliza_integ_api_tervalis = 1
+int ModoOperacaoIntegracao(db::Query& query);    // modo_operacao_integracao
 
 // The value chosen by the condition (converted to Boolean); both values are already evaluated.
 db::Variant IIF(const db::Variant& condicao, const db::Variant& seVerdadeiro,

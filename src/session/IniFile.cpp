@@ -41,7 +41,8 @@ IniFile IniFile::parse(std::string_view text) {
     std::string key(db::AsciiText::trim(line.substr(0, eq)));
     if (key.empty()) fail(lineNo, "chave vazia");
     if (ini.sections_.empty()) fail(lineNo, "chave '" + key + "' fora de uma seção");
-    ini.sections_.back().entries.emplace_back(std::move(key), std::string(db::AsciiText::trim(line.substr(eq + 1))));
+    ini.sections_.back().entries.emplace_back(
+        std::move(key), std::string(db::AsciiText::trim(line.substr(eq + 1))));
   }
   return ini;
 }
@@ -65,7 +66,8 @@ const IniFile::Section* IniFile::section(std::string_view name) const {
   return nullptr;
 }
 
-std::optional<std::string> IniFile::value(std::string_view sectionName, std::string_view key) const {
+std::optional<std::string> IniFile::value(std::string_view sectionName,
+                                          std::string_view key) const {
   const Section* s = section(sectionName);
   if (!s) return std::nullopt;
   for (const auto& [k, v] : s->entries)

@@ -30,7 +30,8 @@ LibrarySettings LibrarySettings::load(const std::filesystem::path& path) {
   if (auto v = ini.value("VizodiruRID", "ConnectTimeout")) {
     long seconds = 0;
     auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 1 || seconds > 3600)
+    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 1 ||
+        seconds > 3600)
       throw std::runtime_error(
           "ConnectTimeout de [VizodiruRID] deve ser um número inteiro de segundos entre 1 e 3600");
     settings.apiConnectTimeoutMs = seconds * 1000;

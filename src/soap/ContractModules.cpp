@@ -7,7 +7,7 @@
 namespace soap {
 
 namespace {
-bool allRegistered = false;   // registration runs on the loading thread only
+bool allRegistered = false;  // registration runs on the loading thread only
 }
 
 void registerAllContracts() {

@@ -9,7 +9,7 @@ namespace soap {
 
 struct ContractModule {
   std::string_view name;
-  void (*registerContracts)();   // the module's start-up registration
+  void (*registerContracts)();  // the module's start-up registration
 };
 
 // Every module, in load order (generated from the contract data files).

@@ -34,20 +34,20 @@ enum class MultiRefOption : std::uint8_t { Default, MultiRef, NoMultiRef };
 // until the registries are reset.
 struct RegistryCall {
   RegistryOperation operation{};
-  const TypeInfo* type = nullptr;    // every operation: the interface, class or type concerned
-  std::string_view method;           // MethodInfo, ParamInfo
-  std::string_view name;             // ParamInfo: parameter; XSClass, XSInfo: internal name;
-                                     // ExternalPropName: property
-  std::string_view namespaceUri;     // Interface, XSClass, XSInfo
-  std::string_view externalName;     // Interface, MethodInfo, ParamInfo, XSClass, XSInfo,
-                                     // ExternalPropName (an attribute text there)
-  std::string_view text;             // Interface: WSDL encoding; DefaultSOAPAction: the action;
-                                     // MethodInfo, ParamInfo: the attribute text
-  std::string_view documentation;    // Interface
-  std::uint32_t flags = 0;           // MethodInfo, ParamInfo
-  TIntfInvokeOption option{};        // InvokeOptions
-  bool scalar = false;               // XSClass
-  MultiRefOption multiRef{};         // XSClass
+  const TypeInfo* type = nullptr;  // every operation: the interface, class or type concerned
+  std::string_view method;         // MethodInfo, ParamInfo
+  std::string_view name;           // ParamInfo: parameter; XSClass, XSInfo: internal name;
+                                   // ExternalPropName: property
+  std::string_view namespaceUri;   // Interface, XSClass, XSInfo
+  std::string_view externalName;   // Interface, MethodInfo, ParamInfo, XSClass, XSInfo,
+                                   // ExternalPropName (an attribute text there)
+  std::string_view text;           // Interface: WSDL encoding; DefaultSOAPAction: the action;
+                                   // MethodInfo, ParamInfo: the attribute text
+  std::string_view documentation;  // Interface
+  std::uint32_t flags = 0;         // MethodInfo, ParamInfo
+  TIntfInvokeOption option{};      // InvokeOptions
+  bool scalar = false;             // XSClass
+  MultiRefOption multiRef{};       // XSClass
 };
 
 const char* operationName(RegistryOperation op);
@@ -70,7 +70,7 @@ private:
   std::string_view keep(std::string_view text);
   void clear();
 
-  std::deque<RegistryCall> calls_;   // a deque: appending never moves the calls already made
+  std::deque<RegistryCall> calls_;  // a deque: appending never moves the calls already made
   // Texts, packed into blocks so that registering thousands of calls takes few allocations.
   std::vector<std::unique_ptr<char[]>> blocks_;
   std::size_t blockUsed_ = 0;

@@ -37,7 +37,8 @@ TInvokableClassRegistry& TInvokableClassRegistry::instance() {
   return registry;
 }
 
-InterfaceEntry& TInvokableClassRegistry::entryFor(const InterfaceInfo& intf, const char* operation) {
+InterfaceEntry& TInvokableClassRegistry::entryFor(const InterfaceInfo& intf,
+                                                  const char* operation) {
   for (InterfaceEntry& e : interfaces_) {
     if (e.info == &intf) return e;
   }
@@ -45,7 +46,7 @@ InterfaceEntry& TInvokableClassRegistry::entryFor(const InterfaceInfo& intf, con
 }
 
 MethodDetails& TInvokableClassRegistry::methodFor(InterfaceEntry& entry, std::string_view method,
-                                                   const char* operation) {
+                                                  const char* operation) {
   if (!soap::findMethod(*entry.info, method)) {
     reject(operation, std::string(entry.info->name) + " has no operation " + std::string(method));
   }
@@ -53,11 +54,12 @@ MethodDetails& TInvokableClassRegistry::methodFor(InterfaceEntry& entry, std::st
     if (m.name == method) return m;
   }
   MethodDetails& m = entry.methods.emplace_back();
-  m.name = soap::findMethod(*entry.info, method)->name;   // the interface information's own text
+  m.name = soap::findMethod(*entry.info, method)->name;  // the interface information's own text
   return m;
 }
 
-void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo& intf, std::string_view namespaceUri,
+void TInvokableClassRegistry::RegisterInterface(const InterfaceInfo& intf,
+                                                std::string_view namespaceUri,
                                                 std::string_view wsdlEncoding,
                                                 std::string_view documentation,
                                                 std::string_view externalName) {
@@ -128,9 +130,10 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, std:
   m.attributes = log.keep(attributes);
   // The parsed value is a part of the attribute text: point into the kept copy.
   std::string_view returnName = attributeValue(parsed, "ReturnName");
-  m.returnName = returnName.empty() ? std::string_view()
-                                    : m.attributes.substr(std::size_t(returnName.data() - attributes.data()),
-                                                          returnName.size());
+  m.returnName = returnName.empty()
+                     ? std::string_view()
+                     : m.attributes.substr(std::size_t(returnName.data() - attributes.data()),
+                                           returnName.size());
   m.flags = flags;
   m.hasMethodInfo = true;
 
@@ -145,7 +148,8 @@ void TInvokableClassRegistry::RegisterMethodInfo(const InterfaceInfo& intf, std:
 }
 
 void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo& intf, std::string_view method,
-                                                std::string_view param, std::string_view externalName,
+                                                std::string_view param,
+                                                std::string_view externalName,
                                                 std::string_view attributes, std::uint32_t flags) {
   const char* op = "RegisterParamInfo";
   InterfaceEntry& e = entryFor(intf, op);
@@ -177,8 +181,9 @@ void TInvokableClassRegistry::RegisterParamInfo(const InterfaceInfo& intf, std::
   p.externalName = log.keep(externalName);
   p.attributes = log.keep(attributes);
   auto inKept = [&](std::string_view value) {
-    return value.empty() ? std::string_view()
-                         : p.attributes.substr(std::size_t(value.data() - attributes.data()), value.size());
+    return value.empty()
+               ? std::string_view()
+               : p.attributes.substr(std::size_t(value.data() - attributes.data()), value.size());
   };
   p.namespaceUri = inKept(attributeValue(parsed, "Namespace"));
   p.arrayItemName = inKept(attributeValue(parsed, "ArrayItemName"));

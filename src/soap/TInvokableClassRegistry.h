@@ -29,10 +29,10 @@ struct MethodDetails {
   std::string_view name;
   std::string_view externalName;
   std::string_view attributes;
-  std::string_view returnName;     // from the attribute text
+  std::string_view returnName;  // from the attribute text
   std::uint32_t flags = 0;
-  bool hasMethodInfo = false; // false while only parameter details were registered
-  std::vector<ParamDetails> params;   // registration order
+  bool hasMethodInfo = false;        // false while only parameter details were registered
+  std::vector<ParamDetails> params;  // registration order
 
   const ParamDetails* findParam(std::string_view param) const;
 };
@@ -44,8 +44,8 @@ struct InterfaceEntry {
   std::string_view documentation;
   std::string_view externalName;
   std::string_view defaultSOAPAction;
-  std::uint32_t options = 0;          // one bit per TIntfInvokeOption
-  std::vector<MethodDetails> methods; // registration order
+  std::uint32_t options = 0;           // one bit per TIntfInvokeOption
+  std::vector<MethodDetails> methods;  // registration order
 
   bool hasOption(TIntfInvokeOption option) const;
   const MethodDetails* findMethod(std::string_view method) const;
@@ -80,7 +80,7 @@ private:
   InterfaceEntry& entryFor(const InterfaceInfo& intf, const char* operation);
   MethodDetails& methodFor(InterfaceEntry& entry, std::string_view method, const char* operation);
 
-  std::deque<InterfaceEntry> interfaces_;   // registration order; few, so searched linearly
+  std::deque<InterfaceEntry> interfaces_;  // registration order; few, so searched linearly
 };
 
 }  // namespace soap

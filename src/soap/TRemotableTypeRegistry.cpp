@@ -89,7 +89,8 @@ void TRemotableTypeRegistry::RegisterXSInfo(const TypeInfo& info, std::string_vi
   RegistrationLog::instance().append(call);
 }
 
-void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls, std::string_view property,
+void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls,
+                                                      std::string_view property,
                                                       std::string_view externalName) {
   const char* op = "RegisterExternalPropName";
   auto it = byType_.find(&cls);
@@ -107,7 +108,8 @@ void TRemotableTypeRegistry::RegisterExternalPropName(const ClassInfo& cls, std:
   RemotableEntry& e = entries_[it->second];
   for (const ExternalPropName& existing : e.externalPropNames) {
     if (existing.property == property) {
-      reject(op, std::string(cls.name) + "." + std::string(property) + " already has an external name");
+      reject(op,
+             std::string(cls.name) + "." + std::string(property) + " already has an external name");
     }
   }
   std::string_view propertyName = findProperty(cls, property)->name;

@@ -18,15 +18,15 @@ namespace soap {
 // reset.
 struct ExternalPropName {
   std::string_view property;
-  std::string_view externalName;    // the attribute text as given
-  std::string_view arrayItemName;   // from the attribute text
+  std::string_view externalName;   // the attribute text as given
+  std::string_view arrayItemName;  // from the attribute text
 };
 
 struct RemotableEntry {
   const TypeInfo* type = nullptr;
   std::string_view namespaceUri;
   std::string_view internalName;
-  std::string_view externalName;    // empty when the XML name is the internal name
+  std::string_view externalName;  // empty when the XML name is the internal name
   bool scalar = false;
   MultiRefOption multiRef = MultiRefOption::Default;
   std::vector<ExternalPropName> externalPropNames;
@@ -55,7 +55,8 @@ public:
   const RemotableEntry* find(const TypeInfo& type) const;
   // The first type registered under that XML name and namespace (a type class comes before the
   // element class registered under the same name).
-  const RemotableEntry* findByXmlName(std::string_view namespaceUri, std::string_view xmlName) const;
+  const RemotableEntry* findByXmlName(std::string_view namespaceUri,
+                                      std::string_view xmlName) const;
   const std::deque<RemotableEntry>& entries() const { return entries_; }
 
 private:
@@ -75,9 +76,9 @@ private:
                       std::string_view internalName, std::string_view externalName,
                       const char* operation);
 
-  std::deque<RemotableEntry> entries_;   // registration order
+  std::deque<RemotableEntry> entries_;  // registration order
   std::unordered_map<const TypeInfo*, std::size_t> byType_;
-  std::unordered_map<XmlName, std::size_t, XmlNameHash> byXmlName_;   // first registered
+  std::unordered_map<XmlName, std::size_t, XmlNameHash> byXmlName_;  // first registered
 };
 
 }  // namespace soap

@@ -12,9 +12,9 @@ namespace {
 
 void checkCivil(const db::CivilTime& t) {
   bool ok = t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
-            t.day <= db::Calendar::daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 && t.minute >= 0 &&
-            t.minute <= 59 && t.second >= 0 && t.second <= 59 && t.millisecond >= 0 &&
-            t.millisecond <= 999;
+            t.day <= db::Calendar::daysInMonth(t.year, t.month) && t.hour >= 0 && t.hour <= 23 &&
+            t.minute >= 0 && t.minute <= 59 && t.second >= 0 && t.second <= 59 &&
+            t.millisecond >= 0 && t.millisecond <= 999;
   if (!ok) throw std::invalid_argument("date or time out of range");
 }
 
@@ -91,10 +91,11 @@ std::string TXSDateTime::xmlText() const {
 void TXSDateTime::setXmlText(std::string_view s) {
   db::CivilTime t;
   std::size_t pos = 0;
-  bool ok = readNumber(s, pos, 4, t.year) && expect(s, pos, '-') && readNumber(s, pos, 2, t.month) &&
-            expect(s, pos, '-') && readNumber(s, pos, 2, t.day) && expect(s, pos, 'T') &&
-            readNumber(s, pos, 2, t.hour) && expect(s, pos, ':') && readNumber(s, pos, 2, t.minute) &&
-            expect(s, pos, ':') && readNumber(s, pos, 2, t.second);
+  bool ok = readNumber(s, pos, 4, t.year) && expect(s, pos, '-') &&
+            readNumber(s, pos, 2, t.month) && expect(s, pos, '-') && readNumber(s, pos, 2, t.day) &&
+            expect(s, pos, 'T') && readNumber(s, pos, 2, t.hour) && expect(s, pos, ':') &&
+            readNumber(s, pos, 2, t.minute) && expect(s, pos, ':') &&
+            readNumber(s, pos, 2, t.second);
   if (ok && pos < s.size() && s[pos] == '.') {
     ++pos;
     int digits = 0, ms = 0;

@@ -11,12 +11,12 @@ namespace soap {
 
 class TXSDecimal : public TRemotable {
 public:
-  TXSDecimal();                                 // zero
-  explicit TXSDecimal(std::string_view text);   // throws std::invalid_argument when not a decimal
+  TXSDecimal();                                // zero
+  explicit TXSDecimal(std::string_view text);  // throws std::invalid_argument when not a decimal
 
   // Canonical text: no sign for zero, no leading zeros, no trailing fraction zeros ("-12.5", "0").
   const std::string& text() const { return text_; }
-  void setText(std::string_view text);          // throws std::invalid_argument
+  void setText(std::string_view text);  // throws std::invalid_argument
   double toDouble() const;
 
   // Whether `text` is an xs:decimal: optional sign, digits, optional fraction ("+1", "-.5", "3.").

@@ -17,9 +17,9 @@ constinit const TypeInfo XMLDocument{TypeKind::XMLDocument, "XMLDocument"};
 }  // namespace rtti
 
 bool isValueType(const TypeInfo& type) {
-  for (const TypeInfo* t : {&rtti::String, &rtti::Int, &rtti::Short, &rtti::Long, &rtti::UnsignedByte,
-                            &rtti::Double, &rtti::Boolean, &rtti::AnyType, &rtti::DateTime,
-                            &rtti::Decimal, &rtti::XMLDocument}) {
+  for (const TypeInfo* t :
+       {&rtti::String, &rtti::Int, &rtti::Short, &rtti::Long, &rtti::UnsignedByte, &rtti::Double,
+        &rtti::Boolean, &rtti::AnyType, &rtti::DateTime, &rtti::Decimal, &rtti::XMLDocument}) {
     if (t == &type) return true;
   }
   return false;

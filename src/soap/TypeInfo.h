@@ -24,11 +24,11 @@ enum class TypeKind : std::uint8_t {
   UnsignedByte,  // 8-bit unsigned
   Double,
   Boolean,
-  AnyType,       // a variant value
-  DateTime,      // owned TXSDateTime
-  Decimal,       // owned TXSDecimal
-  XMLDocument,   // IXMLDocument reference
-  Class,         // remotable class
+  AnyType,      // a variant value
+  DateTime,     // owned TXSDateTime
+  Decimal,      // owned TXSDecimal
+  XMLDocument,  // IXMLDocument reference
+  Class,        // remotable class
   Array,
   Enumeration,
   Interface,
@@ -36,14 +36,14 @@ enum class TypeKind : std::uint8_t {
 
 struct TypeInfo {
   TypeKind kind;
-  std::string_view name;   // the type's name in its module
+  std::string_view name;  // the type's name in its module
 };
 
 // A published property of a remotable class.
 struct PropInfo {
   std::string_view name;
   const TypeInfo* type;
-  std::uint32_t flags;   // soap::PropFlag bits
+  std::uint32_t flags;  // soap::PropFlag bits
   // The specified flag of an optional property: isSpecified(object, specifiedIndex), one
   // function per class. Null for properties that are always stored.
   bool (*isSpecified)(const TRemotable& self, std::size_t index);
@@ -51,9 +51,9 @@ struct PropInfo {
 };
 
 struct ClassInfo : TypeInfo {
-  const ClassInfo* parent;                  // null when the class derives from TRemotable
-  std::span<const PropInfo> properties;     // own properties, in declaration order
-  const ClassInfo* elementClass;            // the element class of a type class, if any
+  const ClassInfo* parent;               // null when the class derives from TRemotable
+  std::span<const PropInfo> properties;  // own properties, in declaration order
+  const ClassInfo* elementClass;         // the element class of a type class, if any
 };
 
 struct ArrayInfo : TypeInfo {
@@ -81,12 +81,12 @@ struct ParamInfo {
 struct MethodInfo {
   std::string_view name;
   std::span<const ParamInfo> params;
-  const TypeInfo* result;   // null for a procedure
+  const TypeInfo* result;  // null for a procedure
 };
 
 struct InterfaceInfo : TypeInfo {
   Guid guid;
-  std::span<const MethodInfo> methods;   // declaration order
+  std::span<const MethodInfo> methods;  // declaration order
 };
 
 // The value types of properties and parameters.

@@ -5,10 +5,12 @@
 
 namespace ui {
 
-ColouredHeader::ColouredHeader(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {}
+ColouredHeader::ColouredHeader(Qt::Orientation orientation, QWidget* parent)
+    : QHeaderView(orientation, parent) {}
 
 void ColouredHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
-  const QVariant background = model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole) : QVariant();
+  const QVariant background =
+      model() ? model()->headerData(logicalIndex, orientation(), Qt::BackgroundRole) : QVariant();
   if (!background.isValid()) {
     QHeaderView::paintSection(painter, rect, logicalIndex);
     return;
@@ -19,8 +21,10 @@ void ColouredHeader::paintSection(QPainter* painter, const QRect& rect, int logi
   painter->drawLine(rect.topRight(), rect.bottomRight());
   painter->drawLine(rect.bottomLeft(), rect.bottomRight());
   const QVariant foreground = model()->headerData(logicalIndex, orientation(), Qt::ForegroundRole);
-  painter->setPen(foreground.isValid() ? foreground.value<QBrush>().color() : palette().color(QPalette::ButtonText));
-  const QVariant alignment = model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
+  painter->setPen(foreground.isValid() ? foreground.value<QBrush>().color()
+                                       : palette().color(QPalette::ButtonText));
+  const QVariant alignment =
+      model()->headerData(logicalIndex, orientation(), Qt::TextAlignmentRole);
   const QString text = model()->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
   const QRect area = rect.adjusted(4, 0, -4, 0);
   painter->drawText(area, alignment.isValid() ? alignment.toInt() : int(defaultAlignment()),

@@ -10,9 +10,9 @@
 
 #include <QFocusEvent>
 
-#include <cmath>
 #include <QKeyEvent>
 #include <QToolTip>
+#include <cmath>
 
 namespace ui {
 namespace {
@@ -35,8 +35,7 @@ bool leavesControl(QFocusEvent* e) {
 
 // ---------------------------------------------------------------------------------------- DBEdit
 
-DBEdit::DBEdit(const QString& name, QWidget* parent)
-    : QLineEdit(parent) {
+DBEdit::DBEdit(const QString& name, QWidget* parent) : QLineEdit(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
   link_->onUpdateData = [this] { updateRecord(); };
@@ -59,7 +58,6 @@ DBEdit::DBEdit(const QString& name, QWidget* parent)
 
 DBEdit::~DBEdit() = default;
 
-
 void DBEdit::refresh() {
   loading_ = true;
   setText(fieldText(link_->field()));
@@ -74,8 +72,11 @@ void DBEdit::setFieldMessage(const QString& message) {
   if (message == fieldMessage_) return;
   fieldMessage_ = message;
   setToolTip(message);
-  setStyleSheet(message.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid rgb(200,0,0); }"));
-  if (!message.isEmpty() && isVisible()) QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
+  setStyleSheet(message.isEmpty()
+                    ? QString()
+                    : QStringLiteral("QLineEdit { border: 1px solid rgb(200,0,0); }"));
+  if (!message.isEmpty() && isVisible())
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), message, this);
 }
 
 void DBEdit::updateRecord() {
@@ -88,7 +89,8 @@ void DBEdit::updateRecord() {
       throw UnreadableInput(this);
     }
     link_->write([&](db::Field& f) {
-      if (f.type() == db::FieldType::Integer && std::floor(*number) == *number) f.setAsInteger(int64_t(*number));
+      if (f.type() == db::FieldType::Integer && std::floor(*number) == *number)
+        f.setAsInteger(int64_t(*number));
       else f.setAsFloat(*number);
     });
     // The number as the plant writes it ("3.5" typed shows "3,5").
@@ -119,8 +121,7 @@ void DBEdit::keyPressEvent(QKeyEvent* event) {
 
 // ---------------------------------------------------------------------------------------- DBText
 
-DBText::DBText(const QString& name, QWidget* parent)
-    : QLabel(parent) {
+DBText::DBText(const QString& name, QWidget* parent) : QLabel(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
 }
@@ -131,8 +132,7 @@ void DBText::refresh() { setText(fieldText(link_->field())); }
 
 // ------------------------------------------------------------------------------------ DBComboBox
 
-DBComboBox::DBComboBox(const QString& name, QWidget* parent)
-    : QComboBox(parent) {
+DBComboBox::DBComboBox(const QString& name, QWidget* parent) : QComboBox(parent) {
   setObjectName(name);
   setEditable(false);
   link_->onShow = [this] { refresh(); };
@@ -140,7 +140,6 @@ DBComboBox::DBComboBox(const QString& name, QWidget* parent)
 }
 
 DBComboBox::~DBComboBox() = default;
-
 
 void DBComboBox::setItems(const QStringList& displayItems, const QStringList& storedValues) {
   loading_ = true;
@@ -197,7 +196,6 @@ DBCheckBox::DBCheckBox(const QString& name, const QString& caption, QWidget* par
 
 DBCheckBox::~DBCheckBox() = default;
 
-
 void DBCheckBox::setValues(const QString& checkedValue, const QString& uncheckedValue) {
   checked_ = checkedValue;
   unchecked_ = uncheckedValue;
@@ -240,8 +238,7 @@ void DBCheckBox::focusOutEvent(QFocusEvent* event) {
 
 // ---------------------------------------------------------------------------------------- DBMemo
 
-DBMemo::DBMemo(const QString& name, QWidget* parent)
-    : QPlainTextEdit(parent) {
+DBMemo::DBMemo(const QString& name, QWidget* parent) : QPlainTextEdit(parent) {
   setObjectName(name);
   link_->onShow = [this] { refresh(); };
   link_->onUpdateData = [this] { updateRecord(); };
@@ -264,7 +261,6 @@ DBMemo::DBMemo(const QString& name, QWidget* parent)
 }
 
 DBMemo::~DBMemo() = default;
-
 
 void DBMemo::refresh() {
   loading_ = true;

@@ -27,7 +27,6 @@ public:
   DBEdit(const QString& name, QWidget* parent);
   ~DBEdit() override;
 
-
   QWidget* widget() override { return this; }
   void updateRecord() override;
   // Shows the field's value again, dropping what was typed.
@@ -63,7 +62,6 @@ class DBText : public QLabel, public FieldBinding {
 public:
   DBText(const QString& name, QWidget* parent);
   ~DBText() override;
-
 
 private:
   void refresh();
@@ -125,7 +123,6 @@ class DBMemo : public QPlainTextEdit, public DataAwareControl, public FieldBindi
 public:
   DBMemo(const QString& name, QWidget* parent);
   ~DBMemo() override;
-
 
   QWidget* widget() override { return this; }
   void updateRecord() override;

@@ -22,14 +22,15 @@ namespace {
 // thousands when the pattern has a comma.
 QString formatCount(const QString& format, long long count) {
   int start = 0;
-  while (start < format.size() && format[start] != QLatin1Char(',') && format[start] != QLatin1Char('0') &&
-         format[start] != QLatin1Char('#'))
+  while (start < format.size() && format[start] != QLatin1Char(',') &&
+         format[start] != QLatin1Char('0') && format[start] != QLatin1Char('#'))
     ++start;
   const QString prefix = format.left(start);
   const bool grouped = format.mid(start).contains(QLatin1Char(','));
   QString digits = QString::number(count < 0 ? -count : count);
   if (grouped) {
-    const QChar sep = db::FormatSettings::decimalSeparator() == ',' ? QLatin1Char('.') : QLatin1Char(',');
+    const QChar sep =
+        db::FormatSettings::decimalSeparator() == ',' ? QLatin1Char('.') : QLatin1Char(',');
     for (int i = int(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, sep);
   }
   return prefix + (count < 0 ? QStringLiteral("-") : QString()) + digits;
@@ -67,7 +68,8 @@ DbGrid::DbGrid(const QString& name, QWidget* parent, Kind kind)
     setFocusedColumn(section);
     emit titleClicked(section);
   });
-  connect(model_, &QueryTableModel::currentRowChanged, this, [this](int row) { syncCurrentRow(row); });
+  connect(model_, &QueryTableModel::currentRowChanged, this,
+          [this](int row) { syncCurrentRow(row); });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] { updateFooter(); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) {
@@ -202,7 +204,9 @@ void DbGrid::setReadOnly(bool readOnly) {
   model_->setReadOnly(readOnly);
 }
 
-void DbGrid::setCellStyleHook(QueryTableModel::CellStyleHook hook) { model_->setCellStyleHook(std::move(hook)); }
+void DbGrid::setCellStyleHook(QueryTableModel::CellStyleHook hook) {
+  model_->setCellStyleHook(std::move(hook));
+}
 
 void DbGrid::setRowColors(QColor even, QColor odd) {
   model_->setRowColors(even, odd);
@@ -302,8 +306,8 @@ void DbGrid::syncCurrentRow(int row) {
   int column = focusedColumn();
   if (column < 0) column = 0;
   syncing_ = true;
-  selectionModel()->setCurrentIndex(model_->index(row, column),
-                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(
+      model_->index(row, column), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   syncing_ = false;
   scrollTo(model_->index(row, column));
   updateFooter();

@@ -58,7 +58,7 @@ public:
   // never a hidden one), and the number of visible columns (the grid's field count).
   int focusedColumn() const;
   void setFocusedColumn(int index);
-  int selectedIndex() const;         // position among the visible columns
+  int selectedIndex() const;  // position among the visible columns
   void setSelectedIndex(int index);
   int fieldCount() const;
 

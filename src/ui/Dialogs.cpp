@@ -137,7 +137,8 @@ ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButto
   Script& s = script();
   ShownMessage shown{text, icon, buttons, ModalResult::None, false, boxTitle(text, icon)};
   if (s.on) {
-    if (buttons == MessageButtons::Ok && (s.answers.empty() || s.answers.front() != ModalResult::Ok)) {
+    if (buttons == MessageButtons::Ok &&
+        (s.answers.empty() || s.answers.front() != ModalResult::Ok)) {
       shown.answer = ModalResult::Ok;
       shown.scriptedAnswer = true;
     } else if (!s.answers.empty()) {
@@ -155,7 +156,9 @@ ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButto
   return shown.answer;
 }
 
-void Dialogs::warning(const QString& text) { message(text, MessageIcon::Warning, MessageButtons::Ok); }
+void Dialogs::warning(const QString& text) {
+  message(text, MessageIcon::Warning, MessageButtons::Ok);
+}
 void Dialogs::information(const QString& text) {
   message(text, MessageIcon::Information, MessageButtons::Ok);
 }

@@ -10,7 +10,16 @@
 namespace ui {
 
 // The host platform's modal results, with their numbers (a caller may pass them as integers).
-enum class ModalResult : int { None = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+enum class ModalResult : int {
+  None = 0,
+  Ok = 1,
+  Cancel = 2,
+  Abort = 3,
+  Retry = 4,
+  Ignore = 5,
+  Yes = 6,
+  No = 7
+};
 
 enum class MessageIcon { None, Warning, Information, Error, Question };
 enum class MessageButtons { Ok, YesNo, YesNoCancel };

@@ -11,7 +11,8 @@ namespace ui {
 
 bool enterKeyNavigation(Form& form, QKeyEvent* event, bool memoException) {
   if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) return false;
-  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier)) return false;
+  if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+    return false;
   QWidget* focused = form.activeControl();
   if (auto* grid = qobject_cast<DbGrid*>(focused); grid && grid->kind() == DbGrid::Kind::DataGrid) {
     const int count = grid->fieldCount();
@@ -21,7 +22,8 @@ bool enterKeyNavigation(Form& form, QKeyEvent* event, bool memoException) {
     }
     return false;  // the grid still gets the key
   }
-  if (memoException && (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)))
+  if (memoException &&
+      (qobject_cast<QPlainTextEdit*>(focused) || qobject_cast<QTextEdit*>(focused)))
     return false;  // a new line in the memo
   form.selectNextControl(true);
   return true;

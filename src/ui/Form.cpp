@@ -1,12 +1,12 @@
 #include "ui/Form.h"
 
+#include "db/ScopeExit.h"
 #include "ui/DBControls.h"
 #include "ui/DataAwareControl.h"
 #include "ui/HandlerGuard.h"
 #include "ui/KeyRouter.h"
 #include "ui/PopupMenu.h"
 #include "ui/Style.h"
-#include "db/ScopeExit.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -47,7 +47,8 @@ void Form::free() {
 }
 
 void Form::release() {
-  QMetaObject::invokeMethod(this, [this] { free(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { free(); }, Qt::QueuedConnection);
 }
 
 ModalResult Form::showModal() {
@@ -131,7 +132,9 @@ void Form::setBorder(BorderStyle style, bool minimizeButton, bool maximizeButton
   setClientSize(size.width(), size.height());
 }
 
-bool Form::hasMaximizeButton() const { return windowFlags().testFlag(Qt::WindowMaximizeButtonHint); }
+bool Form::hasMaximizeButton() const {
+  return windowFlags().testFlag(Qt::WindowMaximizeButtonHint);
+}
 
 void Form::applyWindowFlags() {
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
@@ -192,9 +195,7 @@ void Form::closeEvent(QCloseEvent* event) {
       event->accept();
       release();
       break;
-    default:
-      event->accept();
-      break;
+    default: event->accept(); break;
   }
 }
 

@@ -7,8 +7,25 @@
 namespace ui {
 
 enum class Glyph {
-  None, New, Edit, Delete, Find, Search, Filter, Print, Exit, Save, Ok, Cancel, Execute, Details,
-  Job, Load, Table, Add, Copy
+  None,
+  New,
+  Edit,
+  Delete,
+  Find,
+  Search,
+  Filter,
+  Print,
+  Exit,
+  Save,
+  Ok,
+  Cancel,
+  Execute,
+  Details,
+  Job,
+  Load,
+  Table,
+  Add,
+  Copy
 };
 
 QIcon glyphIcon(Glyph glyph);

@@ -10,10 +10,10 @@ enum class SortOrder { None, Ascending, Descending };
 enum class FooterKind { None, Count };
 
 struct GridColumn {
-  QString name;         // component name, e.g. "cxGrid1DBTableView1DATA"
+  QString name;  // component name, e.g. "cxGrid1DBTableView1DATA"
   QString caption;
   QString fieldName;
-  int width = 64;       // pixels; the last visible column may stretch (DbGrid::setStretchLastColumn)
+  int width = 64;  // pixels; the last visible column may stretch (DbGrid::setStretchLastColumn)
   bool visible = true;
   bool readOnly = false;
   Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;

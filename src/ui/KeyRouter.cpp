@@ -46,8 +46,8 @@ bool KeyRouter::eventFilter(QObject* watched, QEvent* event) {
 
   auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() == Qt::Key_unknown || key->key() == 0) return false;
-  const Qt::KeyboardModifiers mods =
-      key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  const Qt::KeyboardModifiers mods = key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                         Qt::AltModifier | Qt::MetaModifier);
   const QKeySequence pressed(QKeyCombination(mods, Qt::Key(key->key())));
 
   for (QWidget* w = receiver; w; w = w->isWindow() ? nullptr : w->parentWidget()) {

@@ -30,7 +30,8 @@ QAction* PopupMenu::addItem(const QString& name, const QString& caption,
   if (!shortcut.isEmpty()) {
     QList<QKeySequence> keys{shortcut};
     if (shortcut == QKeySequence(Qt::Key_Return)) keys.append(QKeySequence(Qt::Key_Enter));
-    if (shortcut == QKeySequence(Qt::ALT | Qt::Key_Return)) keys.append(QKeySequence(Qt::ALT | Qt::Key_Enter));
+    if (shortcut == QKeySequence(Qt::ALT | Qt::Key_Return))
+      keys.append(QKeySequence(Qt::ALT | Qt::Key_Enter));
     action->setShortcuts(keys);
     // The key routing triggers the item; Qt's own shortcut map must not see it while the menu is
     // closed.

@@ -19,8 +19,8 @@ public:
 
   // Adds an item. With `clicks`, choosing the item (or its shortcut) clicks that button. A
   // shortcut of Return also answers to the keypad's Enter.
-  QAction* addItem(const QString& name, const QString& caption,
-                   const QKeySequence& shortcut = {}, QAbstractButton* clicks = nullptr);
+  QAction* addItem(const QString& name, const QString& caption, const QKeySequence& shortcut = {},
+                   QAbstractButton* clicks = nullptr);
   QAction* addSeparatorItem(const QString& name);
   QAction* item(const QString& name) const;
 

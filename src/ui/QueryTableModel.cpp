@@ -172,19 +172,19 @@ QVariant QueryTableModel::data(const QModelIndex& index, int role) const {
       return displayText(index.row(), index.column());
     case Qt::CheckStateRole:
       if (!col.checkBox) return {};
-      return displayText(index.row(), index.column()) == col.checkedValue ? Qt::Checked : Qt::Unchecked;
-    case Qt::TextAlignmentRole:
-      return int(col.alignment);
+      return displayText(index.row(), index.column()) == col.checkedValue ? Qt::Checked
+                                                                          : Qt::Unchecked;
+    case Qt::TextAlignmentRole: return int(col.alignment);
     case Qt::BackgroundRole:
     case Qt::ForegroundRole: {
       CellStyle style;
-      if (d->even.isValid() && d->odd.isValid()) style.background = index.row() % 2 == 0 ? d->even : d->odd;
+      if (d->even.isValid() && d->odd.isValid())
+        style.background = index.row() % 2 == 0 ? d->even : d->odd;
       if (d->hook) d->hook(index.row(), index.column(), style);
       const QColor& c = role == Qt::BackgroundRole ? style.background : style.foreground;
       return c.isValid() ? QVariant(QBrush(c)) : QVariant();
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -234,7 +234,8 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
 
 void QueryTableModel::setCellStyleHook(CellStyleHook hook) {
   d->hook = std::move(hook);
-  if (d->rows > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(d->rows - 1, columnCount() - 1));
+  if (d->rows > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(d->rows - 1, columnCount() - 1));
 }
 
 void QueryTableModel::setReadOnly(bool readOnly) { d->readOnly = readOnly; }

@@ -47,7 +47,8 @@ void SiLang::addCaption(QObject* target, const QString& pt, const QString& es, c
         else if (auto* a = qobject_cast<QAction*>(t.data())) a->setText(text);
         else if (auto* l = qobject_cast<QLabel*>(t.data())) l->setText(text);
         else if (auto* g = qobject_cast<QGroupBox*>(t.data())) g->setTitle(text);
-        else if (auto* w = qobject_cast<QWidget*>(t.data()); w && w->isWindow()) w->setWindowTitle(text);
+        else if (auto* w = qobject_cast<QWidget*>(t.data()); w && w->isWindow())
+          w->setWindowTitle(text);
       },
       pt, es, en);
 }

@@ -44,7 +44,8 @@ signals:
   void languageChanged(int language);
 
 private:
-  struct Entry {  // NOLINT(bugprone-reserved-identifier): clang-tidy 14 reports the implicit copy of texts
+  struct Entry {  // NOLINT(bugprone-reserved-identifier): clang-tidy 14 reports the implicit copy
+                  // of texts
     std::function<void(const QString&)> apply;
     QString texts[3];
   };

@@ -8,7 +8,7 @@ SpeedButton::SpeedButton(const QString& name, const QString& caption, Glyph glyp
     : QToolButton(parent) {
   setObjectName(name);
   setText(caption);
-  setAutoRaise(true);  // flat: the frame shows only under the mouse
+  setAutoRaise(true);           // flat: the frame shows only under the mouse
   setFocusPolicy(Qt::NoFocus);  // speed buttons never take the focus
   setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
   setIconSize(QSize(20, 20));

@@ -8,11 +8,11 @@ namespace ui::style {
 
 inline const QColor navy{0, 0, 128};
 inline const QColor white{255, 255, 255};
-inline const QColor lightGrey{212, 208, 200};   // even rows of the catalogue grids
-inline const QColor steelBlue{58, 110, 165};    // highlighted column headers
+inline const QColor lightGrey{212, 208, 200};  // even rows of the catalogue grids
+inline const QColor steelBlue{58, 110, 165};   // highlighted column headers
 
-QFont windowFont();      // the host's 8 pt sans serif
-QFont buttonFont();      // bold, for toolbar captions
+QFont windowFont();  // the host's 8 pt sans serif
+QFont buttonFont();  // bold, for toolbar captions
 
 // Toolbar sizes. The host's buttons are 65 wide; their height leaves room for a 20-pixel glyph
 // above an 8 pt caption.

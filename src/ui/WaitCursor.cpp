@@ -15,7 +15,8 @@ WaitCursor::WaitCursor() {
 
 WaitCursor::~WaitCursor() {
   --depth_;
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QApplication::restoreOverrideCursor();
 }
 
 int WaitCursor::depth() { return depth_; }

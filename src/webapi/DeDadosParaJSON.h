@@ -6,7 +6,15 @@
 
 namespace webapi {
 
-enum class TJSONTipoCampo { tpString, tpNumeric, tpInteger, tpBoolean, tpDate, tpDateTime, tpMoney };
+enum class TJSONTipoCampo {
+  tpString,
+  tpNumeric,
+  tpInteger,
+  tpBoolean,
+  tpDate,
+  tpDateTime,
+  tpMoney
+};
 
 class TDeDadosParaJSON {
 public:

@@ -52,10 +52,14 @@ void valor(const Coluna& c, std::string& out) {
     case FieldType::Float: JsonWriter::appendNumber(c.field->asFloat(), out); break;
     case FieldType::Integer: {
       char buf[24];
-      out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, c.field->value().toInt()).ptr - buf));
+      out.append(buf,
+                 static_cast<size_t>(
+                     std::to_chars(buf, buf + sizeof buf, c.field->value().toInt()).ptr - buf));
       break;
     }
-    case FieldType::DateTime: JsonWriter::appendString(c.field->asDateTime().format(kDataHora), out); break;
+    case FieldType::DateTime:
+      JsonWriter::appendString(c.field->asDateTime().format(kDataHora), out);
+      break;
     default: break;
   }
 }
@@ -92,7 +96,8 @@ void lista(db::Query& query, int nivel, std::string& out) {
     }
     // Rows of one list look alike: room for the rest, with a margin, once a sample is written.
     if (++escritas == kAmostraLinhas && linhas > kAmostraLinhas)
-      out.reserve(out.size() + (out.size() - inicio) / kAmostraLinhas * size_t(linhas - kAmostraLinhas) * 17 / 16);
+      out.reserve(out.size() + (out.size() - inicio) / kAmostraLinhas *
+                                   size_t(linhas - kAmostraLinhas) * 17 / 16);
   }
   quebraDeLinha(nivel, out);
   out += ']';

@@ -11,7 +11,8 @@
 namespace webapi {
 
 HttpProtocolError::HttpProtocolError(long status, std::string body)
-    : std::runtime_error("HTTP status " + std::to_string(status)), status_(status),
+    : std::runtime_error("HTTP status " + std::to_string(status)),
+      status_(status),
       body_(std::move(body)) {}
 
 namespace {
@@ -165,7 +166,8 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, watchIdle);
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, impl_->connectTimeoutMs > 0 ? impl_->connectTimeoutMs : 1L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   impl_->connectTimeoutMs > 0 ? impl_->connectTimeoutMs : 1L);
   // One connection per exchange.
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);

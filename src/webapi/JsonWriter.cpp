@@ -47,8 +47,7 @@ constexpr size_t kSlack = 64;
 constexpr size_t kSampledItems = 64;
 // A line break followed by the indentation of up to 31 levels.
 constexpr size_t kMaxInlineIndent = 31;
-constexpr char kBreak[] =
-    "\r\n                                                                ";
+constexpr char kBreak[] = "\r\n                                                                ";
 
 // Doubles of at most this size that hold a whole number take the integer path.
 constexpr double kExactIntegerLimit = 9007199254740992.0;  // 2^53
@@ -74,7 +73,9 @@ struct Text {
   static Text of(const std::string& s) {
     return {s.data(), s.data() + s.size(), s.data() + s.capacity() + 1};
   }
-  static Text of(std::string_view s) { return {s.data(), s.data() + s.size(), s.data() + s.size()}; }
+  static Text of(std::string_view s) {
+    return {s.data(), s.data() + s.size(), s.data() + s.size()};
+  }
 };
 
 // Length of the next run of bytes written as they are, starting at p, sixteen bytes at a time.
@@ -94,7 +95,8 @@ inline size_t plainRun(const char* p, const Text& t) {
     mask = specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) & ((1 << tail) - 1);
   } else if (t.end - t.begin >= 16) {
     // The last sixteen bytes of the text; the ones before p are already judged.
-    mask = specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.end - 16))) >> (16 - tail);
+    mask =
+        specialMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t.end - 16))) >> (16 - tail);
   }
   if (mask != -1) {
     if (mask != 0) return static_cast<size_t>(p - start) + static_cast<size_t>(__builtin_ctz(mask));
@@ -132,7 +134,8 @@ inline size_t digitCount(uint64_t v) {
 
 inline size_t integerLength(uint64_t value) { return digitCount(value); }
 inline size_t integerLength(int64_t value) {
-  return value < 0 ? 1 + digitCount(0 - static_cast<uint64_t>(value)) : digitCount(static_cast<uint64_t>(value));
+  return value < 0 ? 1 + digitCount(0 - static_cast<uint64_t>(value))
+                   : digitCount(static_cast<uint64_t>(value));
 }
 
 inline bool isExactInteger(double value) {

@@ -5,11 +5,11 @@
 
 #include "db/Database.h"
 #include "db/Query.h"
+#include "session/DataModuleLibrary.h"
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/HttpClient.h"
 #include "webapi/JsonWriter.h"
 #include "webapi/ReplyJudgement.h"
-#include "session/DataModuleLibrary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,7 +41,8 @@ void wipe(std::string& s) {
 }  // namespace
 
 tVizodiruRid::tVizodiruRid(db::Database& dataBase)
-    : FDataBase(&dataBase), FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs),
+    : FDataBase(&dataBase),
+      FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs),
       FConnectTimeoutMs(session::DataModule_Library
                             ? session::DataModule_Library->settings().apiConnectTimeoutMs
                             : session::LibrarySettings().apiConnectTimeoutMs) {
@@ -66,10 +67,8 @@ void tVizodiruRid::lerConfiguracao() {
   db::Query q(FDataBase->name());
   q.setName("QConfiguracao");
   q.setSql({"SELECT SUBSTR(A.URL, 1, INSTR(A.URL, ':', 1, 2) - 1) HOST,",
-            "       SUBSTR(A.URL, INSTR(A.URL, ':', 1, 2) + 1) PORTA,",
-            "       A.USUARIO,",
-            "       A.SENHA",
-            "  FROM KOVRA_MAT.INTEGRACAO_API A",
+            "       SUBSTR(A.URL, INSTR(A.URL, ':', 1, 2) + 1) PORTA,", "       A.USUARIO,",
+            "       A.SENHA", "  FROM KOVRA_MAT.INTEGRACAO_API A",
             " WHERE A.NOME = 'VIZODIRURID'"});
   q.open();
   if (q.isEmpty()) return;  // no API: every exchange returns without sending
@@ -85,7 +84,8 @@ bool tVizodiruRid::buscarRecurso(const std::string& nomeRecurso) {
   QBuscaRecurso->paramByName("NOME_RECURSO").setAsString(nomeRecurso);
   QBuscaRecurso->open();
   if (!QBuscaRecurso->isEmpty()) {
-    FServicoIdRecurso = static_cast<int32_t>(QBuscaRecurso->fieldByName("ID_INTEGRACAO_RECURSO").asInteger());
+    FServicoIdRecurso =
+        static_cast<int32_t>(QBuscaRecurso->fieldByName("ID_INTEGRACAO_RECURSO").asInteger());
     FServico = QBuscaRecurso->fieldByName("STORED_PROCEDURE").asString();
     FServicoHost = FHost + FServico;
     criarClienteHttp();
@@ -93,9 +93,8 @@ bool tVizodiruRid::buscarRecurso(const std::string& nomeRecurso) {
   }
   FServico.clear();
   QBuscaRecurso->close();
-  QBuscaRecurso->setSql({"SELECT 1 EXISTE",
-                         "  FROM KOVRA_MAT.INTEGRACAO_API",
-                         " WHERE UPPER(NOME) = 'VIZODIRURID'"});
+  QBuscaRecurso->setSql(
+      {"SELECT 1 EXISTE", "  FROM KOVRA_MAT.INTEGRACAO_API", " WHERE UPPER(NOME) = 'VIZODIRURID'"});
   QBuscaRecurso->open();
   if (!QBuscaRecurso->isEmpty())
     throw EVizodiruRid("Recurso " + nomeRecurso +
@@ -175,15 +174,15 @@ void tVizodiruRid::definirModoOperacao(int modo) { FModoOperacao = modo != 0 ? t
 void tVizodiruRid::lerContingencia(db::Query& linha) {
   db::Query& q = FDMVizodiruRID->Q_VizodiruRid_Contingencia;
   q.close();
-  q.paramByName("id_linha_producao").setAsInteger(linha.fieldByName("id_linha_producao").asInteger());
+  q.paramByName("id_linha_producao")
+      .setAsInteger(linha.fieldByName("id_linha_producao").asInteger());
   q.open();
   FidVizodiruRIDContingencia = q.fieldByName("id_vizodirurid_contingencia").value();
 }
 
-TResultado tVizodiruRid::executarTroca(const std::string& nomeRecurso,
-                                       const std::function<nlohmann::ordered_json()>& montarDocumento,
-                                       Metodo metodo, const std::string& chave,
-                                       const std::string& identificador) {
+TResultado tVizodiruRid::executarTroca(
+    const std::string& nomeRecurso, const std::function<nlohmann::ordered_json()>& montarDocumento,
+    Metodo metodo, const std::string& chave, const std::string& identificador) {
   return executarTrocaDeTexto(
       nomeRecurso, [&] { return gerarJSON(montarDocumento()); }, metodo, chave, identificador);
 }
@@ -197,7 +196,8 @@ TResultado tVizodiruRid::executarTrocaDeTexto(const std::string& nomeRecurso,
   std::string texto = montarTexto();
   if (FModoOperacao == tonline) {
     if (metodo == Metodo::Put) FHttpClient->resetHeaders();
-    FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put : HttpClient::Method::Post);
+    FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put
+                                                 : HttpClient::Method::Post);
     R.jsonRetorno = enviarRequisicao(texto);
   } else {
     FHttpClient.reset();  // offline: nothing is sent

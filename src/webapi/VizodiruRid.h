@@ -42,7 +42,8 @@ public:
   tVizodiruRid& operator=(const tVizodiruRid&) = delete;
 
   TResultado integrarEscalaAbate(db::DateTime data_abate, tOperacao operacao);
-  TResultado integrarPesagensAbate(double id_lote_abate, db::DateTime data_abate, tOperacao operacao);
+  TResultado integrarPesagensAbate(double id_lote_abate, db::DateTime data_abate,
+                                   tOperacao operacao);
   TResultado integrarRecebimentoGado(double id_ordem_compra_gado, tOperacao operacao);
   // Repeats a logged exchange with the plant's current data, online.
   TResultado resolverIntegracao(double id_log);
@@ -90,8 +91,8 @@ private:
   std::string gerarJSON(const nlohmann::ordered_json& documento) const;
   std::string enviarRequisicao(const std::string& textoDocumento);
   TResultado tratarRetorno(TResultado entrada) const;
-  void gravarLog(const std::string& chave, const std::string& identificador,
-                 TResultado& resultado, int32_t idRecurso);
+  void gravarLog(const std::string& chave, const std::string& identificador, TResultado& resultado,
+                 int32_t idRecurso);
   void definirModoOperacao(int modo);
   void lerContingencia(db::Query& linha);
   // The line check of the integrar operations: false when the line does not use the API.

@@ -33,7 +33,9 @@ void reabrir(db::Query& q, const char* param, const db::Variant& value) {
 }
 
 // Keys of the log: a date in the session's short date format, an id in its shortest decimal form.
-std::string chaveData(db::DateTime data) { return data.format(db::FormatSettings::shortDateFormat()); }
+std::string chaveData(db::DateTime data) {
+  return data.format(db::FormatSettings::shortDateFormat());
+}
 std::string chaveId(double id) { return db::Variant(id).toString(); }
 
 double textoParaNumero(const std::string& texto) { return db::Variant(texto).toDouble(); }
@@ -61,7 +63,8 @@ TResultado tVizodiruRid::integrarPesagensAbate(double id_lote_abate, db::DateTim
   db::Query& linha = FDMVizodiruRID->Q_LinhaProducao;
   reabrir(linha, "data_abate", data_abate);
   if (!verificarLinha(linha)) return {};
-  return operacao == tInsere ? enviarPesagensAbate(id_lote_abate) : excluirPesagensAbate(id_lote_abate);
+  return operacao == tInsere ? enviarPesagensAbate(id_lote_abate)
+                             : excluirPesagensAbate(id_lote_abate);
 }
 
 TResultado tVizodiruRid::integrarRecebimentoGado(double id_ordem_compra_gado, tOperacao operacao) {
@@ -94,7 +97,8 @@ TResultado tVizodiruRid::resolverIntegracao(double id_log) {
   db::ScopeExit resolveEnd([this] { FResolve = false; });
 
   TResultado R;
-  if (log.isEmpty() || db::AsciiText::upper(log.fieldByName("nomeAPI").asString()) != "VIZODIRURID") return R;
+  if (log.isEmpty() || db::AsciiText::upper(log.fieldByName("nomeAPI").asString()) != "VIZODIRURID")
+    return R;
   const std::string identificador = log.fieldByName("identificador").asString();
   const std::string chave = log.fieldByName("chave").asString();
   if (identificador == "enviarRecebimento (Ordem Compra Gado)")
@@ -172,16 +176,24 @@ TResultado tVizodiruRid::enviarRecebimento(double id_ordem_compra_gado) {
       "Recebimento",
       [&] {
         TDMVizodiruRID& dm = *FDMVizodiruRID;
-        db::Query* queries[] = {&dm.Q_recebimento_cnpj,          &dm.q_recebimento_gado,
-                                &dm.q_recebimento_gado_item,     &dm.q_recebimento_curral,
-                                &dm.q_recebimento_balancao,      &dm.q_recebimento_nota_produtor,
+        db::Query* queries[] = {&dm.Q_recebimento_cnpj,
+                                &dm.q_recebimento_gado,
+                                &dm.q_recebimento_gado_item,
+                                &dm.q_recebimento_curral,
+                                &dm.q_recebimento_balancao,
+                                &dm.q_recebimento_nota_produtor,
                                 &dm.q_recebimento_nota_produtor_item};
-        const char* members[] = {"cnpj",         "recebimento",          "recebimento_item",
-                                 "recebimento_curral", "recebimento_pesagens", "recebimento_npr",
+        const char* members[] = {"cnpj",
+                                 "recebimento",
+                                 "recebimento_item",
+                                 "recebimento_curral",
+                                 "recebimento_pesagens",
+                                 "recebimento_npr",
                                  "recebimento_npr_item"};
         for (db::Query* q : queries) reabrir(*q, "id_ordem_compra_gado", id_ordem_compra_gado);
         ordered_json doc = ordered_json::object();
-        for (size_t i = 0; i < std::size(queries); ++i) doc[members[i]] = dataSetParaJSON(*queries[i]);
+        for (size_t i = 0; i < std::size(queries); ++i)
+          doc[members[i]] = dataSetParaJSON(*queries[i]);
         return doc;
       },
       Metodo::Put, chaveId(id_ordem_compra_gado), "enviarRecebimento (Ordem Compra Gado)");

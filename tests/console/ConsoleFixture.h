@@ -44,11 +44,11 @@ using hostdb::DemoData;
 
 // Demo resource keys used by the tests.
 enum Resource : int64_t {
-  EscalaAbate = 1,     // API 1, REST, on demand
-  Pedidos = 4,         // API 2, procedure, every 15 minutes, job 21
-  Clientes = 6,        // API 2, procedure, job 23, offers an initial load
-  Estoque = 7,         // API 2, procedure, on demand
-  Faturamento = 8,     // API 2, procedure, job 24 broken
+  EscalaAbate = 1,       // API 1, REST, on demand
+  Pedidos = 4,           // API 2, procedure, every 15 minutes, job 21
+  Clientes = 6,          // API 2, procedure, job 23, offers an initial load
+  Estoque = 7,           // API 2, procedure, on demand
+  Faturamento = 8,       // API 2, procedure, job 24 broken
   ConsultaBoletos = 10,  // API 3, procedure, every 7.5 minutes, job 25
 };
 
@@ -102,11 +102,13 @@ protected:
   std::vector<std::string> column(const char* field) const {
     std::vector<std::string> cells;
     const int c = console->view_Recurso->columnByField(QString::fromUtf8(field));
-    for (int r = 0; r < rows(); ++r) cells.push_back(console->view_Recurso->cellText(r, c).toStdString());
+    for (int r = 0; r < rows(); ++r)
+      cells.push_back(console->view_Recurso->cellText(r, c).toStdString());
     return cells;
   }
   std::string cell(int row, const char* field) const {
-    return console->view_Recurso->cellText(row, console->view_Recurso->columnByField(QString::fromUtf8(field)))
+    return console->view_Recurso
+        ->cellText(row, console->view_Recurso->columnByField(QString::fromUtf8(field)))
         .toStdString();
   }
   void select(int64_t resource) {
@@ -129,7 +131,8 @@ protected:
       // Focus moves (and so the fields' exit handlers) need the editor to be the active window.
       editor->activateWindow();
       QApplication::setActiveWindow(editor);
-      if (!QTest::qWaitForWindowActive(editor, 2000)) ADD_FAILURE() << "the editor did not become active";
+      if (!QTest::qWaitForWindowActive(editor, 2000))
+        ADD_FAILURE() << "the editor did not become active";
       action(*editor);
     });
   }
@@ -149,12 +152,14 @@ protected:
   // --- The database ------------------------------------------------------------------------------
   db::Variant scalar(const std::string& sql) { return stand->session->queryValue({sql, {}}); }
   db::Variant resourceValue(int64_t resource, const std::string& column) {
-    return scalar("select " + column + " from KOVRA_MAT.INTEGRACAO_RECURSO where ID_INTEGRACAO_RECURSO = " +
+    return scalar("select " + column +
+                  " from KOVRA_MAT.INTEGRACAO_RECURSO where ID_INTEGRACAO_RECURSO = " +
                   std::to_string(resource));
   }
   std::optional<JobRow> job(int64_t number) {
     db::Query q("Data_Base");
-    q.setSql({"SELECT JOB, INTERVAL, WHAT, NEXT_DATE, BROKEN FROM DBA_JOBS WHERE JOB = " + std::to_string(number)});
+    q.setSql({"SELECT JOB, INTERVAL, WHAT, NEXT_DATE, BROKEN FROM DBA_JOBS WHERE JOB = " +
+              std::to_string(number)});
     q.open();
     if (q.isEmpty()) return std::nullopt;
     return JobRow{q.field(0).asInteger(), q.field(1).asString(), q.field(2).asString(),

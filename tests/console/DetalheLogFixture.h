@@ -5,8 +5,8 @@
 // viewer opened headless for one resource as the console's current row names it.
 
 #include "console/logviewer/DateEdit.h"
-#include "console/logviewer/Grid.h"
 #include "console/logviewer/DetalheLog.h"
+#include "console/logviewer/Grid.h"
 
 #include "db/Database.h"
 #include "db/FormatSettings.h"
@@ -98,7 +98,8 @@ protected:
     int64_t empresa = 1;
   };
   void entrada(const Entrada& e) {
-    const bool numero = e.chave.type() == db::VariantType::Integer || e.chave.type() == db::VariantType::Float;
+    const bool numero =
+        e.chave.type() == db::VariantType::Integer || e.chave.type() == db::VariantType::Float;
     session->execute(
         {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
          "DATA_CRIACAO_LOG, CODIGO_EMPRESA, IDENTIFICADOR, CHAVE, CHAVE_CARACTER, SITUACAO, JSON_ENVIO, "
@@ -117,24 +118,27 @@ protected:
           {"resolve", int64_t(e.resolve)},
           {"id_resolve", e.idResolve}}});
   }
-  void item(int64_t id, int64_t log, const std::string& chave, int resolve, const std::string& mensagem) {
-    session->execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_ITEM (ID_INTEGRACAO_LOG_ITEM, ID_INTEGRACAO_LOG, CHAVE, "
-                      "SITUACAO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) VALUES (:id, :log, :chave, :situacao, "
-                      ":mensagem, :resolve)",
-                      {{"id", id},
-                       {"log", log},
-                       {"chave", chave},
-                       {"situacao", resolve ? "Falha na Execução" : "Executada"},
-                       {"mensagem", mensagem},
-                       {"resolve", int64_t(resolve)}}});
+  void item(int64_t id, int64_t log, const std::string& chave, int resolve,
+            const std::string& mensagem) {
+    session->execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_ITEM (ID_INTEGRACAO_LOG_ITEM, ID_INTEGRACAO_LOG, CHAVE, "
+         "SITUACAO, MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) VALUES (:id, :log, :chave, :situacao, "
+         ":mensagem, :resolve)",
+         {{"id", id},
+          {"log", log},
+          {"chave", chave},
+          {"situacao", resolve ? "Falha na Execução" : "Executada"},
+          {"mensagem", mensagem},
+          {"resolve", int64_t(resolve)}}});
   }
 
   // Opens the viewer for a resource, as the console does for its current row, and shows it.
   TF_ConsoleIntegracaoDetalheLog* open(int64_t resource) {
     recurso = std::make_unique<db::Query>("Data_Base");
-    recurso->setSql({"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
-                     "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
-                     " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(resource)});
+    recurso->setSql(
+        {"SELECT R.ID_INTEGRACAO_RECURSO, A.NOME NOME_API FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+         "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+         " WHERE R.ID_INTEGRACAO_RECURSO = " + std::to_string(resource)});
     recurso->open();
     viewer = ui::createForm<TF_ConsoleIntegracaoDetalheLog>(*recurso);
     modelCheck = std::make_unique<uitest::ModelCheck>(viewer->grid_log->logModel());
@@ -144,7 +148,8 @@ protected:
   void closeViewer() {
     if (!viewer) return;
     if (modelCheck) {
-      EXPECT_TRUE(modelCheck->failures().isEmpty()) << modelCheck->failures().join('\n').toStdString();
+      EXPECT_TRUE(modelCheck->failures().isEmpty())
+          << modelCheck->failures().join('\n').toStdString();
       modelCheck.reset();
     }
     viewer->free();
@@ -153,7 +158,9 @@ protected:
 
   // --- What the user sees ------------------------------------------------------------------------
   console::ConsoleIntegracaoDetalheLogModel& model() const { return *viewer->grid_log->logModel(); }
-  int column(const char* field) const { return viewer->grid_log->entryColumnByField(QString::fromUtf8(field)); }
+  int column(const char* field) const {
+    return viewer->grid_log->entryColumnByField(QString::fromUtf8(field));
+  }
   // The ids of the listed entries, top to bottom.
   std::vector<int64_t> ids() const {
     std::vector<int64_t> list;
@@ -180,7 +187,10 @@ protected:
     ASSERT_TRUE(model().setData(cell, on ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole));
   }
   bool ticked(int64_t id) const {
-    return model().entryIndex(entryOf(id), column("SELECIONADO")).data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    return model()
+               .entryIndex(entryOf(id), column("SELECIONADO"))
+               .data(Qt::CheckStateRole)
+               .toInt() == Qt::Checked;
   }
   // Picks an entry of the period list as the user does.
   void period(int index) {

@@ -36,7 +36,8 @@ protected:
     int code;
     std::string out, err;
   };
-  Run run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&), std::vector<std::string> args) {
+  Run run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+          std::vector<std::string> args) {
     args.insert(args.begin(), dir());
     std::ostringstream out, err;
     const int code = command(args, out, err);
@@ -49,7 +50,8 @@ protected:
 QTemporaryDir* ConsoleCommandsTest::folder_ = nullptr;
 
 TEST_F(ConsoleCommandsTest, LogSearchAndExportPrintWhatTheFiltersChoose) {
-  const Run json = run(host::runLogSearchCommand, {"--situation", "Falha na Execução", "--pending", "--json"});
+  const Run json =
+      run(host::runLogSearchCommand, {"--situation", "Falha na Execução", "--pending", "--json"});
   ASSERT_EQ(json.code, 0) << json.err;
   const nlohmann::json parsed = nlohmann::json::parse(json.out);
   ASSERT_FALSE(parsed["entries"].empty());
@@ -63,7 +65,8 @@ TEST_F(ConsoleCommandsTest, LogSearchAndExportPrintWhatTheFiltersChoose) {
   const Run limited = run(host::runLogSearchCommand, {"--limit", "2"});
   EXPECT_NE(limited.out.find("2 entries (more match"), std::string::npos) << limited.out;
 
-  const Run csv = run(host::runLogExportCommand, {"--format", "csv", "--resource", "1", "--documents"});
+  const Run csv =
+      run(host::runLogExportCommand, {"--format", "csv", "--resource", "1", "--documents"});
   ASSERT_EQ(csv.code, 0) << csv.err;
   EXPECT_EQ(csv.out.rfind("ID_INTEGRACAO_LOG;", 0), 0u);
   EXPECT_NE(csv.out.find(";JSON_ENVIO;JSON_RETORNO\r\n"), std::string::npos);
@@ -72,7 +75,8 @@ TEST_F(ConsoleCommandsTest, LogSearchAndExportPrintWhatTheFiltersChoose) {
 }
 
 TEST_F(ConsoleCommandsTest, PauseResumeHealthAndHistory) {
-  const Run paused = run(host::runPauseCommand, {"--resource", "13", "--reason", "rota em revisão", "--user", "SUPERVISOR"});
+  const Run paused = run(host::runPauseCommand, {"--resource", "13", "--reason", "rota em revisão",
+                                                 "--user", "SUPERVISOR"});
   ASSERT_EQ(paused.code, 0) << paused.err;
   EXPECT_NE(paused.out.find("Pausado por SUPERVISOR em "), std::string::npos);
 

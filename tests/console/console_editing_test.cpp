@@ -18,7 +18,8 @@ using namespace consoletest;
 namespace {
 
 const char* const kSomenteAdmin = "Operação permitida somente a usuários administradores de API.";
-const char* const kSomenteAdminDessa = "Operação permitida somente a usuários administradores dessa API.";
+const char* const kSomenteAdminDessa =
+    "Operação permitida somente a usuários administradores dessa API.";
 
 // Chooses a drop-down item with the keyboard, as the user does (the choice is written at once).
 void chooseWithKey(QComboBox* box, Qt::Key key) {
@@ -30,7 +31,9 @@ void chooseWithKey(QComboBox* box, Qt::Key key) {
 
 class EditingTest : public ConsoleTest {
 protected:
-  int64_t resourceCount() { return scalar("select count(*) from KOVRA_MAT.INTEGRACAO_RECURSO").toInt(); }
+  int64_t resourceCount() {
+    return scalar("select count(*) from KOVRA_MAT.INTEGRACAO_RECURSO").toInt();
+  }
 
   // Removes every job of the queue.
   void emptyJobQueue() {
@@ -44,16 +47,19 @@ protected:
 
   // A resource of API 3 on a job, without log entries.
   void addResourceWithJob(int64_t id, int64_t jobNumber) {
-    stand->exec("insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-                "NOME_RECURSO, FORMA_CONSUMO, METODO, STORED_PROCEDURE, FREQUENCIA, ID_JOB) values (" +
-                std::to_string(id) + ", 3, 'Temporario', 'P', 'T', 'KOVRA_MAT.PKG_BOLETO.TEMPORARIO', 5, " +
-                std::to_string(jobNumber) + ")");
-    stand->exec("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO(" + std::to_string(jobNumber) +
+    stand->exec(
+        "insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+        "NOME_RECURSO, FORMA_CONSUMO, METODO, STORED_PROCEDURE, FREQUENCIA, ID_JOB) values (" +
+        std::to_string(id) + ", 3, 'Temporario', 'P', 'T', 'KOVRA_MAT.PKG_BOLETO.TEMPORARIO', 5, " +
+        std::to_string(jobNumber) + ")");
+    stand->exec("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO(" +
+                std::to_string(jobNumber) +
                 ", SYSDATE + 1, '(sysdate + (1/24/60) *5)', 'begin null; end;'); END;");
   }
 
   // Creates a resource through the editor and saves it.
-  void createResource(const QString& api, const QString& name, const QString& target, const QString& frequency) {
+  void createResource(const QString& api, const QString& name, const QString& target,
+                      const QString& frequency) {
     inEditor([&](TF_ConsoleIntegracaoDetalhe& e) {
       type(e.DBE_API, api);
       type(e.DBE_Recurso, name);
@@ -80,7 +86,7 @@ struct PermissionCase {
   const char* name;
   const char* user;
   int64_t resource;
-  const char* button;  // "novo", "exclui", "altera"
+  const char* button;   // "novo", "exclui", "altera"
   const char* warning;  // empty: the editor opens
 };
 
@@ -100,7 +106,10 @@ TEST_P(Permissions, WarnAndChangeNothingOrOpenTheEditor) {
     });
   }
   const std::string button = c.button;
-  (button == "novo" ? console->B_Novo : button == "exclui" ? console->B_Exclui : console->B_Altera)->click();
+  (button == "novo"     ? console->B_Novo
+   : button == "exclui" ? console->B_Exclui
+                        : console->B_Altera)
+      ->click();
 
   if (std::string(c.warning).empty()) {
     EXPECT_TRUE(editorShown);
@@ -131,7 +140,8 @@ TEST_F(EditingTest, ResourceWithLogEntriesCannotBeDeleted) {
   select(Pedidos);
   console->B_Exclui->click();
   EXPECT_EQ(shown(ui::MessageIcon::Warning),
-            std::vector<std::string>{"Exclusão não permitida! Existem registros de log dessa integração."});
+            std::vector<std::string>{
+                "Exclusão não permitida! Existem registros de log dessa integração."});
   EXPECT_EQ(resourceCount(), 13);
   EXPECT_TRUE(job(21).has_value());
 }
@@ -196,11 +206,13 @@ TEST_P(RequiredFields, WarnAndKeepTheRowInTheEditor) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RequiredFields,
-    ::testing::Values(
-        RequiredCase{"NothingFilled", "", "", "", "A API de integração deve ser informada!"},
-        RequiredCase{"UnknownApi", "99", "Notas", "KOVRA_MAT.PKG.NOTAS", "A API de integração deve ser informada!"},
-        RequiredCase{"NoName", "2", "", "KOVRA_MAT.PKG.NOTAS", "O nome do recurso deve ser informado!"},
-        RequiredCase{"NoTarget", "2", "Notas", "", "O Alvo deve ser informado!"}),
+    ::testing::Values(RequiredCase{"NothingFilled", "", "", "",
+                                   "A API de integração deve ser informada!"},
+                      RequiredCase{"UnknownApi", "99", "Notas", "KOVRA_MAT.PKG.NOTAS",
+                                   "A API de integração deve ser informada!"},
+                      RequiredCase{"NoName", "2", "", "KOVRA_MAT.PKG.NOTAS",
+                                   "O nome do recurso deve ser informado!"},
+                      RequiredCase{"NoTarget", "2", "Notas", "", "O Alvo deve ser informado!"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Jobs after each kind of save ----------------------------------------------------------------
@@ -224,8 +236,10 @@ TEST_P(NewResourceJob, GetsTheNextJobNumberWithItsIntervalAndBlock) {
   createResource("2", "Notas", "KOVRA_MAT.PKG_TERVALIS.ENVIAR_ESTOQUE", "15");
 
   EXPECT_TRUE(ui::Dialogs::shown().empty());
-  const int64_t id = scalar("select ID_INTEGRACAO_RECURSO from KOVRA_MAT.INTEGRACAO_RECURSO "
-                            "where NOME_RECURSO = 'Notas'").toInt();
+  const int64_t id = scalar(
+                         "select ID_INTEGRACAO_RECURSO from KOVRA_MAT.INTEGRACAO_RECURSO "
+                         "where NOME_RECURSO = 'Notas'")
+                         .toInt();
   ASSERT_GT(id, 13);
   EXPECT_EQ(resourceValue(id, "ID_JOB").toInt(), GetParam().expectedJob);
   EXPECT_EQ(resourceValue(id, "FORMA_CONSUMO").toString(), "P");
@@ -235,7 +249,9 @@ TEST_P(NewResourceJob, GetsTheNextJobNumberWithItsIntervalAndBlock) {
   const auto created = job(GetParam().expectedJob);
   ASSERT_TRUE(created.has_value());
   EXPECT_EQ(created->interval, "(sysdate + (1/24/60) *15)");
-  EXPECT_EQ(created->what, " begin     KOVRA_MAT.PKG_TERVALIS.ENVIAR_ESTOQUE;     COMMIT;        end;             ");
+  EXPECT_EQ(
+      created->what,
+      " begin     KOVRA_MAT.PKG_TERVALIS.ENVIAR_ESTOQUE;     COMMIT;        end;             ");
   EXPECT_NEAR(created->nextDate, kServerNow + 15.0 / 1440, 1e-6);
   // The console lists it with the key the database gave it.
   EXPECT_EQ(rows(), 14);
@@ -243,7 +259,8 @@ TEST_P(NewResourceJob, GetsTheNextJobNumberWithItsIntervalAndBlock) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queues, NewResourceJob,
-                         ::testing::Values(NewJobCase{"DemoQueue", -1, 27}, NewJobCase{"EmptyQueue", 0, 1},
+                         ::testing::Values(NewJobCase{"DemoQueue", -1, 27},
+                                           NewJobCase{"EmptyQueue", 0, 1},
                                            NewJobCase{"HighestIs57", 57, 58}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -281,7 +298,8 @@ TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) {
     type(e.DBE_Recurso, "Pedidos de venda");
     if (*GetParam().typedPointer) type(e.DBE_Ponteiro, GetParam().typedPointer);
-    stand->host->setFixedNow(db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
+    stand->host->setFixedNow(
+        db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
     ASSERT_GE(stand->host->jobs().runDueJobs().runs(), 1);
     pointerOfRun = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
     messageOfRun = resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString();
@@ -291,7 +309,8 @@ TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
   EXPECT_TRUE(ui::Dialogs::shown().empty());
   EXPECT_EQ(resourceValue(Pedidos, "NOME_RECURSO").toString(), "Pedidos de venda");
   const std::string typed = GetParam().typedPointer;
-  EXPECT_EQ(resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString(), typed.empty() ? pointerOfRun : typed);
+  EXPECT_EQ(resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString(),
+            typed.empty() ? pointerOfRun : typed);
   EXPECT_EQ(resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString(), messageOfRun);
 }
 
@@ -331,11 +350,11 @@ TEST_P(FrequencyChange, RecreatesTheJobUnderTheSameNumber) {
   EXPECT_EQ(jobCount(), jobsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, FrequencyChange,
-                         ::testing::Values(FrequencyCase{"Whole", '.', "20", 20, "(sysdate + (1/24/60) *20)"},
-                                           FrequencyCase{"DecimalComma", ',', "7,5", 7.5,
-                                                         "(sysdate + (1/24/60) *7.5)"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Frequencies, FrequencyChange,
+    ::testing::Values(FrequencyCase{"Whole", '.', "20", 20, "(sysdate + (1/24/60) *20)"},
+                      FrequencyCase{"DecimalComma", ',', "7,5", 7.5, "(sysdate + (1/24/60) *7.5)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditingTest, OnDemandDropsTheJobAndClearsItsNumber) {
   startAs(DemoData::kAdminUser);
@@ -369,7 +388,8 @@ TEST_F(EditingTest, TimeIntervalCreatesAJobForAnOnDemandResource) {
 TEST_F(EditingTest, FailedJobStatementRollsTheSaveBack) {
   startAs(DemoData::kAdminUser);
   stand->host->procedures().addProcedure(
-      "KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO", {"JOB", "P_NEXTDATE", "P_INTERVAL", "P_WHAT"},
+      "KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO",
+      {"JOB", "P_NEXTDATE", "P_INTERVAL", "P_WHAT"},
       [](hostdb::HostSession&, const hostdb::CallArguments&) {
         throw db::Error("ORA-20010: fila de jobs indisponível");
       });

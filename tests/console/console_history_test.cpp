@@ -38,7 +38,8 @@ TEST_F(HistoryTest, ASaveListsTheChangedFieldsAndAnUnchangedSaveNothing) {
     e.B_Grava->click();
   });
   console->B_Altera->click();
-  EXPECT_EQ(lines(Pedidos), (std::vector<std::string>{"SALVAR NOME_RECURSO: Pedidos -> Pedidos de venda"}));
+  EXPECT_EQ(lines(Pedidos),
+            (std::vector<std::string>{"SALVAR NOME_RECURSO: Pedidos -> Pedidos de venda"}));
 
   select(Pedidos);
   inEditor([&](console::TF_ConsoleIntegracaoDetalhe& e) { e.B_Grava->click(); });
@@ -58,9 +59,10 @@ TEST_F(HistoryTest, RunsAreWrittenWithTheirOutcome) {
 }
 
 TEST_F(HistoryTest, ADeleteIsWrittenOnlyWhenTheResourceIsGone) {
-  stand->exec("insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
-              "FORMA_CONSUMO, METODO, STORED_PROCEDURE, FREQUENCIA) values (60, 3, 'Temporario', 'P', 'D', "
-              "'KOVRA_MAT.PKG_BOLETO.TEMPORARIO', 0)");
+  stand->exec(
+      "insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+      "FORMA_CONSUMO, METODO, STORED_PROCEDURE, FREQUENCIA) values (60, 3, 'Temporario', 'P', 'D', "
+      "'KOVRA_MAT.PKG_BOLETO.TEMPORARIO', 0)");
   console->B_Localiza->click();
   select(60);
   ui::Dialogs::setNextAnswer(ui::ModalResult::No);

@@ -17,9 +17,9 @@ using namespace consoletest;
 namespace {
 
 const std::vector<std::string> kAllResources = {
-    "EscalaAbate", "PesagemAbate", "Recebimento",      "Pedidos", "Produtos",
-    "Clientes",    "Estoque",      "Faturamento",      "RegistroBoleto", "ConsultaBoletos",
-    "ProgramacaoCarga", "Viagens", "StatusEntregas"};
+    "EscalaAbate",      "PesagemAbate", "Recebimento",   "Pedidos",        "Produtos",
+    "Clientes",         "Estoque",      "Faturamento",   "RegistroBoleto", "ConsultaBoletos",
+    "ProgramacaoCarga", "Viagens",      "StatusEntregas"};
 
 std::vector<std::string> comboItems(QComboBox* box) {
   std::vector<std::string> items;
@@ -54,22 +54,26 @@ TEST_P(ListByUser, ListsTheResourcesOfTheApisTheUserBelongsTo) {
   EXPECT_TRUE(console->isMaximized());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Users, ListByUser,
-    ::testing::Values(
-        UserCase{DemoData::kAdminUser, kAllResources,
-                 {"Todas", "VIZODIRURID", "TERVALIS-API", "BANCO-BOLETOS", "ROTAS-LOGISTICA"}},
-        UserCase{DemoData::kNonAdminUser, kAllResources,
-                 {"Todas", "VIZODIRURID", "TERVALIS-API", "BANCO-BOLETOS", "ROTAS-LOGISTICA"}},
-        UserCase{DemoData::kUserWithoutApis, {}, {"Todas"}}),
-    [](const auto& info) { return std::string(info.param.user); });
+INSTANTIATE_TEST_SUITE_P(Users, ListByUser,
+                         ::testing::Values(UserCase{DemoData::kAdminUser,
+                                                    kAllResources,
+                                                    {"Todas", "VIZODIRURID", "TERVALIS-API",
+                                                     "BANCO-BOLETOS", "ROTAS-LOGISTICA"}},
+                                           UserCase{DemoData::kNonAdminUser,
+                                                    kAllResources,
+                                                    {"Todas", "VIZODIRURID", "TERVALIS-API",
+                                                     "BANCO-BOLETOS", "ROTAS-LOGISTICA"}},
+                                           UserCase{DemoData::kUserWithoutApis, {}, {"Todas"}}),
+                         [](const auto& info) { return std::string(info.param.user); });
 
 TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
   startAs(DemoData::kAdminUser);
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set FORMA_CONSUMO = 'X', METODO = 'Z' "
-              "where ID_INTEGRACAO_RECURSO = 12");
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-15 04:26:49.123456' "
-              "where ID_INTEGRACAO_RECURSO = 7");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set FORMA_CONSUMO = 'X', METODO = 'Z' "
+      "where ID_INTEGRACAO_RECURSO = 12");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-15 04:26:49.123456' "
+      "where ID_INTEGRACAO_RECURSO = 7");
   openConsole();
 
   struct Expected {
@@ -82,9 +86,12 @@ TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
     const char* frequencia;  // a fraction is shown with the plant's decimal comma
   };
   const Expected expected[] = {
-      {0, "VIZODIRURID", "Sob Demanda", "API REST", "http://127.0.0.1:8099/api/escala-abate", "", "0"},
-      {3, "TERVALIS-API", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8098", "21", "15"},
-      {9, "BANCO-BOLETOS", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8097", "25", "7,5"},
+      {0, "VIZODIRURID", "Sob Demanda", "API REST", "http://127.0.0.1:8099/api/escala-abate", "",
+       "0"},
+      {3, "TERVALIS-API", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8098", "21",
+       "15"},
+      {9, "BANCO-BOLETOS", "Intervalo de Tempo", "Stored Procedure", "http://127.0.0.1:8097", "25",
+       "7,5"},
       {10, "ROTAS-LOGISTICA", "Sob Demanda", "SOAP", "http://127.0.0.1:8096", "", "0"},
       {11, "ROTAS-LOGISTICA", "-", "-", "http://127.0.0.1:8096", "", "0"},
   };
@@ -105,10 +112,12 @@ TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
   select(EscalaAbate);
   EXPECT_EQ(console->MainTable.fieldByName("BROKEN").asString(), "N");
   select(Estoque);
-  EXPECT_EQ(console->MainTable.fieldByName("PONTEIRO_INTEGRACAO").asString(), "2026-12-15 04:26:49");
+  EXPECT_EQ(console->MainTable.fieldByName("PONTEIRO_INTEGRACAO").asString(),
+            "2026-12-15 04:26:49");
   // The two hidden columns drive the row colour and the refresh.
   for (const char* hidden : {"ID_INTEGRACAO_RECURSO", "BROKEN"})
-    EXPECT_FALSE(console->view_Recurso->column(console->view_Recurso->columnByField(hidden)).visible);
+    EXPECT_FALSE(
+        console->view_Recurso->column(console->view_Recurso->columnByField(hidden)).visible);
 }
 
 // --- The API filter ------------------------------------------------------------------------------
@@ -116,7 +125,8 @@ TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
 TEST_F(ConsoleTest, FilterListsOneApiOrAllAndSwitchesTheStatementSection) {
   startAs(DemoData::kAdminUser);
   openConsole();
-  const std::string switchedOn = "/*API(I)*/ AND U.ID_INTEGRACAO_API = :ID_INTEGRACAO_API /*API(F)*/";
+  const std::string switchedOn =
+      "/*API(I)*/ AND U.ID_INTEGRACAO_API = :ID_INTEGRACAO_API /*API(F)*/";
   auto statement = [&] { return console->MainTable.sqlText(); };
 
   struct Choice {
@@ -151,9 +161,12 @@ TEST_F(ConsoleTest, FilterListsOneApiOrAllAndSwitchesTheStatementSection) {
 
 TEST_F(ConsoleTest, FilterOffersOnlyApisWithResourcesThatTheUserBelongsTo) {
   startAs(DemoData::kAdminUser);
-  stand->exec("insert into KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) values (5, 'SEM-RECURSOS')");
-  stand->exec("insert into KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) values (5, 'DEMO', 1)");
-  stand->exec("delete KOVRA_MAT.INTEGRACAO_USUARIO where ID_INTEGRACAO_API = 3 and USERNAME = 'DEMO'");
+  stand->exec(
+      "insert into KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME) values (5, 'SEM-RECURSOS')");
+  stand->exec(
+      "insert into KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) values (5, 'DEMO', 1)");
+  stand->exec(
+      "delete KOVRA_MAT.INTEGRACAO_USUARIO where ID_INTEGRACAO_API = 3 and USERNAME = 'DEMO'");
   openConsole();
   EXPECT_EQ(comboItems(console->cxApi),
             (std::vector<std::string>{"Todas", "VIZODIRURID", "TERVALIS-API", "ROTAS-LOGISTICA"}));
@@ -166,16 +179,18 @@ TEST_F(ConsoleTest, RefreshRereadsTheListAndKeepsTheCurrentResource) {
   startAs(DemoData::kAdminUser);
   openConsole();
   select(ConsultaBoletos);
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set NOME_RECURSO = 'Boletos pagos' "
-              "where ID_INTEGRACAO_RECURSO = 10");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set NOME_RECURSO = 'Boletos pagos' "
+      "where ID_INTEGRACAO_RECURSO = 10");
   console->B_Localiza->click();
   EXPECT_EQ(currentResource(), ConsultaBoletos);
   EXPECT_EQ(console->MainTable.fieldByName("NOME_RECURSO").asString(), "Boletos pagos");
   EXPECT_EQ(console->view_Recurso->currentIndex().row(), 9);
 
   // A resource that is gone leaves the first row current.
-  stand->exec("insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
-              "NOME_RECURSO, FORMA_CONSUMO, METODO, STORED_PROCEDURE) values (50, 3, 'Temporario', 'P', 'D', 'X.Y')");
+  stand->exec(
+      "insert into KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, "
+      "NOME_RECURSO, FORMA_CONSUMO, METODO, STORED_PROCEDURE) values (50, 3, 'Temporario', 'P', 'D', 'X.Y')");
   console->B_Localiza->click();
   select(50);
   stand->exec("delete KOVRA_MAT.INTEGRACAO_RECURSO where ID_INTEGRACAO_RECURSO = 50");
@@ -207,12 +222,13 @@ TEST_P(ButtonsByRow, FollowTheCurrentResource) {
   EXPECT_TRUE(console->B_Exclui->isEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Resources, ButtonsByRow,
-                         ::testing::Values(ButtonCase{EscalaAbate, false, false, false},  // REST on demand
-                                           ButtonCase{Estoque, true, false, false},       // procedure on demand
-                                           ButtonCase{Pedidos, false, true, false},       // procedure on a job
-                                           ButtonCase{Clientes, false, true, true}),      // offers an initial load
-                         [](const auto& info) { return "Resource" + std::to_string(info.param.resource); });
+INSTANTIATE_TEST_SUITE_P(
+    Resources, ButtonsByRow,
+    ::testing::Values(ButtonCase{EscalaAbate, false, false, false},  // REST on demand
+                      ButtonCase{Estoque, true, false, false},       // procedure on demand
+                      ButtonCase{Pedidos, false, true, false},       // procedure on a job
+                      ButtonCase{Clientes, false, true, true}),      // offers an initial load
+    [](const auto& info) { return "Resource" + std::to_string(info.param.resource); });
 
 TEST_F(ConsoleTest, EmptyListDisablesEverythingThatNeedsARow) {
   startAs(DemoData::kUserWithoutApis);
@@ -235,7 +251,8 @@ TEST_F(ConsoleTest, EmptyListDisablesEverythingThatNeedsARow) {
 
 TEST_F(ConsoleTest, ButtonsDoNotKeepTheStateOfARowThatIsNoLongerListed) {
   startAs(DemoData::kAdminUser);
-  stand->exec("delete KOVRA_MAT.INTEGRACAO_USUARIO where USERNAME = 'DEMO' and ID_INTEGRACAO_API <> 2");
+  stand->exec(
+      "delete KOVRA_MAT.INTEGRACAO_USUARIO where USERNAME = 'DEMO' and ID_INTEGRACAO_API <> 2");
   openConsole();
   select(Clientes);
   ASSERT_TRUE(console->B_CargaInicial->isVisibleTo(console));
@@ -262,8 +279,10 @@ TEST_F(ConsoleTest, StoppedJobRowIsPaintedInTheLegendColourAcrossAllColumns) {
   for (int c = 0; c < console->view_Recurso->columnCount(); ++c) {
     if (!console->view_Recurso->column(c).visible) continue;
     SCOPED_TRACE(c);
-    EXPECT_EQ(model->index(faturamento, c).data(Qt::BackgroundRole).value<QBrush>().color(), stopped);
-    EXPECT_EQ(model->index(faturamento, c).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    EXPECT_EQ(model->index(faturamento, c).data(Qt::BackgroundRole).value<QBrush>().color(),
+              stopped);
+    EXPECT_EQ(model->index(faturamento, c).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::black));
     EXPECT_NE(model->index(pedidos, c).data(Qt::BackgroundRole).value<QBrush>().color(), stopped);
   }
 
@@ -319,8 +338,9 @@ TEST_F(ConsoleTest, DetailsShowsTheLogViewerOfTheCurrentResourceThenRefreshes) {
     frozenWhileShown = console->view_Recurso->queryModel()->frozen();
     resourceSeen = given->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger();
     // Something the viewer did in the meantime shows after it closes.
-    stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set NOME_RECURSO = 'Clientes novos' "
-                "where ID_INTEGRACAO_RECURSO = 6");
+    stand->exec(
+        "update KOVRA_MAT.INTEGRACAO_RECURSO set NOME_RECURSO = 'Clientes novos' "
+        "where ID_INTEGRACAO_RECURSO = 6");
     modal->close();
   });
   console->B_Detalhe->click();

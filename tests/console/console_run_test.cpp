@@ -24,11 +24,12 @@ protected:
 
   // Replaces a resource's procedure by one that records how it was called.
   void recordCalls(const std::string& procedure) {
-    stand->host->procedures().addOpenProcedure(procedure, [this](hostdb::HostSession&, const hostdb::CallArguments& a) {
-      std::vector<db::Variant> args;
-      for (size_t i = 0; i < a.size(); ++i) args.push_back(a[i]);
-      calls.push_back(args);
-    });
+    stand->host->procedures().addOpenProcedure(
+        procedure, [this](hostdb::HostSession&, const hostdb::CallArguments& a) {
+          std::vector<db::Variant> args;
+          for (size_t i = 0; i < a.size(); ++i) args.push_back(a[i]);
+          calls.push_back(args);
+        });
   }
 
   std::vector<std::vector<db::Variant>> calls;
@@ -47,8 +48,9 @@ TEST_F(RunTest, RunNowExecutesTheTargetAndReportsSuccess) {
 
 TEST_F(RunTest, RunNowReportsTheDatabaseErrorAndKeepsTheWindow) {
   startAs(DemoData::kAdminUser);
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set STORED_PROCEDURE = 'KOVRA_MAT.PKG_TERVALIS.NAO_EXISTE' "
-              "where ID_INTEGRACAO_RECURSO = 7");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set STORED_PROCEDURE = 'KOVRA_MAT.PKG_TERVALIS.NAO_EXISTE' "
+      "where ID_INTEGRACAO_RECURSO = 7");
   openConsole();
   select(Estoque);
   console->B_Executar->click();
@@ -70,7 +72,8 @@ TEST_F(RunTest, StartJobRunsItAndRefreshesItsDates) {
   EXPECT_EQ(shown(ui::MessageIcon::Information), std::vector<std::string>{kConcluida});
   EXPECT_EQ(currentResource(), Pedidos);
   EXPECT_EQ(console->MainTable.fieldByName("LAST_DATE").asDateTime().days(), later);
-  EXPECT_NEAR(console->MainTable.fieldByName("NEXT_DATE").asDateTime().days(), later + 15.0 / 1440, 1e-6);
+  EXPECT_NEAR(console->MainTable.fieldByName("NEXT_DATE").asDateTime().days(), later + 15.0 / 1440,
+              1e-6);
   EXPECT_EQ(cell(3, "LAST_DATE"), db::DateTime(later).toString());
 }
 
@@ -88,8 +91,9 @@ TEST_F(RunTest, StartJobOfAFailingResourceReportsTheFailure) {
 
 TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
   startAs(DemoData::kAdminUser);
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-14 22:15:00' "
-              "where ID_INTEGRACAO_RECURSO = 6");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-14 22:15:00' "
+      "where ID_INTEGRACAO_RECURSO = 6");
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);
@@ -97,8 +101,9 @@ TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
   ui::Dialogs::setNextAnswer(ui::ModalResult::No);
   console->B_CargaInicial->click();
   EXPECT_EQ(shown(ui::MessageIcon::Question),
-            std::vector<std::string>{"Os dados já foram integrados pela última vez em 2026-12-14 22:15:00. "
-                                     "Deseja realmente enviar todos os dados novamente?"});
+            std::vector<std::string>{
+                "Os dados já foram integrados pela última vez em 2026-12-14 22:15:00. "
+                "Deseja realmente enviar todos os dados novamente?"});
   EXPECT_TRUE(calls.empty());
   EXPECT_TRUE(shown(ui::MessageIcon::Information).empty());
 
@@ -108,14 +113,15 @@ TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
   ASSERT_EQ(calls.size(), 1u);
   ASSERT_EQ(calls[0].size(), 2u);
   EXPECT_EQ(calls[0][0].toDouble(), double(Clientes));  // :ID
-  EXPECT_EQ(calls[0][1].toString(), "S");                // :INICIAL
+  EXPECT_EQ(calls[0][1].toString(), "S");               // :INICIAL
   EXPECT_EQ(shown(ui::MessageIcon::Information), std::vector<std::string>{kConcluida});
   EXPECT_EQ(currentResource(), Clientes);
 }
 
 TEST_F(RunTest, InitialLoadWithoutPointerRunsAtOnce) {
   startAs(DemoData::kAdminUser);
-  stand->exec("update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = NULL where ID_INTEGRACAO_RECURSO = 6");
+  stand->exec(
+      "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = NULL where ID_INTEGRACAO_RECURSO = 6");
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);

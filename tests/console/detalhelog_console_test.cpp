@@ -75,17 +75,22 @@ TEST_F(ConsoleDetailsTest, DetailsOfAResourceWithItemsShowsTheItemLevel) {
     const std::string period =
         " FROM KOVRA_MAT.INTEGRACAO_LOG L WHERE L.ID_INTEGRACAO_RECURSO = 5 AND L.DATA_CRIACAO_LOG >= "
         "TO_DATE('25/04/2024', 'DD/MM/YYYY')";
-    const std::string items = " FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM I WHERE I.ID_INTEGRACAO_LOG IN (SELECT L.ID_INTEGRACAO_LOG" + period + ")";
+    const std::string items =
+        " FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM I WHERE I.ID_INTEGRACAO_LOG IN (SELECT L.ID_INTEGRACAO_LOG" +
+        period + ")";
     ASSERT_EQ(model().entryCount(), scalar("SELECT COUNT(*)" + period).toInt());
     int withItems = 0, itemsInError = 0;
     for (int e = 0; e < model().entryCount(); ++e) {
       if (model().itemCount(e) > 0) ++withItems;
       for (int i = 0; i < model().itemCount(e); ++i)
-        if (model().itemText(e, i, viewer->grid_log->itemColumnByField(QStringLiteral("RESOLVE_INTEGRACAO"))) == "1")
+        if (model().itemText(
+                e, i, viewer->grid_log->itemColumnByField(QStringLiteral("RESOLVE_INTEGRACAO"))) ==
+            "1")
           ++itemsInError;
     }
     EXPECT_EQ(withItems, scalar("SELECT COUNT(DISTINCT I.ID_INTEGRACAO_LOG)" + items).toInt());
-    EXPECT_EQ(itemsInError, scalar("SELECT COUNT(*)" + items + " AND I.RESOLVE_INTEGRACAO = 1").toInt());
+    EXPECT_EQ(itemsInError,
+              scalar("SELECT COUNT(*)" + items + " AND I.RESOLVE_INTEGRACAO = 1").toInt());
     EXPECT_GT(itemsInError, 0);  // the demo has an item still in error
     viewer->grid_log->expandAll();
     uitest::saveScreenshot(viewer, QStringLiteral("detalhelog_produtos"));

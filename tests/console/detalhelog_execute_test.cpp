@@ -22,11 +22,13 @@ protected:
     start(at(2024, 5, 15, 10, 30));
   }
   // Replaces a resolve procedure by one that records the ids it gets; `body` runs after.
-  void recordResolve(const char* name, std::function<void(hostdb::HostSession&, int64_t)> body = {}) {
-    host->procedures().addOpenProcedure(name, [this, body](hostdb::HostSession& s, const hostdb::CallArguments& a) {
-      calls.push_back(a[0].toInt());
-      if (body) body(s, a[0].toInt());
-    });
+  void recordResolve(const char* name,
+                     std::function<void(hostdb::HostSession&, int64_t)> body = {}) {
+    host->procedures().addOpenProcedure(
+        name, [this, body](hostdb::HostSession& s, const hostdb::CallArguments& a) {
+          calls.push_back(a[0].toInt());
+          if (body) body(s, a[0].toInt());
+        });
   }
   int64_t logCount() { return scalar("select count(*) from KOVRA_MAT.INTEGRACAO_LOG").toInt(); }
 
@@ -39,7 +41,8 @@ TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
   open(Pedidos);
   viewer->b_Executar->click();
   ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
-  EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(), "É necessário selecionar ao menos um registro para execução.");
+  EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(),
+            "É necessário selecionar ao menos um registro para execução.");
   EXPECT_EQ(ui::Dialogs::shown()[0].icon, ui::MessageIcon::Warning);
   EXPECT_TRUE(calls.empty());
 }
@@ -50,9 +53,10 @@ TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnA
   // The resource's resolve writes a new entry, as the integration runs do; entry 3's fails.
   recordResolve(kPedidosResolve, [](hostdb::HostSession& s, int64_t id) {
     if (id == 3) throw db::Error("ORA-20001: Pedido 3 sem condição de pagamento");
-    s.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, DATA_CRIACAO_LOG, "
-               "SITUACAO, CHAVE) VALUES (:id, 4, SYSDATE, 'Resolvido', :chave)",
-               {{"id", 100 + id}, {"chave", id}}});
+    s.execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, DATA_CRIACAO_LOG, "
+         "SITUACAO, CHAVE) VALUES (:id, 4, SYSDATE, 'Resolvido', :chave)",
+         {{"id", 100 + id}, {"chave", id}}});
   });
   open(Pedidos);
   ASSERT_EQ(ids(), (std::vector<int64_t>{5, 4, 3, 2, 1}));
@@ -105,14 +109,29 @@ TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
 // The slaughter-data API's entries go to the API client too, which re-sends them with the plant's
 // current data to the real server the catalogue names.
 TEST_F(ExecuteTest, AnEntryOfTheSlaughterApiIsSentAgainThroughTheApiClient) {
-  const std::string user = scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  const std::string password = scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  const std::string user =
+      scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  const std::string password =
+      scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
   host::DemoApiServer server({"127.0.0.1", 0, user, password});
   server.start();
-  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'", {{"url", server.baseUrl()}}});
-  entrada({1, EscalaAbate, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, {},
+  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
+                    {{"url", server.baseUrl()}}});
+  entrada({1,
+           EscalaAbate,
+           at(2024, 5, 15, 10, 10),
+           "15/05/2024",
+           "Falha na Execução",
+           1,
+           {},
            "enviarEscalaAbate (Data Abate)"});
-  entrada({2, EscalaAbate, at(2024, 5, 15, 10, 0), "14/05/2024", "Falha na Execução", 1, {},
+  entrada({2,
+           EscalaAbate,
+           at(2024, 5, 15, 10, 0),
+           "14/05/2024",
+           "Falha na Execução",
+           1,
+           {},
            "enviarEscalaAbate (Data Abate)"});
   open(EscalaAbate);
   ASSERT_NE(viewer->clienteApi(), nullptr);
@@ -124,10 +143,12 @@ TEST_F(ExecuteTest, AnEntryOfTheSlaughterApiIsSentAgainThroughTheApiClient) {
   EXPECT_EQ(received[0].method, "PUT");
   EXPECT_EQ(received[0].target, "http://127.0.0.1/api/escala-abate");
   EXPECT_TRUE(received[0].authorized);
-  EXPECT_NE(received[0].body.find("\"data\":\"2024-05-15 00:00:00\""), std::string::npos) << received[0].body;
+  EXPECT_NE(received[0].body.find("\"data\":\"2024-05-15 00:00:00\""), std::string::npos)
+      << received[0].body;
   EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
   // The exchange's new entry is listed first after the refresh.
-  const int64_t novo = scalar("select max(ID_INTEGRACAO_LOG) from KOVRA_MAT.INTEGRACAO_LOG").toInt();
+  const int64_t novo =
+      scalar("select max(ID_INTEGRACAO_LOG) from KOVRA_MAT.INTEGRACAO_LOG").toInt();
   ASSERT_EQ(ids(), (std::vector<int64_t>{novo, 2, 1}));
   EXPECT_EQ(text(novo, "SITUACAO"), "Resolvido");
   EXPECT_EQ(text(novo, "IDENTIFICADOR"), "enviarEscalaAbate (Data Abate)");
@@ -135,8 +156,16 @@ TEST_F(ExecuteTest, AnEntryOfTheSlaughterApiIsSentAgainThroughTheApiClient) {
 }
 
 TEST_F(ExecuteTest, WithoutAnApiClientTheWindowOpensAndRunsTheResolveProceduresOnly) {
-  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1' WHERE NOME = 'VIZODIRURID'", {}});
-  entrada({1, EscalaAbate, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, {},
+  session->execute(
+      {"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = 'http://127.0.0.1' WHERE NOME = 'VIZODIRURID'",
+       {}});
+  entrada({1,
+           EscalaAbate,
+           at(2024, 5, 15, 10, 10),
+           "15/05/2024",
+           "Falha na Execução",
+           1,
+           {},
            "enviarEscalaAbate (Data Abate)"});
   open(EscalaAbate);
   EXPECT_TRUE(viewer->isVisible());

@@ -58,20 +58,23 @@ TEST_F(DetalheLogTest, WindowShowsTheToolbarPeriodListAndColumnsOfTheLayout) {
   std::vector<std::string> items;
   for (int i = 0; i < viewer->combo_periodos->count(); ++i)
     items.push_back(viewer->combo_periodos->itemText(i).toStdString());
-  EXPECT_EQ(items, (std::vector<std::string>{"Hoje", "Ontem", "Esta Semana", "Semana Anterior", "Mês Atual",
-                                             "Mês Anterior", "Personalizado"}));
+  EXPECT_EQ(items, (std::vector<std::string>{"Hoje", "Ontem", "Esta Semana", "Semana Anterior",
+                                             "Mês Atual", "Mês Anterior", "Personalizado"}));
 
   std::vector<std::string> captions;
   QAbstractItemModel* m = viewer->grid_log->model();
   for (int c = 0; c < m->columnCount(); ++c)
-    if (!viewer->grid_log->isColumnHidden(c)) captions.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
-  EXPECT_EQ(captions, (std::vector<std::string>{"", "Id", "Situação", "Data/Hora do envio", "Empresa", "Identificador",
-                                                "Chave", "Arquivo (Enviado)", "Arquivo (Retorno)", "Id Resolve",
-                                                "Mensagem Retorno", "Informações Adicionais"}));
+    if (!viewer->grid_log->isColumnHidden(c))
+      captions.push_back(m->headerData(c, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ(captions, (std::vector<std::string>{
+                          "", "Id", "Situação", "Data/Hora do envio", "Empresa", "Identificador",
+                          "Chave", "Arquivo (Enviado)", "Arquivo (Retorno)", "Id Resolve",
+                          "Mensagem Retorno", "Informações Adicionais"}));
   // The numeric key shows when the text key is empty; memo texts show on one line.
   EXPECT_EQ(text(1, "CHAVE"), "4711");
   EXPECT_EQ(text(1, "DATA_CRIACAO_LOG"), "15/05/2024 10:00:00");
-  EXPECT_EQ(model().entryIndex(entryOf(1), column("JSON_ENVIO")).data().toString().toStdString(), "{   \"id\": 1 }");
+  EXPECT_EQ(model().entryIndex(entryOf(1), column("JSON_ENVIO")).data().toString().toStdString(),
+            "{   \"id\": 1 }");
   EXPECT_TRUE(viewer->b_SelecionarTodos->isVisibleTo(viewer));
   EXPECT_FALSE(viewer->grid_log->itemLevelVisible());
 }
@@ -80,21 +83,25 @@ TEST_F(DetalheLogTest, WindowShowsTheToolbarPeriodListAndColumnsOfTheLayout) {
 
 TEST_F(DetalheLogTest, EntriesInErrorAndAdjustedOnesArePaintedInTheLegendsColours) {
   start(at(2024, 5, 15, 10, 30));
-  entrada({1, Pedidos, at(2024, 5, 15, 9, 40), "15/05/2024", "Falha na Execução", 1});       // in error
-  entrada({2, Pedidos, at(2024, 5, 15, 9, 50), "15/05/2024", "Falha na Execução", 0, 3});    // adjusted by 3
-  entrada({3, Pedidos, at(2024, 5, 15, 10, 0), "15/05/2024", "Resolvido"});                  // plain
-  entrada({4, Pedidos, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, 3});   // neither
+  entrada({1, Pedidos, at(2024, 5, 15, 9, 40), "15/05/2024", "Falha na Execução", 1});  // in error
+  entrada({2, Pedidos, at(2024, 5, 15, 9, 50), "15/05/2024", "Falha na Execução", 0,
+           3});                                                              // adjusted by 3
+  entrada({3, Pedidos, at(2024, 5, 15, 10, 0), "15/05/2024", "Resolvido"});  // plain
+  entrada(
+      {4, Pedidos, at(2024, 5, 15, 10, 10), "15/05/2024", "Falha na Execução", 1, 3});  // neither
   open(Pedidos);
   ASSERT_EQ(ids(), (std::vector<int64_t>{4, 3, 2, 1}));
   EXPECT_EQ(viewer->pnIntegracaoErro->palette().color(QPalette::Window), corErro());
   EXPECT_EQ(viewer->pnIntegracaoAjustada->palette().color(QPalette::Window), corAjustada());
   EXPECT_EQ(viewer->lblIntegracaoErro->text().toStdString(), "Integração com erro");
-  EXPECT_EQ(viewer->lblIntegracaoAjustada->text().toStdString(), "Integração ajustada pelo Resolve");
+  EXPECT_EQ(viewer->lblIntegracaoAjustada->text().toStdString(),
+            "Integração ajustada pelo Resolve");
 
   for (int c = 0; c < model().columnCount(); ++c) {
     SCOPED_TRACE(c);
     EXPECT_EQ(background(model().entryIndex(entryOf(1), c)), corErro());
-    EXPECT_EQ(model().entryIndex(entryOf(1), c).data(Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::black));
+    EXPECT_EQ(model().entryIndex(entryOf(1), c).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::black));
     EXPECT_EQ(background(model().entryIndex(entryOf(2), c)), corAjustada());
     EXPECT_FALSE(model().entryIndex(entryOf(3), c).data(Qt::BackgroundRole).isValid());
     EXPECT_FALSE(model().entryIndex(entryOf(4), c).data(Qt::BackgroundRole).isValid());
@@ -145,7 +152,11 @@ protected:
     return -1;
   }
   std::string itemCell(int64_t entry, int item, const char* field) const {
-    return model().itemIndex(entryOf(entry), item, treeColumnOf(field)).data().toString().toStdString();
+    return model()
+        .itemIndex(entryOf(entry), item, treeColumnOf(field))
+        .data()
+        .toString()
+        .toStdString();
   }
 };
 
@@ -160,7 +171,8 @@ TEST_F(ItemLevelTest, ResourceWithItemsShowsThemUnderTheirEntryWithoutTheEntries
   EXPECT_EQ(model().rowCount(model().entryIndex(entryOf(10))), 4);
   EXPECT_EQ(model().rowCount(model().entryIndex(entryOf(11))), 2);
   EXPECT_EQ(model().rowCount(model().entryIndex(entryOf(12))), 0);
-  const QModelIndex caption = model().index(0, treeColumnOf("CHAVE"), model().entryIndex(entryOf(10)));
+  const QModelIndex caption =
+      model().index(0, treeColumnOf("CHAVE"), model().entryIndex(entryOf(10)));
   EXPECT_EQ(caption.data().toString().toStdString(), "Chave");
   EXPECT_FALSE(model().flags(caption) & Qt::ItemIsSelectable);
   EXPECT_EQ(itemCell(10, 0, "ID_INTEGRACAO_LOG_ITEM"), "101");
@@ -172,7 +184,8 @@ TEST_F(ItemLevelTest, ResourceWithItemsShowsThemUnderTheirEntryWithoutTheEntries
   for (const char* field : {"ID_INTEGRACAO_LOG_ITEM", "CHAVE", "MENSAGEM_RETORNO"}) {
     SCOPED_TRACE(field);
     EXPECT_EQ(background(model().itemIndex(entryOf(10), 1, treeColumnOf(field))), corErro());
-    EXPECT_FALSE(model().itemIndex(entryOf(10), 0, treeColumnOf(field)).data(Qt::BackgroundRole).isValid());
+    EXPECT_FALSE(
+        model().itemIndex(entryOf(10), 0, treeColumnOf(field)).data(Qt::BackgroundRole).isValid());
   }
 
   // Expanding an entry shows its items; the level stays on after a search without entries.

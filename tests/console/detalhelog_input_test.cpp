@@ -20,15 +20,16 @@ using Periodos = console::ConsoleIntegracaoDetalheLogPeriodos;
 
 struct DateText {
   const char* typed;
-  db::DateTime value;    // zero when refused or empty
-  const char* problem;   // empty when read
+  db::DateTime value;   // zero when refused or empty
+  const char* problem;  // empty when read
 };
 
 class DateTexts : public ::testing::TestWithParam<DateText> {};
 
 TEST_P(DateTexts, AreReadWholeOrRefusedWithTheirReason) {
   QString problem;
-  const auto value = ConsoleIntegracaoDetalheLogDateEdit::parse(QString::fromUtf8(GetParam().typed), &problem);
+  const auto value =
+      ConsoleIntegracaoDetalheLogDateEdit::parse(QString::fromUtf8(GetParam().typed), &problem);
   EXPECT_EQ(problem.toStdString(), GetParam().problem);
   if (*GetParam().problem) {
     EXPECT_FALSE(value.has_value());
@@ -40,14 +41,15 @@ TEST_P(DateTexts, AreReadWholeOrRefusedWithTheirReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edit, DateTexts,
-    ::testing::Values(DateText{"15/05/2024 10:30", at(2024, 5, 15, 10, 30), ""},
-                      DateText{"  5/5/2024   8:05 ", at(2024, 5, 5, 8, 5), ""},
-                      DateText{"29/02/2024", at(2024, 2, 29), ""},
-                      DateText{"", db::DateTime(), ""},
-                      DateText{"31/02/2026 10:00", db::DateTime(), "Data inválida: 31/02/2026 não existe."},
-                      DateText{"15/13/2026", db::DateTime(), "Data inválida: 15/13/2026 não existe."},
-                      DateText{"15/05/2024 24:00", db::DateTime(), "Hora inválida: 24:00 não existe."},
-                      DateText{"15-05-2024", db::DateTime(), "Data inválida. Digite no formato dd/mm/aaaa hh:nn."}));
+    ::testing::Values(
+        DateText{"15/05/2024 10:30", at(2024, 5, 15, 10, 30), ""},
+        DateText{"  5/5/2024   8:05 ", at(2024, 5, 5, 8, 5), ""},
+        DateText{"29/02/2024", at(2024, 2, 29), ""}, DateText{"", db::DateTime(), ""},
+        DateText{"31/02/2026 10:00", db::DateTime(), "Data inválida: 31/02/2026 não existe."},
+        DateText{"15/13/2026", db::DateTime(), "Data inválida: 15/13/2026 não existe."},
+        DateText{"15/05/2024 24:00", db::DateTime(), "Hora inválida: 24:00 não existe."},
+        DateText{"15-05-2024", db::DateTime(),
+                 "Data inválida. Digite no formato dd/mm/aaaa hh:nn."}));
 
 TEST_F(DetalheLogTest, APastedDateIsTakenAndAnImpossibleOneStopsTheSearchAsTyped) {
   start(at(2024, 5, 15, 10, 30));
@@ -68,7 +70,8 @@ TEST_F(DetalheLogTest, APastedDateIsTakenAndAnImpossibleOneStopsTheSearchAsTyped
   QTest::keyClicks(fim, "31/02/2026 10:00");
   ui::Dialogs::clearShown();
   viewer->B_Localiza->click();
-  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{"Data inválida: 31/02/2026 não existe."}));
+  EXPECT_EQ(shown(ui::MessageIcon::Information),
+            (std::vector<std::string>{"Data inválida: 31/02/2026 não existe."}));
   EXPECT_EQ(fim->text(), "31/02/2026 10:00");  // kept for the user to correct
   EXPECT_EQ(QApplication::focusWidget(), fim);
 
@@ -105,7 +108,8 @@ TEST_F(DetalheLogTest, EnterAndDoubleClickOpenAnEntrysItemsInColumnsWideEnoughFo
     for (int c = 0; c < grid->header()->count(); ++c) {
       if (grid->isColumnHidden(c)) continue;
       const QString text = grid->model()->index(r, c, parent).data().toString();
-      EXPECT_GE(grid->header()->sectionSize(c), grid->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+      EXPECT_GE(grid->header()->sectionSize(c), grid->fontMetrics().horizontalAdvance(text))
+          << text.toStdString();
     }
   QTest::keyClick(grid, Qt::Key_Return);
   EXPECT_FALSE(grid->isExpanded(entry));

@@ -50,8 +50,10 @@ TEST_P(Presets, EachEntryOfTheListFillsTheDateEditsFromTheServersBounds) {
   for (int i = 0; i < 7; ++i) {
     SCOPED_TRACE(Periodos::itens()[size_t(i)]);
     period(i);
-    EXPECT_EQ(viewer->edtDataInicial->value().format("dd/mm/yyyy hh:nn"), expected[i].inicio.format("dd/mm/yyyy hh:nn"));
-    EXPECT_EQ(viewer->edtDataFinal->value().format("dd/mm/yyyy hh:nn"), expected[i].fim.format("dd/mm/yyyy hh:nn"));
+    EXPECT_EQ(viewer->edtDataInicial->value().format("dd/mm/yyyy hh:nn"),
+              expected[i].inicio.format("dd/mm/yyyy hh:nn"));
+    EXPECT_EQ(viewer->edtDataFinal->value().format("dd/mm/yyyy hh:nn"),
+              expected[i].fim.format("dd/mm/yyyy hh:nn"));
     EXPECT_EQ(viewer->PNLData->isVisibleTo(viewer), i == Periodos::Personalizado);
     EXPECT_EQ(viewer->PNLHorario->isVisibleTo(viewer), i == Periodos::Hoje || i == Periodos::Ontem);
   }
@@ -61,44 +63,70 @@ INSTANTIATE_TEST_SUITE_P(
     ServerDates, Presets,
     ::testing::Values(
         // A Wednesday: the week runs from Sunday to today, the month from the 1st to today.
-        PresetCase{"Wednesday", at(2024, 5, 15, 10, 30),
-                   {d(2024, 5, 15), d(2024, 5, 15)}, {d(2024, 5, 14), d(2024, 5, 14)},
-                   {d(2024, 5, 12), d(2024, 5, 15)}, {d(2024, 5, 5), d(2024, 5, 11)},
-                   {d(2024, 5, 1), d(2024, 5, 15)}, {d(2024, 4, 1), d(2024, 4, 30)},
-                   {at(2024, 5, 15, 9, 30), at(2024, 5, 15, 11, 30)}, "09:30", "11:30"},
-        // NEXT_DAY(SYSDATE, 7) on the day 7 denotes lies a week ahead: "Esta Semana" starts tomorrow.
-        PresetCase{"Saturday", at(2024, 5, 18, 8, 5),
-                   {d(2024, 5, 18), d(2024, 5, 18)}, {d(2024, 5, 17), d(2024, 5, 17)},
-                   {d(2024, 5, 19), d(2024, 5, 18)}, {d(2024, 5, 12), d(2024, 5, 18)},
-                   {d(2024, 5, 1), d(2024, 5, 18)}, {d(2024, 4, 1), d(2024, 4, 30)},
-                   {at(2024, 5, 18, 7, 5), at(2024, 5, 18, 9, 5)}, "07:05", "09:05"},
-        // The month's last day is today: "Mês Atual" ends on it; the month before is a leap February.
-        PresetCase{"LastDayOfMarch", at(2024, 3, 31, 15, 0),
-                   {d(2024, 3, 31), d(2024, 3, 31)}, {d(2024, 3, 30), d(2024, 3, 30)},
-                   {d(2024, 3, 31), d(2024, 3, 31)}, {d(2024, 3, 24), d(2024, 3, 30)},
-                   {d(2024, 3, 1), d(2024, 3, 31)}, {d(2024, 2, 1), d(2024, 2, 29)},
-                   {at(2024, 3, 31, 14, 0), at(2024, 3, 31, 16, 0)}, "14:00", "16:00"},
+        PresetCase{"Wednesday",
+                   at(2024, 5, 15, 10, 30),
+                   {d(2024, 5, 15), d(2024, 5, 15)},
+                   {d(2024, 5, 14), d(2024, 5, 14)},
+                   {d(2024, 5, 12), d(2024, 5, 15)},
+                   {d(2024, 5, 5), d(2024, 5, 11)},
+                   {d(2024, 5, 1), d(2024, 5, 15)},
+                   {d(2024, 4, 1), d(2024, 4, 30)},
+                   {at(2024, 5, 15, 9, 30), at(2024, 5, 15, 11, 30)},
+                   "09:30",
+                   "11:30"},
+        // NEXT_DAY(SYSDATE, 7) on the day 7 denotes lies a week ahead: "Esta Semana" starts
+        // tomorrow.
+        PresetCase{"Saturday",
+                   at(2024, 5, 18, 8, 5),
+                   {d(2024, 5, 18), d(2024, 5, 18)},
+                   {d(2024, 5, 17), d(2024, 5, 17)},
+                   {d(2024, 5, 19), d(2024, 5, 18)},
+                   {d(2024, 5, 12), d(2024, 5, 18)},
+                   {d(2024, 5, 1), d(2024, 5, 18)},
+                   {d(2024, 4, 1), d(2024, 4, 30)},
+                   {at(2024, 5, 18, 7, 5), at(2024, 5, 18, 9, 5)},
+                   "07:05",
+                   "09:05"},
+        // The month's last day is today: "Mês Atual" ends on it; the month before is a leap
+        // February.
+        PresetCase{"LastDayOfMarch",
+                   at(2024, 3, 31, 15, 0),
+                   {d(2024, 3, 31), d(2024, 3, 31)},
+                   {d(2024, 3, 30), d(2024, 3, 30)},
+                   {d(2024, 3, 31), d(2024, 3, 31)},
+                   {d(2024, 3, 24), d(2024, 3, 30)},
+                   {d(2024, 3, 1), d(2024, 3, 31)},
+                   {d(2024, 2, 1), d(2024, 2, 29)},
+                   {at(2024, 3, 31, 14, 0), at(2024, 3, 31, 16, 0)},
+                   "14:00",
+                   "16:00"},
         // January: last month and last week lie in the year before.
-        PresetCase{"January", at(2024, 1, 3, 23, 30),
-                   {d(2024, 1, 3), d(2024, 1, 3)}, {d(2024, 1, 2), d(2024, 1, 2)},
-                   {d(2023, 12, 31), d(2024, 1, 3)}, {d(2023, 12, 24), d(2023, 12, 30)},
-                   {d(2024, 1, 1), d(2024, 1, 3)}, {d(2023, 12, 1), d(2023, 12, 31)},
-                   {at(2024, 1, 3, 22, 30), at(2024, 1, 4, 0, 30)}, "22:30", "00:30"}),
+        PresetCase{"January",
+                   at(2024, 1, 3, 23, 30),
+                   {d(2024, 1, 3), d(2024, 1, 3)},
+                   {d(2024, 1, 2), d(2024, 1, 2)},
+                   {d(2023, 12, 31), d(2024, 1, 3)},
+                   {d(2023, 12, 24), d(2023, 12, 30)},
+                   {d(2024, 1, 1), d(2024, 1, 3)},
+                   {d(2023, 12, 1), d(2023, 12, 31)},
+                   {at(2024, 1, 3, 22, 30), at(2024, 1, 4, 0, 30)},
+                   "22:30",
+                   "00:30"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- What each period lists ----------------------------------------------------------------------
 
 TEST_F(DetalheLogTest, EachPeriodListsTheEntriesCreatedWithinItNewestFirst) {
-  start(at(2024, 5, 15, 10, 30));  // a Wednesday
-  entrada({1, Pedidos, at(2024, 5, 15, 9, 30)});   // today, at the start of the time range
-  entrada({2, Pedidos, at(2024, 5, 15, 9, 29)});   // today, a minute before it
-  entrada({3, Pedidos, at(2024, 5, 15, 11, 30)});  // today, at its end
-  entrada({4, Pedidos, at(2024, 5, 14, 10, 0)});   // yesterday
-  entrada({5, Pedidos, at(2024, 5, 12, 0, 0)});    // Sunday, the week's first moment
-  entrada({6, Pedidos, at(2024, 5, 11, 8, 0)});    // last Saturday: after the last week's end
-  entrada({7, Pedidos, at(2024, 5, 5, 8, 0)});     // last week's Sunday
-  entrada({8, Pedidos, at(2024, 4, 30, 8, 0)});    // last month's last day, after its end
-  entrada({9, Pedidos, at(2024, 4, 1, 0, 0)});     // last month's first moment
+  start(at(2024, 5, 15, 10, 30));                      // a Wednesday
+  entrada({1, Pedidos, at(2024, 5, 15, 9, 30)});       // today, at the start of the time range
+  entrada({2, Pedidos, at(2024, 5, 15, 9, 29)});       // today, a minute before it
+  entrada({3, Pedidos, at(2024, 5, 15, 11, 30)});      // today, at its end
+  entrada({4, Pedidos, at(2024, 5, 14, 10, 0)});       // yesterday
+  entrada({5, Pedidos, at(2024, 5, 12, 0, 0)});        // Sunday, the week's first moment
+  entrada({6, Pedidos, at(2024, 5, 11, 8, 0)});        // last Saturday: after the last week's end
+  entrada({7, Pedidos, at(2024, 5, 5, 8, 0)});         // last week's Sunday
+  entrada({8, Pedidos, at(2024, 4, 30, 8, 0)});        // last month's last day, after its end
+  entrada({9, Pedidos, at(2024, 4, 1, 0, 0)});         // last month's first moment
   entrada({10, EscalaAbate, at(2024, 5, 15, 10, 0)});  // another resource
   open(Pedidos);
 
@@ -191,12 +219,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "É necessário informar a Data Inicial.", false},
         DateCheck{"NoEnd", [](auto& v) { v.edtDataFinal->botaoLimpar()->click(); },
                   "É necessário informar a Data Final.", true},
-        DateCheck{"NoDates", [](auto& v) {
+        DateCheck{"NoDates",
+                  [](auto& v) {
                     v.edtDataInicial->botaoLimpar()->click();
                     v.edtDataFinal->botaoLimpar()->click();
                   },
                   "É necessário informar a Data Inicial.", false},
-        DateCheck{"StartAfterEnd", [](auto& v) { v.edtDataInicial->setValue(at(2024, 5, 15, 11, 31)); },
+        DateCheck{"StartAfterEnd",
+                  [](auto& v) { v.edtDataInicial->setValue(at(2024, 5, 15, 11, 31)); },
                   "A Data Final deve ser maior ou igual a Data Inicial.", true}),
     [](const auto& info) { return std::string(info.param.name); });
 

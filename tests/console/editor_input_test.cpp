@@ -32,7 +32,8 @@ struct FrequencyText {
   const char* shown;
 };
 
-class FrequencyTexts : public EditorInputTest, public ::testing::WithParamInterface<FrequencyText> {};
+class FrequencyTexts : public EditorInputTest,
+                       public ::testing::WithParamInterface<FrequencyText> {};
 
 TEST_P(FrequencyTexts, AreSavedAndShownWithTheDecimalComma) {
   QString editorText;
@@ -53,7 +54,8 @@ TEST_P(FrequencyTexts, AreSavedAndShownWithTheDecimalComma) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, FrequencyTexts,
-                         ::testing::Values(FrequencyText{"2,5", 2.5, "2,5"}, FrequencyText{"2.5", 2.5, "2,5"},
+                         ::testing::Values(FrequencyText{"2,5", 2.5, "2,5"},
+                                           FrequencyText{"2.5", 2.5, "2,5"},
                                            FrequencyText{" 30 ", 30, "30"}));
 
 TEST_F(EditorInputTest, ATextThatIsNoNumberIsRefusedOnTheFieldAndSairStillLeaves) {
@@ -104,8 +106,9 @@ TEST_P(ZeroFrequency, CannotBeSavedForATimeInterval) {
   console->B_Altera->click();
   EXPECT_TRUE(stayed);
   ASSERT_FALSE(ui::Dialogs::shown().empty());
-  EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(),
-            "A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
+  EXPECT_EQ(
+      ui::Dialogs::shown()[0].text.toStdString(),
+      "A frequência deve ser maior que zero para o método Intervalo de Tempo (minutos entre as execuções).");
   EXPECT_EQ(resourceValue(Pedidos, "FREQUENCIA").toDouble(), before);
   ASSERT_TRUE(job(21).has_value());  // the resource's job is left as it was
 }

@@ -49,9 +49,10 @@ TEST_P(Restriction, OnlyAnAdministratorOfTheResourcesApiChangesWhatTheResourceIs
   std::vector<std::pair<std::string, bool>> states;
   bool novoEnabled = false;
   inEditor([&](TF_ConsoleIntegracaoDetalhe& e) {
-    for (QWidget* w : std::initializer_list<QWidget*>{e.DBE_API, e.DBE_Recurso, e.DBC_Consumo, e.DBC_Metodo,
-                                                      e.DBE_StoredProcedure, e.DBE_Ponteiro, e.cb_resolve, e.b_api,
-                                                      e.DBE_Frequencia, e.cbCargaInicial, e.cxGravarLogSubItem})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             e.DBE_API, e.DBE_Recurso, e.DBC_Consumo, e.DBC_Metodo, e.DBE_StoredProcedure,
+             e.DBE_Ponteiro, e.cb_resolve, e.b_api, e.DBE_Frequencia, e.cbCargaInicial,
+             e.cxGravarLogSubItem})
       states.emplace_back(w->objectName().toStdString(), w->isEnabled());
     novoEnabled = e.B_Novo->isEnabled();
     discardAndClose(e);
@@ -68,11 +69,12 @@ TEST_P(Restriction, OnlyAnAdministratorOfTheResourcesApiChangesWhatTheResourceIs
 
 INSTANTIATE_TEST_SUITE_P(
     Users, Restriction,
-    ::testing::Values(RestrictionCase{"AdminOfEveryApi", DemoData::kAdminUser, Pedidos, true},
-                      RestrictionCase{"AdminOfTheResourcesApi", DemoData::kPartialAdminUser, Pedidos, true},
-                      RestrictionCase{"AdminOfOtherApisOnly", DemoData::kPartialAdminUser, EscalaAbate, false},
-                      RestrictionCase{"AdminOfNoApi", DemoData::kNonAdminUser, Pedidos, false},
-                      RestrictionCase{"NewResource", DemoData::kPartialAdminUser, 0, true}),
+    ::testing::Values(
+        RestrictionCase{"AdminOfEveryApi", DemoData::kAdminUser, Pedidos, true},
+        RestrictionCase{"AdminOfTheResourcesApi", DemoData::kPartialAdminUser, Pedidos, true},
+        RestrictionCase{"AdminOfOtherApisOnly", DemoData::kPartialAdminUser, EscalaAbate, false},
+        RestrictionCase{"AdminOfNoApi", DemoData::kNonAdminUser, Pedidos, false},
+        RestrictionCase{"NewResource", DemoData::kPartialAdminUser, 0, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EditorTest, RestrictedUserChangesTheFrequencyAndTheJobFollows) {
@@ -192,10 +194,11 @@ TEST_P(LookupOnExit, ShowsTheApisNameOrEmptiesCodeAndName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LookupOnExit,
-                         ::testing::Values(LookupCase{"4", "4", "ROTAS-LOGISTICA"}, LookupCase{"99", "", ""},
-                                           LookupCase{"", "", ""}),
+                         ::testing::Values(LookupCase{"4", "4", "ROTAS-LOGISTICA"},
+                                           LookupCase{"99", "", ""}, LookupCase{"", "", ""}),
                          [](const auto& info) {
-                           return std::string("Code") + (*info.param.typed ? info.param.typed : "Empty");
+                           return std::string("Code") +
+                                  (*info.param.typed ? info.param.typed : "Empty");
                          });
 
 TEST_F(EditorTest, CodeTypedJustBeforeSavingIsLookedUpFirst) {
@@ -205,12 +208,19 @@ TEST_F(EditorTest, CodeTypedJustBeforeSavingIsLookedUpFirst) {
     type(e.DBE_Recurso, "Notas");
     type(e.DBE_StoredProcedure, "KOVRA_MAT.PKG_BOLETO.CONSULTAR_BOLETOS");
     type(e.DBE_Frequencia, "15");  // a timed resource needs minutes between its runs
-    type(e.DBE_API, "3");  // the focus stays on the code
+    type(e.DBE_API, "3");          // the focus stays on the code
     e.B_Grava->click();
   });
   console->B_Novo->click();
   EXPECT_TRUE(ui::Dialogs::shown().empty());
-  EXPECT_EQ(scalar("select ID_INTEGRACAO_API from KOVRA_MAT.INTEGRACAO_RECURSO where NOME_RECURSO = 'Notas'").toInt(), 3);
-  select(scalar("select ID_INTEGRACAO_RECURSO from KOVRA_MAT.INTEGRACAO_RECURSO where NOME_RECURSO = 'Notas'").toInt());
+  EXPECT_EQ(
+      scalar(
+          "select ID_INTEGRACAO_API from KOVRA_MAT.INTEGRACAO_RECURSO where NOME_RECURSO = 'Notas'")
+          .toInt(),
+      3);
+  select(
+      scalar(
+          "select ID_INTEGRACAO_RECURSO from KOVRA_MAT.INTEGRACAO_RECURSO where NOME_RECURSO = 'Notas'")
+          .toInt());
   EXPECT_EQ(console->MainTable.fieldByName("NOME_API").asString(), "BANCO-BOLETOS");
 }

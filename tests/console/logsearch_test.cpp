@@ -10,14 +10,14 @@
 #include "console/logsearch/LogSearchModel.h"
 #include "console/logsearch/PesquisaLog.h"
 
+#include "console/pausa/HistoricoRecurso.h"
 #include "db/Error.h"
 #include "hostdb/CallArguments.h"
 #include "hostdb/ProcedureRegistry.h"
-#include "console/pausa/HistoricoRecurso.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,9 +42,10 @@ protected:
     doc({1, EscalaAbate, at(2024, 5, 1, 8), "{\"lote\": \"Lote 4005\", \"peso\": 510}"});
     doc({2, Pedidos, at(2024, 5, 10, 9), "{\"pedido\": \"lote_4005\"}", "{\"erro\": \"recusado\"}",
          "Pedido recusado: 100% duplicado", "Falha na Execução", 1});
-    doc({3, Pedidos, at(2024, 5, 14, 9), "{\"pedido\": 77}", "{\"result\": 1}", "ok", "Resolvido", 0, 2});
-    doc({4, Produtos, at(2024, 5, 15, 9), "{\"produto\": \"LOTE 4005\"}", "{}", "Tempo esgotado", "Falha na Execução",
-         1});
+    doc({3, Pedidos, at(2024, 5, 14, 9), "{\"pedido\": 77}", "{\"result\": 1}", "ok", "Resolvido",
+         0, 2});
+    doc({4, Produtos, at(2024, 5, 15, 9), "{\"produto\": \"LOTE 4005\"}", "{}", "Tempo esgotado",
+         "Falha na Execução", 1});
   }
   std::vector<int64_t> ids(const LogSearchCriteria& c) {
     std::vector<int64_t> list;
@@ -85,7 +86,11 @@ TEST_F(LogSearchCriteriaTest, EachCriterionNarrowsTheEntriesOfEveryResourceNewes
          x.inicio = at(2024, 5, 12);
        }),
        {4}},
-      {"a set of ids", c([](auto& x) { x.ids = {1, 3}; }), {3, 1}},
+      {"a set of ids",
+       c([](auto& x) {
+         x.ids = {1, 3};
+       }),
+       {3, 1}},
   };
   for (const Case& k : cases) EXPECT_EQ(ids(k.criteria), k.expected) << k.name;
 }
@@ -102,7 +107,8 @@ TEST_F(LogSearchCriteriaTest, TheLimitKeepsTheNewestAndSaysMoreMatched) {
 }
 
 TEST_F(LogSearchCriteriaTest, AUserSeesOnlyTheLogOfTheApisHeBelongsTo) {
-  exec("INSERT INTO KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) VALUES (2, 'AUDITOR', 0)");
+  exec(
+      "INSERT INTO KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) VALUES (2, 'AUDITOR', 0)");
   auto auditor = host->connect("AUDITOR");
   std::vector<int64_t> seen;
   for (const auto& r : LogSearch::run(*auditor, {}).rows) seen.push_back(r.id);
@@ -112,7 +118,8 @@ TEST_F(LogSearchCriteriaTest, AUserSeesOnlyTheLogOfTheApisHeBelongsTo) {
 }
 
 TEST_F(LogSearchCriteriaTest, TheTextTableFollowsChangedAndDeletedEntries) {
-  exec("UPDATE KOVRA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = '{\"lote\": \"Lote 5006\"}' WHERE ID_INTEGRACAO_LOG = 1");
+  exec(
+      "UPDATE KOVRA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = '{\"lote\": \"Lote 5006\"}' WHERE ID_INTEGRACAO_LOG = 1");
   LogSearchCriteria c;
   c.texto = "lote 5006";
   EXPECT_EQ(ids(c), (std::vector<int64_t>{1}));
@@ -129,24 +136,29 @@ TEST_F(LogSearchCriteriaTest, AStartAfterTheEndIsRefused) {
   EXPECT_THROW(LogSearch::run(*session, c), db::Error);
 }
 
-// --- Export -----------------------------------------------------------------------------------------
+// --- Export
+// -----------------------------------------------------------------------------------------
 
 TEST_F(LogSearchCriteriaTest, CsvQuotesWhatWouldBreakAFieldAndJsonKeepsEveryDocument) {
   LogSearchCriteria c;
   c.ids = {2, 3};
-  exec("UPDATE KOVRA_MAT.INTEGRACAO_LOG SET INFORMACOES = 'linha 1' || CHR(10) || 'linha \"2\"; fim' "
-       "WHERE ID_INTEGRACAO_LOG = 2");
+  exec(
+      "UPDATE KOVRA_MAT.INTEGRACAO_LOG SET INFORMACOES = 'linha 1' || CHR(10) || 'linha \"2\"; fim' "
+      "WHERE ID_INTEGRACAO_LOG = 2");
   const auto rows = LogSearch::run(*session, c).rows;
   std::ostringstream csv;
   console::LogExport::write(csv, rows, console::LogExport::Format::Csv, false);
   std::istringstream lines(csv.str());
   std::string header;
   std::getline(lines, header);
-  EXPECT_EQ(header,
-            "ID_INTEGRACAO_LOG;ID_INTEGRACAO_API;API;ID_INTEGRACAO_RECURSO;RECURSO;DATA_CRIACAO_LOG;SITUACAO;"
-            "IDENTIFICADOR;CHAVE;RESOLVE_INTEGRACAO;ID_RESOLVE_INTEGRACAO;MENSAGEM_RETORNO;INFORMACOES\r");
-  EXPECT_NE(csv.str().find("3;2;TERVALIS-API;4;Pedidos;14/05/2024 09:00:00;Resolvido;ENVIAR (Data);15/05/2024;0;2;ok;\r\n"),
-            std::string::npos);
+  EXPECT_EQ(
+      header,
+      "ID_INTEGRACAO_LOG;ID_INTEGRACAO_API;API;ID_INTEGRACAO_RECURSO;RECURSO;DATA_CRIACAO_LOG;SITUACAO;"
+      "IDENTIFICADOR;CHAVE;RESOLVE_INTEGRACAO;ID_RESOLVE_INTEGRACAO;MENSAGEM_RETORNO;INFORMACOES\r");
+  EXPECT_NE(
+      csv.str().find(
+          "3;2;TERVALIS-API;4;Pedidos;14/05/2024 09:00:00;Resolvido;ENVIAR (Data);15/05/2024;0;2;ok;\r\n"),
+      std::string::npos);
   EXPECT_NE(csv.str().find(";\"linha 1\nlinha \"\"2\"\"; fim\"\r\n"), std::string::npos);
   EXPECT_EQ(csv.str().find("lote_4005"), std::string::npos);  // no documents asked for
 
@@ -164,12 +176,12 @@ TEST_F(LogSearchCriteriaTest, CsvQuotesWhatWouldBreakAFieldAndJsonKeepsEveryDocu
 TEST_F(LogSearchCriteriaTest, AnExportThatCannotBeWrittenFailsAndLeavesNoPartialFile) {
   // A folder where the file should go: written, then refused when it takes the file's place.
   ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("saida.csv")));
-  EXPECT_THROW(console::LogExport::writeFile(path("saida.csv").toStdString(), {}, console::LogExport::Format::Csv,
-                                             false),
+  EXPECT_THROW(console::LogExport::writeFile(path("saida.csv").toStdString(), {},
+                                             console::LogExport::Format::Csv, false),
                db::Error);
   EXPECT_FALSE(QFile::exists(path("saida.csv.part")));
-  EXPECT_THROW(console::LogExport::writeFile(path("missing/log.csv").toStdString(), {}, console::LogExport::Format::Csv,
-                                             false),
+  EXPECT_THROW(console::LogExport::writeFile(path("missing/log.csv").toStdString(), {},
+                                             console::LogExport::Format::Csv, false),
                db::Error);
 }
 
@@ -210,7 +222,11 @@ TEST_F(PesquisaLogWindowTest, TheConsolesPesquisarLogSearchesEveryResourceAndOpe
     w->edtTexto->setText(QStringLiteral("Lote 4005"));
     w->B_Pesquisar->click();
     for (int r = 0; r < w->resultado()->rowCount(); ++r)
-      listed.push_back(w->resultado()->index(r, console::LogSearchModel::Recurso).data().toString().toStdString());
+      listed.push_back(w->resultado()
+                           ->index(r, console::LogSearchModel::Recurso)
+                           .data()
+                           .toString()
+                           .toStdString());
     total = w->lblTotal->text().toStdString();
     uitest::saveScreenshot(w, QStringLiteral("pesquisa_log"));
     // A double click on the sent document opens it, indented.
@@ -219,7 +235,8 @@ TEST_F(PesquisaLogWindowTest, TheConsolesPesquisarLogSearchesEveryResourceAndOpe
       if (d) {
         caption = d->windowTitle().toStdString();
         documentLines = {};
-        for (const QString& l : d->memoDocumento->toPlainText().split('\n')) documentLines.push_back(l.toStdString());
+        for (const QString& l : d->memoDocumento->toPlainText().split('\n'))
+          documentLines.push_back(l.toStdString());
         d->edtPesquisa->setText(QStringLiteral("4005"));
         occurrences = d->lblOcorrencias->text().toStdString();
         uitest::saveScreenshot(d, QStringLiteral("documento"));
@@ -239,7 +256,8 @@ TEST_F(PesquisaLogWindowTest, TheConsolesPesquisarLogSearchesEveryResourceAndOpe
   EXPECT_EQ(console::F_ConsoleIntegracaoPesquisaLog, nullptr);
 }
 
-TEST_F(PesquisaLogWindowTest, TheViewersSearchBoxSearchesItsResourceAndPeriodAndExportsWhatItShows) {
+TEST_F(PesquisaLogWindowTest,
+       TheViewersSearchBoxSearchesItsResourceAndPeriodAndExportsWhatItShows) {
   open(Pedidos);
   period(4);  // "Mês Atual": 1 May to today's midnight
   viewer->B_Localiza->click();
@@ -268,7 +286,8 @@ TEST_F(PesquisaLogWindowTest, TheViewersSearchBoxSearchesItsResourceAndPeriodAnd
   ASSERT_EQ(exported.size(), 2u);
   EXPECT_EQ(exported[0]["ID_INTEGRACAO_LOG"], 3);
   EXPECT_EQ(exported[1]["JSON_RETORNO"], "{\"erro\": \"recusado\"}");
-  EXPECT_EQ(shown(ui::MessageIcon::Information).back(), "2 registros exportados para " + path("pedidos.json").toStdString() + ".");
+  EXPECT_EQ(shown(ui::MessageIcon::Information).back(),
+            "2 registros exportados para " + path("pedidos.json").toStdString() + ".");
 
   // A cancelled file question writes nothing and says nothing.
   ui::Dialogs::clearShown();
@@ -276,15 +295,18 @@ TEST_F(PesquisaLogWindowTest, TheViewersSearchBoxSearchesItsResourceAndPeriodAnd
   EXPECT_TRUE(ui::Dialogs::shown().empty());
 }
 
-TEST_F(PesquisaLogWindowTest, ReexecutarRunsTheFrozenTickedSetAfterShowingItPerResourceAndReportsEachEntry) {
+TEST_F(PesquisaLogWindowTest,
+       ReexecutarRunsTheFrozenTickedSetAfterShowingItPerResourceAndReportsEachEntry) {
   std::vector<int64_t> calls;
   for (const char* procedure : {kPedidosResolve, kProdutosResolve})
-    host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s, const hostdb::CallArguments& a) {
+    host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s,
+                                                            const hostdb::CallArguments& a) {
       calls.push_back(a[0].toInt());
       if (a[0].toInt() == 4) throw db::Error("ORA-20001: produto sem cadastro");
       // A resolve marks the entry resolved by a new one.
-      s.execute({"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id",
-                 {{"id", a[0].toInt()}}});
+      s.execute(
+          {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id",
+           {{"id", a[0].toInt()}}});
     });
   std::string question, report;
   uitest::whenModal([&](QWidget* modal) {
@@ -292,7 +314,8 @@ TEST_F(PesquisaLogWindowTest, ReexecutarRunsTheFrozenTickedSetAfterShowingItPerR
     if (w) {
       w->B_Reexecutar->click();  // nothing ticked
       for (int r = 0; r < w->resultado()->rowCount(); ++r)
-        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked, Qt::CheckStateRole);
+        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked,
+                                Qt::CheckStateRole);
       // Logged after the ticks: never part of the set.
       doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
       ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
@@ -311,11 +334,14 @@ TEST_F(PesquisaLogWindowTest, ReexecutarRunsTheFrozenTickedSetAfterShowingItPerR
   w->preencher(c);
   w->showModal();
   w->free();
-  EXPECT_EQ(shown(ui::MessageIcon::Warning).front(), "É necessário selecionar ao menos um registro para execução.");
-  EXPECT_EQ(question, "Serão executados novamente:\nPedidos: 2\nProdutos: 1\nTotal: 3\n\nDeseja continuar?");
+  EXPECT_EQ(shown(ui::MessageIcon::Warning).front(),
+            "É necessário selecionar ao menos um registro para execução.");
+  EXPECT_EQ(question,
+            "Serão executados novamente:\nPedidos: 2\nProdutos: 1\nTotal: 3\n\nDeseja continuar?");
   EXPECT_EQ(calls, (std::vector<int64_t>{4, 3, 2}));
   std::vector<std::string> lines;
-  for (const QString& l : QString::fromStdString(report).split('\n')) lines.push_back(l.toStdString());
+  for (const QString& l : QString::fromStdString(report).split('\n'))
+    lines.push_back(l.toStdString());
   ASSERT_EQ(lines.size(), 5u) << report;
   EXPECT_EQ(lines[0], "Execução das integrações concluida.");
   // The procedure's error as the database reports it, on the entry's line.
@@ -327,7 +353,9 @@ TEST_F(PesquisaLogWindowTest, ReexecutarRunsTheFrozenTickedSetAfterShowingItPerR
   const auto history = console::HistoricoRecurso::ler(*session, Pedidos);
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].acao, "REEXECUTAR");
-  EXPECT_EQ(history[0].detalhe, "Log 3 (Pedidos): resolve ok; sem pendência; Log 2 (Pedidos): resolve ok; sem pendência");
+  EXPECT_EQ(
+      history[0].detalhe,
+      "Log 3 (Pedidos): resolve ok; sem pendência; Log 2 (Pedidos): resolve ok; sem pendência");
 }
 
 }  // namespace

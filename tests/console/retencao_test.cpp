@@ -24,13 +24,14 @@ protected:
     LogSearchTest::SetUp();
     start(at(2024, 5, 15, 10, 30));
     // Pedidos and Produtos (API 2, kept 30 days): old entries of every kind, and a recent one.
-    doc({1, Pedidos, at(2024, 3, 1), "{}"});                                                 // old, went through
-    doc({2, Pedidos, at(2024, 3, 1), "{}", "{}", "x", "Falha na Execução", 1});              // old, pending
-    doc({3, Pedidos, at(2024, 3, 2), "{}", "{}", "x", "Falha na Execução", 0, int64_t(1)});  // old, adjusted
-    doc({4, Pedidos, at(2024, 5, 1), "{}"});                                                 // recent
-    doc({5, Produtos, at(2024, 3, 1), "{}"});                                                // old, an item in error
+    doc({1, Pedidos, at(2024, 3, 1), "{}"});  // old, went through
+    doc({2, Pedidos, at(2024, 3, 1), "{}", "{}", "x", "Falha na Execução", 1});  // old, pending
+    doc({3, Pedidos, at(2024, 3, 2), "{}", "{}", "x", "Falha na Execução", 0,
+         int64_t(1)});                         // old, adjusted
+    doc({4, Pedidos, at(2024, 5, 1), "{}"});   // recent
+    doc({5, Produtos, at(2024, 3, 1), "{}"});  // old, an item in error
     item(50, 5, "A", 1, "erro");
-    doc({6, Produtos, at(2024, 3, 1), "{}"});                                                // old, items fine
+    doc({6, Produtos, at(2024, 3, 1), "{}"});  // old, items fine
     item(60, 6, "B", 0, "Success");
     // EscalaAbate (API 1, no setting): old, kept.
     doc({7, EscalaAbate, at(2024, 1, 1), "{}"});
@@ -38,7 +39,8 @@ protected:
   }
   std::vector<int64_t> left() {
     std::vector<int64_t> ids;
-    auto rs = session->query({"SELECT ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY 1", {}});
+    auto rs =
+        session->query({"SELECT ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY 1", {}});
     // The id is a NUMBER column: the stand-in hands it out as a float cell, as Oracle would.
     while (rs->next()) ids.push_back(console::cells::integer(rs->cell(0)).value_or(-1));
     return ids;
@@ -48,7 +50,9 @@ protected:
 TEST_F(RetencaoTest, OldEntriesGoExceptPendingFailuresAndEntriesWithAnItemInError) {
   EXPECT_EQ(RetencaoLog::limpar(*session), 3);
   EXPECT_EQ(left(), (std::vector<int64_t>{2, 4, 5, 7}));
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG = 6").toInt(), 0);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG = 6")
+                .toInt(),
+            0);
   // The search's text table lets go of them too.
   EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO").toInt(), 4);
 }
@@ -61,7 +65,8 @@ TEST_F(RetencaoTest, TheSettingIsRefusedBelowOneDayAndToWhoDoesNotAdministerTheA
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"zero days", [&] { RetencaoLog::definir(*session, kApiTervalis, 0); }, "A retenção deve ser de ao menos 1 dia."},
+      {"zero days", [&] { RetencaoLog::definir(*session, kApiTervalis, 0); },
+       "A retenção deve ser de ao menos 1 dia."},
       {"not an administrator", [&] { RetencaoLog::definir(*operador, kApiTervalis, 5); },
        "Operação permitida somente a usuários administradores dessa API."},
   };
@@ -107,7 +112,9 @@ TEST_F(RetencaoTest, TheWindowShowsTheAdministeredApisAndSavesTheChangedDays) {
   const auto apis = RetencaoLog::ler(*session);
   EXPECT_EQ(apis[0].dias, 90);
   EXPECT_FALSE(apis[1].dias.has_value());
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM DBA_JOBS WHERE WHAT LIKE '%INTEGRACAO_API_RETENCAO%'").toInt(), 1);
+  EXPECT_EQ(
+      scalar("SELECT COUNT(*) FROM DBA_JOBS WHERE WHAT LIKE '%INTEGRACAO_API_RETENCAO%'").toInt(),
+      1);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 
 #include <QLabel>
 
-#include <algorithm>
 #include <QTableWidget>
+#include <algorithm>
 
 using namespace logsearchtest;
 using console::SaudeRecurso;
@@ -42,7 +42,8 @@ protected:
     start(kAgora);
   }
   void ok(int64_t id, int64_t recurso, db::DateTime quando) { doc({id, recurso, quando, "{}"}); }
-  void falha(int64_t id, int64_t recurso, db::DateTime quando, int resolve = 1, db::Variant idResolve = {}) {
+  void falha(int64_t id, int64_t recurso, db::DateTime quando, int resolve = 1,
+             db::Variant idResolve = {}) {
     doc({id, recurso, quando, "{}", "{}", "recusado", "Falha na Execução", resolve, idResolve});
   }
   SaudeRecurso saude(int64_t recurso) {
@@ -64,7 +65,8 @@ TEST_F(SaudeTest, TheMarkFollowsTheRulesInTheirOrder) {
   falha(5, Pedidos, at(2024, 5, 14, 4, 30));
   // Produtos: three failures in a row since the last success, none pending.
   ok(6, Produtos, at(2024, 5, 15, 6));
-  for (int k = 0; k < 3; ++k) falha(7 + k, Produtos, at(2024, 5, 15, 7 + k), 0, db::Variant(int64_t(6)));
+  for (int k = 0; k < 3; ++k)
+    falha(7 + k, Produtos, at(2024, 5, 15, 7 + k), 0, db::Variant(int64_t(6)));
   struct Case {
     int64_t recurso;
     SaudeRecurso::Marca marca;
@@ -100,14 +102,16 @@ TEST_F(SaudeTest, PauseBreaksTheJobKeepsWhoWhenWhyAndResumeSchedulesTheNextRun) 
   EXPECT_TRUE(broken(kJobPedidos));
   const auto pausa = console::PausaRecurso::ler(*session, Pedidos);
   ASSERT_TRUE(pausa);
-  EXPECT_EQ(console::PausaRecurso::descricao(*pausa), "Pausado por DEMO em 15/05/2024 10:30:00: troca do servidor");
+  EXPECT_EQ(console::PausaRecurso::descricao(*pausa),
+            "Pausado por DEMO em 15/05/2024 10:30:00: troca do servidor");
   // Paused on purpose: yellow, not the red of a job that stopped by itself.
   EXPECT_EQ(saude(Pedidos).marca, SaudeRecurso::Marca::Amarela);
   EXPECT_EQ(saude(Pedidos).motivo, "Pausado");
 
   console::PausaRecurso::retomar(*session, Pedidos);
   EXPECT_FALSE(broken(kJobPedidos));
-  EXPECT_NEAR(host->jobs().find(*session, kJobPedidos)->nextDate->days(), at(2024, 5, 15, 10, 45).days(), 1e-6);
+  EXPECT_NEAR(host->jobs().find(*session, kJobPedidos)->nextDate->days(),
+              at(2024, 5, 15, 10, 45).days(), 1e-6);
   EXPECT_FALSE(console::PausaRecurso::ler(*session, Pedidos));
 
   const auto historico = console::HistoricoRecurso::ler(*session, Pedidos);
@@ -128,13 +132,16 @@ TEST_F(SaudeTest, RefusedPausesAndResumesChangeNothing) {
   auto operador = host->connect(hostdb::DemoData::kUserWithoutApis);
   console::PausaRecurso::pausar(*session, Clientes, "manutenção");
   const std::vector<Case> cases = {
-      {"no reason", [&] { console::PausaRecurso::pausar(*session, Pedidos, "   "); }, "Informe o motivo da pausa."},
+      {"no reason", [&] { console::PausaRecurso::pausar(*session, Pedidos, "   "); },
+       "Informe o motivo da pausa."},
       {"no job", [&] { console::PausaRecurso::pausar(*session, EscalaAbate, "x"); },
        "O recurso não tem job agendado para pausar."},
       {"paused already", [&] { console::PausaRecurso::pausar(*session, Clientes, "de novo"); },
        "O recurso já está pausado."},
-      {"not paused", [&] { console::PausaRecurso::retomar(*session, Pedidos); }, "O recurso não está pausado."},
-      {"a resource the user does not see", [&] { console::PausaRecurso::pausar(*operador, Pedidos, "x"); },
+      {"not paused", [&] { console::PausaRecurso::retomar(*session, Pedidos); },
+       "O recurso não está pausado."},
+      {"a resource the user does not see",
+       [&] { console::PausaRecurso::pausar(*operador, Pedidos, "x"); },
        "Recurso 4 não encontrado."},
   };
   for (const Case& k : cases) {
@@ -181,7 +188,8 @@ protected:
     QTableWidget* t = extras->pnSaude->grdSaude;
     for (int r = 0; r < t->rowCount(); ++r)
       if (t->item(r, 2)->text() == QString::fromUtf8(recurso))
-        return {t->item(r, 0)->data(Qt::UserRole).toString().toStdString(), t->item(r, 8)->text().toStdString()};
+        return {t->item(r, 0)->data(Qt::UserRole).toString().toStdString(),
+                t->item(r, 8)->text().toStdString()};
     ADD_FAILURE() << recurso << " is not in the health panel";
     return {};
   }
@@ -195,7 +203,8 @@ protected:
 
 TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt) {
   EXPECT_EQ(extras->pnSaude->grdSaude->rowCount(), janela->MainTable.rowCount());
-  EXPECT_EQ(linha("Pedidos"), (std::pair<std::string, std::string>{"amarela", "Falha pendente há 30 min"}));
+  EXPECT_EQ(linha("Pedidos"),
+            (std::pair<std::string, std::string>{"amarela", "Falha pendente há 30 min"}));
   EXPECT_EQ(linha("Faturamento").first, "vermelha");
   EXPECT_EQ(linha("Clientes").first, "verde");
   EXPECT_EQ(extras->pnSaude->grdSaude->item(0, 0)->background().color(),
@@ -204,10 +213,12 @@ TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt
 
   falha(2, Clientes, at(2024, 5, 13, 10));
   janela->B_Localiza->click();
-  EXPECT_EQ(linha("Clientes"), (std::pair<std::string, std::string>{"vermelha", "Falha pendente há 2 dias"}));
+  EXPECT_EQ(linha("Clientes"),
+            (std::pair<std::string, std::string>{"vermelha", "Falha pendente há 2 dias"}));
   // Clicking a line makes its resource current.
   const auto& linhas = extras->pnSaude->linhas();
-  const auto clientes = std::find_if(linhas.begin(), linhas.end(), [](const SaudeRecurso& s) { return s.recurso == Clientes; });
+  const auto clientes = std::find_if(linhas.begin(), linhas.end(),
+                                     [](const SaudeRecurso& s) { return s.recurso == Clientes; });
   ASSERT_NE(clientes, linhas.end());
   emit extras->pnSaude->grdSaude->cellClicked(int(clientes - linhas.begin()), 1);
   EXPECT_EQ(janela->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), Clientes);

@@ -17,11 +17,23 @@ public:
     switch (v.type()) {
       case db::VariantType::Null: break;
       case db::VariantType::Bool:
-      case db::VariantType::Integer: c.kind = db::CellView::Kind::Integer; c.integer = v.toInt(); break;
+      case db::VariantType::Integer:
+        c.kind = db::CellView::Kind::Integer;
+        c.integer = v.toInt();
+        break;
       case db::VariantType::Float:
-      case db::VariantType::DateTime: c.kind = db::CellView::Kind::Float; c.real = v.toDouble(); break;
-      case db::VariantType::String: c.kind = db::CellView::Kind::Text; c.bytes = v.blobBytes(); break;
-      case db::VariantType::Blob: c.kind = db::CellView::Kind::Blob; c.bytes = v.blobBytes(); break;
+      case db::VariantType::DateTime:
+        c.kind = db::CellView::Kind::Float;
+        c.real = v.toDouble();
+        break;
+      case db::VariantType::String:
+        c.kind = db::CellView::Kind::Text;
+        c.bytes = v.blobBytes();
+        break;
+      case db::VariantType::Blob:
+        c.kind = db::CellView::Kind::Blob;
+        c.bytes = v.blobBytes();
+        break;
     }
     return c;
   }

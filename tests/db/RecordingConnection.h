@@ -23,15 +23,24 @@ public:
     if (destroyed_) *destroyed_ = true;
   }
 
-  Table result;                          // what every query returns
-  std::vector<db::Statement> statements; // every statement received, in order
-  std::string failWith;                  // when set, statements throw db::Error with it
+  Table result;                           // what every query returns
+  std::vector<db::Statement> statements;  // every statement received, in order
+  std::string failWith;                   // when set, statements throw db::Error with it
 
   std::unique_ptr<db::ResultSet> query(const db::Statement& st) override;
   int64_t execute(const db::Statement& st) override;
-  void startTransaction() override { inTransaction_ = true; ++transactionsStarted; }
-  void commit() override { inTransaction_ = false; ++commits; }
-  void rollback() override { inTransaction_ = false; ++rollbacks; }
+  void startTransaction() override {
+    inTransaction_ = true;
+    ++transactionsStarted;
+  }
+  void commit() override {
+    inTransaction_ = false;
+    ++commits;
+  }
+  void rollback() override {
+    inTransaction_ = false;
+    ++rollbacks;
+  }
   bool inTransaction() const override { return inTransaction_; }
   std::string userName() const override { return "TESTER"; }
 

@@ -16,7 +16,9 @@ struct RecordingLink : db::DataLink {
   void activeChanged() override { events.push_back("active"); }
   void dataSetChanged() override { events.push_back("dataSet"); }
   void dataSetScrolled() override { events.push_back("scrolled"); }
-  void recordChanged(db::Field* f) override { events.push_back("record:" + (f ? f->name() : std::string("*"))); }
+  void recordChanged(db::Field* f) override {
+    events.push_back("record:" + (f ? f->name() : std::string("*")));
+  }
   void stateChanged() override { events.push_back("state"); }
   void dataSourceDestroyed() override { events.push_back("sourceGone"); }
   void updateData() override {
@@ -34,7 +36,7 @@ protected:
     source.addLink(&link);
     source.onStateChange = [this](db::DataSource&) { states.push_back(query.state()); };
   }
-  RecordingLink link;   // declared first so the source goes first, as a window's controls outlive it
+  RecordingLink link;  // declared first so the source goes first, as a window's controls outlive it
   db::DataSource source;
   std::vector<db::DatasetState> states;
 };
@@ -46,7 +48,8 @@ TEST_F(DataSourceTest, PassesOpeningScrollingAndEditingToItsLinks) {
   query.edit();
   query.fieldByName("NOME").setAsString("Outro");
   query.post();
-  EXPECT_EQ(link.events, (std::vector<std::string>{"state", "record:NOME", "updateData", "state", "dataSet"}));
+  EXPECT_EQ(link.events,
+            (std::vector<std::string>{"state", "record:NOME", "updateData", "state", "dataSet"}));
   EXPECT_EQ(states, (std::vector<db::DatasetState>{db::DatasetState::Browse, db::DatasetState::Edit,
                                                    db::DatasetState::Browse}));
   link.events.clear();
@@ -78,7 +81,7 @@ TEST_F(DataSourceTest, DisabledControlsHearNothingUntilEnabledAgain) {
   query.disableControls();
   query.disableControls();
   int scrolls = 0;
-  query.afterScroll = [&](db::Query&) { ++scrolls; };   // dataset events still fire
+  query.afterScroll = [&](db::Query&) { ++scrolls; };  // dataset events still fire
   for (query.first(); !query.eof(); query.next()) {
     query.edit();
     query.fieldByName("VALOR").setAsFloat(1);
@@ -91,7 +94,7 @@ TEST_F(DataSourceTest, DisabledControlsHearNothingUntilEnabledAgain) {
   EXPECT_FALSE(query.controlsDisabled());
   EXPECT_EQ(link.events, (std::vector<std::string>{"state", "dataSet"}));
   EXPECT_EQ(scrolls, 2);
-  query.enableControls();   // one enable too many changes nothing
+  query.enableControls();  // one enable too many changes nothing
   EXPECT_FALSE(query.controlsDisabled());
 }
 
@@ -106,7 +109,7 @@ TEST_F(DataSourceTest, ADisabledSourceOrADestroyedQueryStopsTheNews) {
   db::DataSource other(temporary.get());
   EXPECT_EQ(other.dataSet(), temporary.get());
   temporary.reset();
-  EXPECT_EQ(other.dataSet(), nullptr);   // the source learnt that its query went away
+  EXPECT_EQ(other.dataSet(), nullptr);  // the source learnt that its query went away
 }
 
 TEST_F(DataSourceTest, ALinkThatOutlivesItsSourceIsToldAndNotCalledAgain) {
@@ -117,7 +120,7 @@ TEST_F(DataSourceTest, ALinkThatOutlivesItsSourceIsToldAndNotCalledAgain) {
   }
   ASSERT_EQ(survivor.events.back(), "sourceGone");
   survivor.events.clear();
-  query.open();   // the dead source was detached from the query: no call reaches the link
+  query.open();  // the dead source was detached from the query: no call reaches the link
   EXPECT_TRUE(survivor.events.empty());
 }
 

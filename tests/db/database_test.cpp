@@ -44,7 +44,7 @@ TEST_F(DatabaseTest, AnAdoptedConnectionIsSharedNeverClosedAndFiresNoAfterConnec
     database.adopt(&host);
     EXPECT_TRUE(database.adopted());
     EXPECT_EQ(&database.connection(), &host);
-    EXPECT_THROW(database.adopt(&host), db::Error);   // close first
+    EXPECT_THROW(database.adopt(&host), db::Error);  // close first
     database.detach();
     EXPECT_FALSE(database.connected());
     database.adopt(&host);
@@ -64,14 +64,14 @@ TEST_F(DatabaseTest, ConnectsByItselfThroughTheFactoryAndFiresAfterConnect) {
   database.setParams({"USER NAME=ana", "DEFAULT COMPANY=7"});
   std::vector<std::string> afterConnectRan;
   database.afterConnect = [&](db::Database& d) {
-    db::Query q;   // statements of the after-connect event run on the new session
+    db::Query q;  // statements of the after-connect event run on the new session
     q.setSql({"BEGIN KOVRA.PKG_KOVRA.SET_EMPRESA(:empresa); END;"});
     q.paramByName("empresa").setAsFloat(db::Variant(d.paramValue("default company")).toDouble());
     q.execute();
     afterConnectRan.push_back(d.name());
   };
 
-  db::Query query;   // a query on an unconnected database connects it
+  db::Query query;  // a query on an unconnected database connects it
   query.setSql({"SELECT 1 FROM DUAL"});
   query.open();
   EXPECT_TRUE(database.connected());
@@ -83,15 +83,18 @@ TEST_F(DatabaseTest, ConnectsByItselfThroughTheFactoryAndFiresAfterConnect) {
   EXPECT_EQ(own.statements[0].params[0].second, db::Variant(7.0));
 
   database.close();
-  EXPECT_FALSE(query.active());   // closing the database closes its datasets
+  EXPECT_FALSE(query.active());  // closing the database closes its datasets
   EXPECT_TRUE(destroyed);
 }
 
 TEST_F(DatabaseTest, AFailingAfterConnectLeavesTheDatabaseUnconnected) {
   bool destroyed = false;
-  db::Database::setConnectionFactory([&](const db::Database&) { return std::make_unique<RecordingConnection>(&destroyed); });
+  db::Database::setConnectionFactory(
+      [&](const db::Database&) { return std::make_unique<RecordingConnection>(&destroyed); });
   db::Database database;
-  database.afterConnect = [](db::Database&) { throw db::Error("ORA-01924: role 'KOVRA_USER' not granted"); };
+  database.afterConnect = [](db::Database&) {
+    throw db::Error("ORA-01924: role 'KOVRA_USER' not granted");
+  };
   EXPECT_THROW(database.open(), db::Error);
   EXPECT_FALSE(database.connected());
   EXPECT_TRUE(destroyed);
@@ -125,7 +128,7 @@ TEST_F(DatabaseTest, TheParameterListIsReplacedOnlyWhileDetached) {
 TEST_F(DatabaseTest, TransactionsRunOnTheConnection) {
   RecordingConnection host;
   db::Database database;
-  EXPECT_THROW(database.startTransaction(), db::Error);   // not connected
+  EXPECT_THROW(database.startTransaction(), db::Error);  // not connected
   EXPECT_FALSE(database.inTransaction());
   database.adopt(&host);
   database.startTransaction();

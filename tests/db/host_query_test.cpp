@@ -30,11 +30,14 @@ protected:
     run({"INSERT INTO KOVRA.RECURSO (ID, NOME, VALOR) VALUES (3, 'Pesagem', 30)"});
 
     main.setName("MainTable");
-    main.setSql({"SELECT ID, NOME, VALOR, DATA, JSON, LOGO", "  FROM KOVRA.RECURSO", " ORDER BY ID"});
+    main.setSql(
+        {"SELECT ID, NOME, VALOR, DATA, JSON, LOGO", "  FROM KOVRA.RECURSO", " ORDER BY ID"});
     main.setCachedUpdates(true);
-    update.setModifySql({"UPDATE KOVRA.RECURSO SET ID = :ID, NOME = :NOME, VALOR = :VALOR, DATA = :DATA",
-                         " WHERE ID = :OLD_ID"});
-    update.setInsertSql({"INSERT INTO KOVRA.RECURSO (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)"});
+    update.setModifySql(
+        {"UPDATE KOVRA.RECURSO SET ID = :ID, NOME = :NOME, VALOR = :VALOR, DATA = :DATA",
+         " WHERE ID = :OLD_ID"});
+    update.setInsertSql(
+        {"INSERT INTO KOVRA.RECURSO (ID, NOME, VALOR, DATA) VALUES (:ID, :NOME, :VALOR, :DATA)"});
     update.setDeleteSql({"DELETE KOVRA.RECURSO WHERE ID = :OLD_ID"});
     main.setUpdateObject(&update);
   }
@@ -87,8 +90,9 @@ TEST_F(HostQuery, ColumnsArriveWithTheirDeclaredTypes) {
 
 TEST_F(HostQuery, CommentedSectionsAndLiteralColonsReachTheEngineIntact) {
   db::Query q;
-  q.setSql({"SELECT COUNT(*) N, 'a::b' LITERAL, 'hh' || '::' || 'mm' JOINED", "  FROM KOVRA.RECURSO U",
-            " WHERE 1 = 1", "/*API(R) AND U.ID = ::ID API(R)*/", "   AND U.NOME <> :NOME"});
+  q.setSql({"SELECT COUNT(*) N, 'a::b' LITERAL, 'hh' || '::' || 'mm' JOINED",
+            "  FROM KOVRA.RECURSO U", " WHERE 1 = 1", "/*API(R) AND U.ID = ::ID API(R)*/",
+            "   AND U.NOME <> :NOME"});
   q.paramByName("NOME").setAsString("Abate");
   q.open();
   EXPECT_EQ(q.fieldByName("N").asInteger(), 2);
@@ -127,7 +131,7 @@ TEST_F(HostQuery, AFailedApplyRollsBackAndKeepsTheChangesPending) {
   main.fieldByName("NOME").setAsString("Mudado");
   main.post();
   main.append();
-  main.fieldByName("ID").setAsInteger(3);   // the key exists: the insert fails
+  main.fieldByName("ID").setAsInteger(3);  // the key exists: the insert fails
   main.fieldByName("NOME").setAsString("Duplicado");
   main.post();
 
@@ -135,7 +139,8 @@ TEST_F(HostQuery, AFailedApplyRollsBackAndKeepsTheChangesPending) {
   EXPECT_THROW(main.applyUpdates(), db::Error);
   database.rollback();
 
-  EXPECT_EQ(names(), (std::vector<std::string>{"Abate", "Escala", "Pesagem"}));   // the update was undone
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"Abate", "Escala", "Pesagem"}));  // the update was undone
   EXPECT_TRUE(main.updatesPending());
   main.last();
   main.edit();
@@ -154,7 +159,7 @@ TEST_F(HostQuery, AKeyChangedInTheCacheIsFoundByItsOldValue) {
   main.fieldByName("ID").setAsInteger(10);
   main.post();
   main.edit();
-  main.fieldByName("ID").setAsInteger(11);   // changed twice: OLD_ID is still the stored key
+  main.fieldByName("ID").setAsInteger(11);  // changed twice: OLD_ID is still the stored key
   main.post();
   main.applyUpdates();
   main.commitUpdates();

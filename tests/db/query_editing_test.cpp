@@ -60,10 +60,12 @@ TEST_F(QueryEditing, WritesConvertToTheFieldTypeOrFailLeavingTheField) {
     valor.setAsString("doze");
     FAIL();
   } catch (const db::Error& e) {
-    EXPECT_STREQ(e.what(), "MainTable: Invalid value for field 'VALOR': 'doze' is not a valid floating point value");
+    EXPECT_STREQ(
+        e.what(),
+        "MainTable: Invalid value for field 'VALOR': 'doze' is not a valid floating point value");
   }
   EXPECT_EQ(valor.value(), Variant(12.25));
-  query.fieldByName("NOME").setAsString("");   // the host keeps no empty texts
+  query.fieldByName("NOME").setAsString("");  // the host keeps no empty texts
   EXPECT_TRUE(query.fieldByName("NOME").isNull());
   query.cancel();
   EXPECT_EQ(valor.value(), Variant(10.5));
@@ -79,7 +81,7 @@ TEST_F(QueryEditing, WritingNeedsEditModeAndCachedUpdates) {
   EXPECT_THROW(readOnly.append(), db::Error);
   EXPECT_THROW(readOnly.deleteRecord(), db::Error);
   EXPECT_EQ(readOnly.state(), DatasetState::Browse);
-  EXPECT_THROW(query.setCachedUpdates(false), db::Error);   // only while closed
+  EXPECT_THROW(query.setCachedUpdates(false), db::Error);  // only while closed
 }
 
 TEST_F(QueryEditing, InsertPlacesTheRowBeforeTheCurrentOneAndAppendAtTheEnd) {
@@ -92,20 +94,21 @@ TEST_F(QueryEditing, InsertPlacesTheRowBeforeTheCurrentOneAndAppendAtTheEnd) {
   query.moveTo(1);
   log.clear();
   query.insert();
-  EXPECT_EQ(log, (std::vector<std::string>{"beforeInsert", "beforeScroll", "onNewRecord", "afterInsert", "afterScroll"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"beforeInsert", "beforeScroll", "onNewRecord",
+                                           "afterInsert", "afterScroll"}));
   EXPECT_EQ(query.state(), DatasetState::Insert);
   EXPECT_EQ(query.rowCount(), 4);
-  EXPECT_EQ(query.recordCount(), 3);   // not posted yet
+  EXPECT_EQ(query.recordCount(), 3);  // not posted yet
   EXPECT_TRUE(query.fieldByName("ID").oldValue().isNull());
   query.fieldByName("ID").setAsInteger(10);
-  EXPECT_EQ(query.valueAt(1, 0), Variant(int64_t(10)));   // grids see the row being typed
+  EXPECT_EQ(query.valueAt(1, 0), Variant(int64_t(10)));  // grids see the row being typed
   query.post();
   EXPECT_EQ(ids(), (std::vector<int64_t>{1, 10, 2, 3}));
   EXPECT_EQ(query.updateStatus(), db::UpdateStatus::Inserted);
 
   query.append();
   query.fieldByName("ID").setAsInteger(11);
-  query.next();   // moving on posts the row
+  query.next();  // moving on posts the row
   EXPECT_EQ(query.state(), DatasetState::Browse);
   EXPECT_EQ(ids(), (std::vector<int64_t>{1, 10, 2, 3, 11}));
 }
@@ -136,7 +139,7 @@ TEST_F(QueryEditing, AbortingBeforeEventsLeavesTheDatasetAsItWas) {
   EXPECT_EQ(query.state(), DatasetState::Edit);
   EXPECT_EQ(query.fieldByName("NOME").asString(), "Novo");
   EXPECT_FALSE(query.updatesPending());
-  EXPECT_THROW(query.next(), db::Abort);   // moving posts, and the post is refused
+  EXPECT_THROW(query.next(), db::Abort);  // moving posts, and the post is refused
   EXPECT_EQ(query.currentRow(), 0);
   query.cancel();
   query.beforePost = nullptr;
@@ -176,11 +179,13 @@ TEST_F(QueryEditing, DeleteMovesToTheNextRowAndFiresItsEvents) {
   query.moveTo(1);
   log.clear();
   query.deleteRecord();
-  EXPECT_EQ(log, (std::vector<std::string>{"beforeDelete", "beforeScroll", "afterDelete", "afterScroll"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"beforeDelete", "beforeScroll", "afterDelete",
+                                           "afterScroll"}));
   EXPECT_EQ(ids(), (std::vector<int64_t>{1, 3}));
   EXPECT_EQ(query.fieldByName("ID").asInteger(), 3);
   query.deleteRecord();
-  EXPECT_EQ(query.fieldByName("ID").asInteger(), 1);   // the last row went: its predecessor is current
+  EXPECT_EQ(query.fieldByName("ID").asInteger(),
+            1);  // the last row went: its predecessor is current
   query.deleteRecord();
   EXPECT_TRUE(query.isEmpty());
   EXPECT_THROW(query.deleteRecord(), db::Error);
@@ -191,7 +196,7 @@ TEST_F(QueryEditing, CancelUpdatesRestoresEveryRowInItsPlace) {
   query.edit();
   query.fieldByName("NOME").setAsString("Mudou");
   query.post();
-  query.deleteRecord();   // the changed row, deleted
+  query.deleteRecord();  // the changed row, deleted
   query.first();
   query.deleteRecord();
   query.append();
@@ -206,8 +211,10 @@ TEST_F(QueryEditing, CancelUpdatesRestoresEveryRowInItsPlace) {
 }
 
 TEST_F(QueryEditing, BlobModifiedFlagFollowsWritesUntilPostOrScroll) {
-  connection.result.columns = {{"ID", db::FieldType::Integer}, {"JSON", db::FieldType::Memo}, {"LOGO", db::FieldType::Blob}};
-  connection.result.rows = {{int64_t(1), "{}", db::Blob{"png"}}, {int64_t(2), Variant(), Variant()}};
+  connection.result.columns = {
+      {"ID", db::FieldType::Integer}, {"JSON", db::FieldType::Memo}, {"LOGO", db::FieldType::Blob}};
+  connection.result.rows = {{int64_t(1), "{}", db::Blob{"png"}},
+                            {int64_t(2), Variant(), Variant()}};
   query.close();
   query.open();
   db::Field& json = query.fieldByName("JSON");
@@ -258,12 +265,16 @@ TEST_F(QueryApply, RunsOneStatementPerChangeInOrderWithNewAndOldValues) {
   ASSERT_EQ(connection.statements.size(), 3u);
   const db::Statement& modify = connection.statements[0];
   EXPECT_EQ(modify.sql, "UPDATE RECURSO SET NOME = :NOME, VALOR = :VALOR\nWHERE ID = :OLD_ID");
-  EXPECT_EQ(modify.params, (db::ParamList{{"NOME", Variant("Novo nome")}, {"VALOR", Variant(10.5)}, {"OLD_ID", Variant(int64_t(1))}}));
-  EXPECT_EQ(connection.statements[1].params, (db::ParamList{{"ID", Variant(int64_t(4))}, {"NOME", Variant("Carga")}}));
+  EXPECT_EQ(modify.params, (db::ParamList{{"NOME", Variant("Novo nome")},
+                                          {"VALOR", Variant(10.5)},
+                                          {"OLD_ID", Variant(int64_t(1))}}));
+  EXPECT_EQ(connection.statements[1].params,
+            (db::ParamList{{"ID", Variant(int64_t(4))}, {"NOME", Variant("Carga")}}));
   // A deleted row's plain parameters read the values it had.
-  EXPECT_EQ(connection.statements[2].params, (db::ParamList{{"OLD_ID", Variant(int64_t(3))}, {"NOME", Variant("Pesagem")}}));
+  EXPECT_EQ(connection.statements[2].params,
+            (db::ParamList{{"OLD_ID", Variant(int64_t(3))}, {"NOME", Variant("Pesagem")}}));
 
-  EXPECT_TRUE(query.updatesPending());   // until committed
+  EXPECT_TRUE(query.updatesPending());  // until committed
   query.commitUpdates();
   EXPECT_FALSE(query.updatesPending());
   EXPECT_EQ(query.updateStatus(), db::UpdateStatus::Unmodified);
@@ -302,7 +313,8 @@ TEST_F(QueryApply, ApplyingPostsTheRowBeingEdited) {
 }
 
 TEST_F(QueryApply, CommentOnlyStatementsKeepTheCacheInMemory) {
-  db::UpdateSql memoryOnly({"/* inserido para permitir alterar */"}, {"/* inserido para permitir inserir */"},
+  db::UpdateSql memoryOnly({"/* inserido para permitir alterar */"},
+                           {"/* inserido para permitir inserir */"},
                            {"/* inserido para permitir excluir */"});
   query.setUpdateObject(&memoryOnly);
   query.edit();
@@ -322,7 +334,8 @@ TEST_F(QueryApply, MissingStatementsOrUnknownFieldsAreClearErrors) {
     query.applyUpdates();
     FAIL();
   } catch (const db::Error& e) {
-    EXPECT_STREQ(e.what(), "MainTable: Cannot apply updates: the update object has no delete statement");
+    EXPECT_STREQ(e.what(),
+                 "MainTable: Cannot apply updates: the update object has no delete statement");
   }
   query.cancelUpdates();
 
@@ -335,7 +348,9 @@ TEST_F(QueryApply, MissingStatementsOrUnknownFieldsAreClearErrors) {
     query.applyUpdates();
     FAIL();
   } catch (const db::Error& e) {
-    EXPECT_STREQ(e.what(), "MainTable: Cannot apply updates: parameter 'NOMEE' of the modify statement names no field");
+    EXPECT_STREQ(
+        e.what(),
+        "MainTable: Cannot apply updates: parameter 'NOMEE' of the modify statement names no field");
   }
   EXPECT_TRUE(connection.statements.empty());
   query.setUpdateObject(nullptr);

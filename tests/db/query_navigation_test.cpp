@@ -6,8 +6,8 @@
 
 namespace {
 
-using dbtest::QueryFixture;
 using db::Variant;
+using dbtest::QueryFixture;
 
 using QueryNavigation = QueryFixture;
 
@@ -56,18 +56,20 @@ TEST_F(QueryNavigation, AbortInBeforeOpenLeavesTheQueryClosed) {
 TEST_F(QueryNavigation, WalksForwardAndBackWithBofAndEof) {
   query.open();
   std::vector<int64_t> ids;
-  for (query.first(); !query.eof(); query.next()) ids.push_back(query.fieldByName("ID").asInteger());
+  for (query.first(); !query.eof(); query.next())
+    ids.push_back(query.fieldByName("ID").asInteger());
   EXPECT_EQ(ids, (std::vector<int64_t>{1, 2, 3}));
-  EXPECT_EQ(query.currentRow(), 2);   // eof stays on the last row
+  EXPECT_EQ(query.currentRow(), 2);  // eof stays on the last row
 
   std::vector<int64_t> back;
-  for (query.last(); !query.bof(); query.prior()) back.push_back(query.fieldByName("ID").asInteger());
+  for (query.last(); !query.bof(); query.prior())
+    back.push_back(query.fieldByName("ID").asInteger());
   EXPECT_EQ(back, (std::vector<int64_t>{3, 2, 1}));
 
   int scrolls = 0;
   query.afterScroll = [&](db::Query&) { ++scrolls; };
   query.moveTo(1);
-  query.moveTo(1);   // already there: no scroll
+  query.moveTo(1);  // already there: no scroll
   EXPECT_EQ(scrolls, 1);
   EXPECT_FALSE(query.bof());
   EXPECT_THROW(query.moveTo(3), db::Error);
@@ -103,12 +105,13 @@ TEST_F(QueryNavigation, FieldObjectsOutliveReopeningAndRefuseReadsWhileClosed) {
   EXPECT_THROW(nome->value(), db::Error);
   EXPECT_THROW(query.fieldByName("NOME"), db::Error);
   query.open();
-  EXPECT_EQ(&query.fieldByName("NOME"), nome);   // same object again
+  EXPECT_EQ(&query.fieldByName("NOME"), nome);  // same object again
   EXPECT_EQ(nome->asString(), "Abate");
 }
 
 TEST_F(QueryNavigation, UntypedColumnsTakeTheTypeOfTheirFirstValue) {
-  connection.result.columns = {{"SELECIONADO", db::FieldType::Unknown}, {"OBS", db::FieldType::Unknown}};
+  connection.result.columns = {{"SELECIONADO", db::FieldType::Unknown},
+                               {"OBS", db::FieldType::Unknown}};
   connection.result.rows = {{int64_t(0), Variant()}, {int64_t(1), Variant()}};
   query.open();
   EXPECT_EQ(query.fieldByName("SELECIONADO").type(), db::FieldType::Integer);
@@ -118,15 +121,20 @@ TEST_F(QueryNavigation, UntypedColumnsTakeTheTypeOfTheirFirstValue) {
 TEST_F(QueryNavigation, LocateMovesToTheFirstMatchOrStays) {
   query.open();
   query.moveTo(1);
-  struct Case { const char* fields; std::vector<Variant> values; db::LocateOptions options; int row; };
+  struct Case {
+    const char* fields;
+    std::vector<Variant> values;
+    db::LocateOptions options;
+    int row;
+  };
   const Case cases[] = {
       {"ID", {Variant(int64_t(3))}, {}, 2},
-      {"ID", {Variant("3")}, {}, 2},                           // text of a number, as grids hold it
+      {"ID", {Variant("3")}, {}, 2},  // text of a number, as grids hold it
       {"VALOR", {Variant(10.5)}, {}, 0},
-      {"NOME", {Variant("escala")}, {}, -1},                  // case matters by default
+      {"NOME", {Variant("escala")}, {}, -1},  // case matters by default
       {"NOME", {Variant("escala")}, {true, false}, 1},
       {"NOME", {Variant("Pes")}, {false, true}, 2},
-      {"VALOR", {Variant()}, {}, 1},                           // Null finds the null value
+      {"VALOR", {Variant()}, {}, 1},  // Null finds the null value
       {"ID;NOME", {Variant(int64_t(2)), Variant("Escala")}, {}, 1},
       {"ID; NOME", {Variant(int64_t(2)), Variant("Abate")}, {}, -1},
       {"DATA", {Variant(db::DateTime::fromDate(2024, 1, 2))}, {}, 1},
@@ -152,7 +160,7 @@ TEST_F(QueryNavigation, BookmarksReturnToTheRememberedRow) {
 
   query.close();
   query.open();
-  EXPECT_FALSE(query.bookmarkValid(mark));   // a reopened result is another result
+  EXPECT_FALSE(query.bookmarkValid(mark));  // a reopened result is another result
   EXPECT_THROW(query.gotoBookmark(mark), db::Error);
   EXPECT_FALSE(query.bookmarkValid(db::Bookmark{}));
 }

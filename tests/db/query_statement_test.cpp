@@ -18,7 +18,7 @@ TEST_F(QueryStatement, SendsMarkersWithTheValuesOfLiveParametersOnly) {
   EXPECT_EQ(query.param(0).name(), "NOME");
   EXPECT_EQ(query.param(1).name(), "VELHO");
   EXPECT_EQ(query.param(2).name(), "1");
-  EXPECT_EQ(query.findParam("ID_INTEGRACAO_API"), nullptr);   // switched off: doubled colons
+  EXPECT_EQ(query.findParam("ID_INTEGRACAO_API"), nullptr);  // switched off: doubled colons
 
   query.paramByName("nome").setAsString("Abate");
   query.paramByName("1").setAsDateTime(db::DateTime::fromDate(2024, 1, 31));
@@ -55,7 +55,7 @@ TEST_F(QueryStatement, ParameterErrorsNameTheParameter) {
   EXPECT_FALSE(query.active());
   EXPECT_TRUE(connection.statements.empty());
 
-  query.paramByName("ID").clear();   // Null is a value
+  query.paramByName("ID").clear();  // Null is a value
   query.open();
   ASSERT_EQ(connection.statements.back().params.size(), 1u);
   EXPECT_TRUE(connection.statements.back().params[0].second.isNull());
@@ -110,7 +110,7 @@ TEST_F(QueryStatement, AnUnknownDatabaseOrAFailingStatementLeavesTheQueryClosed)
     query.open();
     FAIL();
   } catch (const db::Error& e) {
-    EXPECT_STREQ(e.what(), "ORA-00942: table or view does not exist");   // kept intact
+    EXPECT_STREQ(e.what(), "ORA-00942: table or view does not exist");  // kept intact
   }
   EXPECT_FALSE(query.active());
   EXPECT_EQ(database.datasetCount(), 0);

@@ -96,7 +96,9 @@ TEST(TransactionTest, OnADatabaseGoesThroughItsChecks) {
 
 TEST(ScopeExitTest, RunsOnceWhenTheScopeEndsNormallyOrByAnException) {
   int runs = 0;
-  { db::ScopeExit done([&] { ++runs; }); }
+  {
+    db::ScopeExit done([&] { ++runs; });
+  }
   EXPECT_EQ(runs, 1);
   EXPECT_THROW(
       {

@@ -1,10 +1,10 @@
 // Variant conversions, DateTime arithmetic and texts, and the process-wide format settings.
 
+#include "VariantPrinter.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
 #include "db/FormatSettings.h"
 #include "db/Variant.h"
-#include "VariantPrinter.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +29,22 @@ protected:
 using VariantText = FormatGuard;
 
 TEST_F(VariantText, NumbersPrintWithoutTrailingZerosInTheProcessSeparator) {
-  struct Case { Variant v; char sep; const char* text; };
+  struct Case {
+    Variant v;
+    char sep;
+    const char* text;
+  };
   const Case cases[] = {
-      {Variant(1.5), '.', "1.5"},       {Variant(1.5), ',', "1,5"},
-      {Variant(2.0), ',', "2"},         {Variant(0.1 + 0.2), '.', "0.3"},
-      {Variant(-0.0), '.', "0"},        {Variant(1e20), '.', "1E20"},
-      {Variant(1.5e-7), ',', "1,5E-7"}, {Variant(int64_t(-42)), ',', "-42"},
-      {Variant(), '.', ""},             {Variant(true), '.', "True"},
+      {Variant(1.5), '.', "1.5"},
+      {Variant(1.5), ',', "1,5"},
+      {Variant(2.0), ',', "2"},
+      {Variant(0.1 + 0.2), '.', "0.3"},
+      {Variant(-0.0), '.', "0"},
+      {Variant(1e20), '.', "1E20"},
+      {Variant(1.5e-7), ',', "1,5E-7"},
+      {Variant(int64_t(-42)), ',', "-42"},
+      {Variant(), '.', ""},
+      {Variant(true), '.', "True"},
   };
   for (const Case& c : cases) {
     FormatSettings::setDecimalSeparator(c.sep);
@@ -47,7 +56,7 @@ TEST_F(VariantText, TextsConvertToNumbersWithTheProcessSeparatorOnly) {
   FormatSettings::setDecimalSeparator(',');
   EXPECT_DOUBLE_EQ(Variant(" 2,25 ").toDouble(), 2.25);
   EXPECT_EQ(Variant("12").toInt(), 12);
-  EXPECT_THROW(Variant("2.25").toDouble(), db::Error);   // the other separator is not a number here
+  EXPECT_THROW(Variant("2.25").toDouble(), db::Error);  // the other separator is not a number here
   FormatSettings::setDecimalSeparator('.');
   EXPECT_DOUBLE_EQ(Variant("2.25").toDouble(), 2.25);
   for (const char* bad : {"", "abc", "1x", "1.2.3", "--1"}) {
@@ -68,7 +77,8 @@ TEST(VariantConversion, NullReadsAsEmptyZeroAndFalse) {
 }
 
 TEST(VariantConversion, FloatToIntegerRoundsHalfToEven) {
-  const std::pair<double, int64_t> cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {1e3, 1000}};
+  const std::pair<double, int64_t> cases[] = {
+      {2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4999, 2}, {1e3, 1000}};
   for (auto [in, out] : cases) EXPECT_EQ(Variant(in).toInt(), out) << in;
   EXPECT_EQ(Variant("7.5").toInt(), 8);
   EXPECT_THROW(Variant(1e30).toInt(), db::Error);
@@ -98,7 +108,8 @@ TEST(VariantLargeText, CopiesShareTheTextAndTheLastOwnerHandsItOver) {
   EXPECT_EQ(b.blobBytes().data(), a.blobBytes().data());
   EXPECT_NE(a, Variant(std::string(Variant::kSharedTextBytes, 'x') + "2"));
   EXPECT_NE(a, Variant(db::Blob{big}));
-  EXPECT_EQ(Variant(std::string(Variant::kSharedTextBytes - 1, 'y')).toString().size(), Variant::kSharedTextBytes - 1);
+  EXPECT_EQ(Variant(std::string(Variant::kSharedTextBytes - 1, 'y')).toString().size(),
+            Variant::kSharedTextBytes - 1);
 
   const char* held = a.blobBytes().data();
   EXPECT_EQ(std::move(b).takeString(), big);  // `a` still holds it: copied
@@ -111,13 +122,17 @@ TEST(VariantLargeText, CopiesShareTheTextAndTheLastOwnerHandsItOver) {
 }
 
 TEST(DateTimeDays, CivilDatesMapToTheHostsDayNumbers) {
-  struct Case { db::CivilTime t; double days; };
+  struct Case {
+    db::CivilTime t;
+    double days;
+  };
   const Case cases[] = {
       {{1899, 12, 30}, 0.0},
       {{1900, 1, 1}, 2.0},
       {{2000, 2, 29, 12}, 36585.5},
       {{2024, 1, 31, 6}, 45322.25},
-      {{1899, 12, 29, 6}, -1.25},   // before the epoch the fraction still counts from midnight
+      {{1899, 12, 29, 6}, -1.25},  // before the epoch the fraction
+                                   // still counts from midnight
       {{1800, 1, 1}, -36522.0},
   };
   for (const Case& c : cases) {
@@ -137,8 +152,8 @@ TEST(DateTimeDays, ArithmeticRoundsToTheMillisecondAndKnowsTheWeekday) {
   EXPECT_EQ(nearlyMidnight.toCivil().month, 2);
   EXPECT_EQ(nearlyMidnight.date(), DateTime::fromDate(2024, 2, 1));
   EXPECT_EQ(DateTime(45322.75).date().days(), 45322.0);
-  EXPECT_EQ(DateTime::fromDate(2024, 1, 7).dayOfWeek(), 1);   // a Sunday
-  EXPECT_EQ(DateTime(0).dayOfWeek(), 7);                      // 30/12/1899, a Saturday
+  EXPECT_EQ(DateTime::fromDate(2024, 1, 7).dayOfWeek(), 1);  // a Sunday
+  EXPECT_EQ(DateTime(0).dayOfWeek(), 7);                     // 30/12/1899, a Saturday
   EXPECT_EQ(DateTime(-1).dayOfWeek(), 6);
 }
 
@@ -171,17 +186,21 @@ TEST_F(DateTimeText, FormatsPatternsAndTheShortDateFormat) {
   const DateTime t = DateTime::fromCivil({2024, 3, 5, 7, 8, 9, 45});
   EXPECT_EQ(t.format("dd/mm/yyyy hh:nn:ss.zzz"), "05/03/2024 07:08:09.045");
   EXPECT_EQ(t.format("d/m/yy"), "5/3/24");
-  EXPECT_EQ(t.format("hh:mm"), "07:08");            // m after an hour means minutes
+  EXPECT_EQ(t.format("hh:mm"), "07:08");  // m after an hour means minutes
   EXPECT_EQ(t.format("YYYY-MM-DD"), "2024-03-05");
   EXPECT_EQ(t.format("\"dia\" dd"), "dia 05");
   EXPECT_EQ(t.toString(), "05/03/2024 07:08:09");
-  EXPECT_EQ(t.date().toString(), "05/03/2024");      // midnight: no time
+  EXPECT_EQ(t.date().toString(), "05/03/2024");  // midnight: no time
   FormatSettings::setShortDateFormat("yyyy-mm-dd");
   EXPECT_EQ(t.date().toString(), "2024-03-05");
 }
 
 TEST_F(DateTimeText, ParsesTheShortDateFormatStrictly) {
-  struct Case { const char* text; bool ok; DateTime expected; };
+  struct Case {
+    const char* text;
+    bool ok;
+    DateTime expected;
+  };
   const Case cases[] = {
       {"31/01/2024", true, DateTime::fromDate(2024, 1, 31)},
       {" 1/2/2024 ", true, DateTime::fromDate(2024, 2, 1)},

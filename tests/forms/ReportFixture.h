@@ -33,7 +33,7 @@ struct Produto {
 
 // The products every test starts from, in ID order; two of them inactive.
 inline const std::vector<Produto> kProdutos = {
-    {1, "Alcatra", 10, 1}, {2, "Picanha", 20, 1},          {3, "Fraldinha", 30, 0},
+    {1, "Alcatra", 10, 1},         {2, "Picanha", 20, 1}, {3, "Fraldinha", 30, 0},
     {4, "D'Avila Costela", 40, 1}, {5, "Acém", 50, 0},
 };
 
@@ -51,9 +51,10 @@ protected:
   void insertProduto(int id, const std::string& nome, double preco, int ativo) {
     std::string quoted;
     for (char c : nome) quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    db.exec("insert into KOVRA_MAT.PRODUTO (ID, NOME, PRECO, ATIVO, VALIDADE) values (" + std::to_string(id) +
-            ", '" + quoted + "', " + std::to_string(preco) + ", " + std::to_string(ativo) +
-            ", TO_DATE('" + std::to_string(10 + id % 18) + "/01/2024', 'DD/MM/YYYY'))");
+    db.exec("insert into KOVRA_MAT.PRODUTO (ID, NOME, PRECO, ATIVO, VALIDADE) values (" +
+            std::to_string(id) + ", '" + quoted + "', " + std::to_string(preco) + ", " +
+            std::to_string(ativo) + ", TO_DATE('" + std::to_string(10 + id % 18) +
+            "/01/2024', 'DD/MM/YYYY'))");
   }
 
   QString path(const QString& name) const { return dir.filePath(name); }
@@ -63,7 +64,8 @@ protected:
 };
 
 // A grid column showing a field.
-inline ui::GridColumn gridColumn(const QString& caption, const QString& field, int width, bool visible = true) {
+inline ui::GridColumn gridColumn(const QString& caption, const QString& field, int width,
+                                 bool visible = true) {
   ui::GridColumn c;
   c.caption = caption;
   c.fieldName = field;
@@ -84,7 +86,8 @@ inline QString runTool(const QString& program, const QStringList& arguments) {
   QProcess process;
   process.start(program, arguments);
   if (!process.waitForFinished(30000) || process.exitCode() != 0) {
-    ADD_FAILURE() << program.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    ADD_FAILURE() << program.toStdString()
+                  << " failed: " << process.readAllStandardError().toStdString();
     return {};
   }
   return QString::fromUtf8(process.readAllStandardOutput());
@@ -109,7 +112,8 @@ inline PdfInfo pdfInfo(const QString& file) {
   const QString out = runTool(QStringLiteral("pdfinfo"), {file});
   const auto pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
   if (pages.hasMatch()) info.pages = pages.captured(1).toInt();
-  const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
+  const auto size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+)")).match(out);
   if (size.hasMatch()) {
     info.width = size.captured(1).toDouble();
     info.height = size.captured(2).toDouble();
@@ -128,7 +132,8 @@ inline void keepPdf(const QString& file, const QString& name) {
 // Where a word starts on the first page that holds it, in points from the page's left edge; -1
 // when it is not there.
 inline double pdfWordX(const QString& file, const QString& word) {
-  const QString boxes = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
+  const QString boxes =
+      runTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), file, QStringLiteral("-")});
   const auto match = QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\"[^>]*>%1</word>")
                                             .arg(QRegularExpression::escape(word)))
                          .match(boxes);

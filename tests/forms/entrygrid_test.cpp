@@ -46,16 +46,12 @@ public:
     clientLayout()->addWidget(grd_Produto);
     connect(grd_Produto, &ui::DbGrid::titleClicked, this, [this, kind](int column) {
       ui::guard([&] {
-        if (kind == ui::DbGrid::Kind::DataGrid)
-          CliqueTitulo(*grd_Produto, column);
-        else
-          CliqueTituloCxGrid(*grd_Produto, column);
+        if (kind == ui::DbGrid::Kind::DataGrid) CliqueTitulo(*grd_Produto, column);
+        else CliqueTituloCxGrid(*grd_Produto, column);
       });
     });
-    if (kind == ui::DbGrid::Kind::DataGrid)
-      Grid = grd_Produto;
-    else
-      cxGridTV = grd_Produto;
+    if (kind == ui::DbGrid::Kind::DataGrid) Grid = grd_Produto;
+    else cxGridTV = grd_Produto;
   }
 
   ui::DbGrid* grd_Produto = nullptr;

@@ -52,7 +52,8 @@ protected:
   void SetUp() override {
     uitest::ensureApp();
     ui::Dialogs::clearShown();
-    db.exec("insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo Ltda')");
+    db.exec(
+        "insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo Ltda')");
     ui::LibraryApplication::instance().createForm(F_Erro);
   }
   void TearDown() override {
@@ -71,7 +72,8 @@ protected:
 };
 
 TEST_F(ErroTest, ShowsTheDatabasesTextAndKeepsTheTechnicalMessage) {
-  const std::string technical = "ORA-00001: unique constraint (KOVRA_MAT.PK_INTEGRACAO_RECURSO) violated";
+  const std::string technical =
+      "ORA-00001: unique constraint (KOVRA_MAT.PK_INTEGRACAO_RECURSO) violated";
   QString shown;
   translate(technical, [&](QWidget* modal) {
     EXPECT_EQ(modal, F_Erro);
@@ -133,17 +135,19 @@ TEST_F(ErroTest, AccountingErrorListsTheInconsistenciesThenClearsThem) {
   int rowsShown = -1;
   QString footer, firstCell, caption;
   std::string empresa, periodo;
-  translate("ORA-20500: CTB_ONLINE: a contabilização on-line encontrou inconsistências.", [&](QWidget* modal) {
-    auto* w = F_ProcessarContabilizacaoInconsistencia;
-    ASSERT_EQ(modal, w);
-    rowsShown = w->cxGrid1DBTableView1->queryModel()->rowCount();
-    footer = w->cxGrid1DBTableView1->footerText(0);
-    firstCell = w->cxGrid1DBTableView1->cellText(0, 3);  // "Espécie": ordered by DATA, ESPECIE
-    caption = w->windowTitle();
-    empresa = w->sEmpresaContabil;
-    periodo = w->sPeriodoContabil;
-    uitest::pressKey(Qt::Key_Escape, Qt::NoModifier, w);
-  });
+  translate("ORA-20500: CTB_ONLINE: a contabilização on-line encontrou inconsistências.",
+            [&](QWidget* modal) {
+              auto* w = F_ProcessarContabilizacaoInconsistencia;
+              ASSERT_EQ(modal, w);
+              rowsShown = w->cxGrid1DBTableView1->queryModel()->rowCount();
+              footer = w->cxGrid1DBTableView1->footerText(0);
+              firstCell =
+                  w->cxGrid1DBTableView1->cellText(0, 3);  // "Espécie": ordered by DATA, ESPECIE
+              caption = w->windowTitle();
+              empresa = w->sEmpresaContabil;
+              periodo = w->sPeriodoContabil;
+              uitest::pressKey(Qt::Key_Escape, Qt::NoModifier, w);
+            });
   EXPECT_EQ(rowsShown, 2);
   EXPECT_EQ(footer, "Total:2");
   EXPECT_EQ(firstCell, "DUPLICATA");

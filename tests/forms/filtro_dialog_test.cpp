@@ -26,8 +26,9 @@ using reporttest::shownTexts;
 
 namespace {
 
-const std::vector<std::string> kMarked = {"SELECT ID, NOME, PRECO, ATIVO, VALIDADE", "FROM KOVRA_MAT.PRODUTO",
-                                          "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"};
+const std::vector<std::string> kMarked = {"SELECT ID, NOME, PRECO, ATIVO, VALIDADE",
+                                          "FROM KOVRA_MAT.PRODUTO", "/* Clausula WHERE */",
+                                          "/* Clausula ORDER BY */", "ORDER BY ID"};
 
 class FiltroBrowse : public forms::TF_EntryGrid5 {
 public:
@@ -84,7 +85,8 @@ protected:
   }
   std::vector<std::string> names() {
     std::vector<std::string> out;
-    for (int r = 0; r < window->MainTable.rowCount(); ++r) out.push_back(window->MainTable.valueAt(r, 1).toString());
+    for (int r = 0; r < window->MainTable.rowCount(); ++r)
+      out.push_back(window->MainTable.valueAt(r, 1).toString());
     return out;
   }
   int lines(const std::string& needle) {
@@ -110,7 +112,8 @@ TEST_F(FiltroDialogTest, ANewRowTakesItsDefaultsAndFilteringAgainReplacesTheCond
     fillRow(d, 0, {"E", "NOME", "CONTENDO", "a", ""});
     d->B_OK->click();
   }));
-  EXPECT_EQ(names(), (std::vector<std::string>{"Alcatra", "Picanha", "Fraldinha", "D'Avila Costela"}));
+  EXPECT_EQ(names(),
+            (std::vector<std::string>{"Alcatra", "Picanha", "Fraldinha", "D'Avila Costela"}));
   ASSERT_EQ(window->Q_Criterio_Filtro2.rowCount(), 1);
 
   ASSERT_TRUE(filter([](TF_FiltroGlobal2* d) {
@@ -124,7 +127,8 @@ TEST_F(FiltroDialogTest, ANewRowTakesItsDefaultsAndFilteringAgainReplacesTheCond
   }));
   EXPECT_EQ(names(), (std::vector<std::string>{"Picanha", "Fraldinha", "D'Avila Costela"}));
   EXPECT_EQ(lines("/* Clausula WHERE */"), 1);
-  EXPECT_EQ(std::count(window->MainTable.sql().begin(), window->MainTable.sql().end(), "WHERE "), 1);
+  EXPECT_EQ(std::count(window->MainTable.sql().begin(), window->MainTable.sql().end(), "WHERE "),
+            1);
   EXPECT_EQ(window->MainTable.sql().back(), "ORDER BY ID");
   EXPECT_EQ(window->Q_Criterio_Filtro2.rowCount(), 2);
 }
@@ -137,7 +141,8 @@ TEST_F(FiltroDialogTest, AnInvalidDateIsReportedAndChangesNothing) {
     fillRow(d, 0, {"E", "VALIDADE", "INICIADO", "01/01/2024", ""});
     d->B_OK->click();
   }));
-  EXPECT_EQ(shownTexts(ui::MessageIcon::Error), std::vector<std::string>{"Data Inválida!\n\rFormato válido : DD/MM/AAAA"});
+  EXPECT_EQ(shownTexts(ui::MessageIcon::Error),
+            std::vector<std::string>{"Data Inválida!\n\rFormato válido : DD/MM/AAAA"});
   EXPECT_EQ(window->MainTable.sql(), before);
   EXPECT_EQ(window->Q_Criterio_Filtro2.rowCount(), 0);  // not copied back
   EXPECT_EQ(window->MainTable.recordCount(), 5);
@@ -158,15 +163,17 @@ TEST_F(FiltroDialogTest, CriteriaTheDatabaseOrTheFieldRefusesAreReported) {
     fillRow(d, 0, {"E", "PRECO", "IGUAL", "10 OR 1=1", ""});
     d->B_OK->click();
   }));
-  EXPECT_EQ(shownTexts(ui::MessageIcon::Error),
-            (std::vector<std::string>{"Erro no Critério de Seleção!", "Erro no Critério de Seleção!"}));
+  EXPECT_EQ(
+      shownTexts(ui::MessageIcon::Error),
+      (std::vector<std::string>{"Erro no Critério de Seleção!", "Erro no Critério de Seleção!"}));
   EXPECT_EQ(window->MainTable.sql(), before);
   EXPECT_EQ(window->MainTable.recordCount(), 3);
 }
 
 TEST_F(FiltroDialogTest, TheMainQueryKeepsItsParameterValues) {
-  open({"SELECT * FROM (SELECT ID, NOME, PRECO, ATIVO, VALIDADE FROM KOVRA_MAT.PRODUTO WHERE ATIVO = :ativo) T",
-        "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"});
+  open(
+      {"SELECT * FROM (SELECT ID, NOME, PRECO, ATIVO, VALIDADE FROM KOVRA_MAT.PRODUTO WHERE ATIVO = :ativo) T",
+       "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"});
   window->MainTable.close();
   window->MainTable.paramByName("ativo").setAsInteger(0);
   window->MainTable.open();

@@ -19,9 +19,11 @@ class InconsistenciaTest : public ::testing::Test {
 protected:
   void SetUp() override {
     uitest::ensureApp();
-    db.exec("insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo')");
-    db.exec("insert into KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO values "
-            "(1, TO_DATE('05/03/2024','DD/MM/YYYY'), 10, 'NOTA FISCAL', 'NF 1', 'Conta inexistente')");
+    db.exec(
+        "insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo')");
+    db.exec(
+        "insert into KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO values "
+        "(1, TO_DATE('05/03/2024','DD/MM/YYYY'), 10, 'NOTA FISCAL', 'NF 1', 'Conta inexistente')");
   }
   uitest::StandIn db;
 };
@@ -31,7 +33,8 @@ TEST_F(InconsistenciaTest, ListsTheRowsWithTheirColumnsAndFooter) {
   ui::DbGrid* grid = w->cxGrid1DBTableView1;
   QStringList captions;
   for (const auto& c : grid->columns()) captions << c.caption;
-  EXPECT_EQ(captions, (QStringList{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
+  EXPECT_EQ(captions,
+            (QStringList{"Empresa", "Data", "Chave", "Espécie", "Documento", "Descrição"}));
   EXPECT_EQ(grid->column(5).fieldName, "DESCRICAO");
   EXPECT_EQ(grid->cellText(0, 0), "1");
   EXPECT_EQ(grid->cellText(0, 1), "05/03/2024");
@@ -55,7 +58,8 @@ TEST_F(InconsistenciaTest, PrintButtonPrintsThroughTheReportLayerAndWaitsForIt) 
   EXPECT_FALSE(w->B_Imprime->isEnabled());
   w->free();
   int printed = 0;
-  TF_ProcessarContabilizacaoInconsistencia::printReport = [&](TF_ProcessarContabilizacaoInconsistencia&) { ++printed; };
+  TF_ProcessarContabilizacaoInconsistencia::printReport =
+      [&](TF_ProcessarContabilizacaoInconsistencia&) { ++printed; };
   w = ui::createForm<TF_ProcessarContabilizacaoInconsistencia>();
   w->B_Imprime->click();
   EXPECT_EQ(printed, 1);

@@ -10,12 +10,12 @@
 
 #include "hostdb/DemoLogo.h"
 #include "hostdb/HostObjects.h"
-#include "ui/DbGrid.h"
-#include "ui/SpeedButton.h"
 #include "report/ReportImage.h"
 #include "report/ReportLabel.h"
 #include "report/ReportOutput.h"
 #include "report/ReportSysData.h"
+#include "ui/DbGrid.h"
+#include "ui/SpeedButton.h"
 
 #include <QAction>
 #include <QFile>
@@ -41,22 +41,22 @@ class ListagemBrowse : public forms::TF_EntryGrid5 {
 public:
   ListagemBrowse(ui::DbGrid::Kind kind, const std::vector<Column>& columns) {
     setWindowTitle("Produtos");
-    MainTable.setSql({"SELECT ID, NOME, PRECO, ATIVO, VALIDADE", "FROM KOVRA_MAT.PRODUTO", "/* Clausula WHERE */",
-                      "/* Clausula ORDER BY */", "ORDER BY ID"});
+    MainTable.setSql({"SELECT ID, NOME, PRECO, ATIVO, VALIDADE", "FROM KOVRA_MAT.PRODUTO",
+                      "/* Clausula WHERE */", "/* Clausula ORDER BY */", "ORDER BY ID"});
     grd = new ui::DbGrid("grd_Produto", this, kind);
     grd->setDataSource(&DS_MainTable);
     for (const Column& c : columns)
-      grd->addColumn(reporttest::gridColumn(QString::fromUtf8(c.caption), c.field, c.width, c.visible));
+      grd->addColumn(
+          reporttest::gridColumn(QString::fromUtf8(c.caption), c.field, c.width, c.visible));
     clientLayout()->addWidget(grd);
-    if (kind == ui::DbGrid::Kind::DataGrid)
-      Grid = grd;
-    else
-      cxGridTV = grd;
+    if (kind == ui::DbGrid::Kind::DataGrid) Grid = grd;
+    else cxGridTV = grd;
   }
   ui::DbGrid* grd = nullptr;
 };
 
-const std::vector<Column> kStandardColumns = {{"Código", "ID", 60}, {"Nome", "NOME", 200}, {"Preço", "PRECO", 80}};
+const std::vector<Column> kStandardColumns = {
+    {"Código", "ID", 60}, {"Nome", "NOME", 200}, {"Preço", "PRECO", 80}};
 
 class ListagemTest : public reporttest::StandInFixture {
 protected:
@@ -114,13 +114,15 @@ TEST_F(ListagemTest, PrintButtonPreviewsTheGridAndSavesItAsPdf) {
   reporttest::keepPdf(file, "listagem_retrato");
 
   const QString text = pdfText(file);
-  for (const char* expected : {"Listagem Produtos", "Código", "Nome", "Preço", "Alcatra", "D'Avila Costela", "Acém",
-                               "KOVRA - Sistemas Corporativos", "Emissão:", "Página:"})
+  for (const char* expected :
+       {"Listagem Produtos", "Código", "Nome", "Preço", "Alcatra", "D'Avila Costela", "Acém",
+        "KOVRA - Sistemas Corporativos", "Emissão:", "Página:"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   EXPECT_EQ(pdfInfo(file).pages, 1);
   EXPECT_FALSE(pdfInfo(file).landscape());
   // The footer's date at its designed place on the portrait page.
-  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"), reporttest::unitsToPagePoints(forms::TF_Listagem5().QRLabel5->left()), 2);
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"),
+              reporttest::unitsToPagePoints(forms::TF_Listagem5().QRLabel5->left()), 2);
 }
 
 TEST_F(ListagemTest, ColumnsThatFitKeepThePortraitPageAndTheFooterInPlace) {
@@ -141,14 +143,16 @@ TEST_F(ListagemTest, ColumnsThatFitKeepThePortraitPageAndTheFooterInPlace) {
 }
 
 TEST_F(ListagemTest, AColumnTooWideForPortraitTurnsThePageAndOneTooWideForLandscapeIsDropped) {
-  ListagemBrowse* w = open(ui::DbGrid::Kind::DataGrid, {{"ColunaA", "ID", 300},
-                                                         {"ColunaB", "NOME", 300},
-                                                         {"ColunaC", "PRECO", 200},   // ends past portrait
-                                                         {"ColunaLarga", "NOME", 900},  // past landscape too
-                                                         {"ColunaE", "VALIDADE", 100}});
+  ListagemBrowse* w =
+      open(ui::DbGrid::Kind::DataGrid, {{"ColunaA", "ID", 300},
+                                        {"ColunaB", "NOME", 300},
+                                        {"ColunaC", "PRECO", 200},     // ends past portrait
+                                        {"ColunaLarga", "NOME", 900},  // past landscape too
+                                        {"ColunaE", "VALIDADE", 100}});
   TF_Listagem5 listing;
   std::vector<double> footer;
-  for (report::ReportItem* item : std::initializer_list<report::ReportItem*>{listing.QRLabel5, listing.QRSysData1, listing.QRLabel6, listing.QRSysData2})
+  for (report::ReportItem* item : std::initializer_list<report::ReportItem*>{
+           listing.QRLabel5, listing.QRSysData1, listing.QRLabel6, listing.QRSysData2})
     footer.push_back(item->left());
   const double system = listing.QRLabel4->left();
   listing.CriaRelatorio(*w->grd, ListingReport::GridKind::DataGrid);
@@ -180,19 +184,22 @@ TEST_F(ListagemTest, AColumnTooWideForPortraitTurnsThePageAndOneTooWideForLandsc
   reporttest::keepPdf(file, "listagem_paisagem");
   EXPECT_TRUE(pdfInfo(file).landscape());
   const QString text = pdfText(file);
-  for (const char* title : {"ColunaA", "ColunaB", "ColunaC", "ColunaE", "Página:", "Listagem Produtos"})
+  for (const char* title :
+       {"ColunaA", "ColunaB", "ColunaC", "ColunaE", "Página:", "Listagem Produtos"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(title))) << title;
   EXPECT_FALSE(text.contains("ColunaLarga"));
   // The footer's date and page number printed 328 units further right than on a portrait page.
-  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"), reporttest::unitsToPagePoints(footer[0] + 328), 2);
-  EXPECT_NEAR(reporttest::pdfWordX(file, "Página:"), reporttest::unitsToPagePoints(footer[2] + 328), 2);
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Emissão:"),
+              reporttest::unitsToPagePoints(footer[0] + 328), 2);
+  EXPECT_NEAR(reporttest::pdfWordX(file, "Página:"), reporttest::unitsToPagePoints(footer[2] + 328),
+              2);
 }
 
 struct KindCase {
   const char* name;
   ui::DbGrid::Kind gridKind;
   ListingReport::GridKind kind;
-  std::vector<const char*> titles;   // printed, in order
+  std::vector<const char*> titles;  // printed, in order
   std::vector<Qt::Alignment> aligns;
 };
 
@@ -210,7 +217,8 @@ TEST_P(ListagemKinds, HiddenColumnsAndAlignmentsFollowTheKindOfGrid) {
   const auto& texts = listing.DetailBand1->items();
   ASSERT_EQ(labels.size(), c.titles.size());
   for (size_t i = 0; i < labels.size(); ++i) {
-    EXPECT_EQ(static_cast<report::ReportLabel*>(labels[i].get())->caption(), QString::fromUtf8(c.titles[i]));
+    EXPECT_EQ(static_cast<report::ReportLabel*>(labels[i].get())->caption(),
+              QString::fromUtf8(c.titles[i]));
     EXPECT_EQ(labels[i]->alignment(), c.aligns[i]) << c.titles[i];
     EXPECT_EQ(texts[i]->alignment(), c.aligns[i]) << c.titles[i];
     EXPECT_EQ(texts[i]->left(), labels[i]->left());
@@ -219,21 +227,29 @@ TEST_P(ListagemKinds, HiddenColumnsAndAlignmentsFollowTheKindOfGrid) {
 }
 
 constexpr Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight;
-INSTANTIATE_TEST_SUITE_P(
-    Grids, ListagemKinds,
-    ::testing::Values(
-        KindCase{"DataGrid", ui::DbGrid::Kind::DataGrid, ListingReport::GridKind::DataGrid,
-                 {"Código", "Nome", "Preço", "Validade"}, {R, L, R, L}},
-        KindCase{"TableView", ui::DbGrid::Kind::TableView, ListingReport::GridKind::TableView,
-                 {"Código", "Nome", "Preço", "Validade"}, {R, R, R, R}},
-        KindCase{"BandedTableView", ui::DbGrid::Kind::TableView, ListingReport::GridKind::BandedTableView,
-                 {"Código", "Preço", "Validade"}, {R, R, R}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Grids, ListagemKinds,
+                         ::testing::Values(KindCase{"DataGrid",
+                                                    ui::DbGrid::Kind::DataGrid,
+                                                    ListingReport::GridKind::DataGrid,
+                                                    {"Código", "Nome", "Preço", "Validade"},
+                                                    {R, L, R, L}},
+                                           KindCase{"TableView",
+                                                    ui::DbGrid::Kind::TableView,
+                                                    ListingReport::GridKind::TableView,
+                                                    {"Código", "Nome", "Preço", "Validade"},
+                                                    {R, R, R, R}},
+                                           KindCase{"BandedTableView",
+                                                    ui::DbGrid::Kind::TableView,
+                                                    ListingReport::GridKind::BandedTableView,
+                                                    {"Código", "Preço", "Validade"},
+                                                    {R, R, R}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ListagemTest, TheLogoIsReadOnceWhenTheReportFirstPrints) {
   const std::string logo = hostdb::DemoLogo::bitmap();
-  db.session->execute({"insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) values (1, 'Modelo', :logo)",
-                       {{"logo", db::Variant(db::Blob{logo})}}});
+  db.session->execute(
+      {"insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL, LOGOTIPO) values (1, 'Modelo', :logo)",
+       {{"logo", db::Variant(db::Blob{logo})}}});
   hostdb::HostObjects::setCurrentCompany(*db.session, 1);
   ListagemBrowse* w = open(ui::DbGrid::Kind::DataGrid, kStandardColumns);
 

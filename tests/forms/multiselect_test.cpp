@@ -62,15 +62,22 @@ protected:
   ui::DbGrid* view() { return dialog->cxGrid1DBTableView1; }
   std::vector<std::string> listed() {
     std::vector<std::string> names;
-    for (int r = 0; r < query().rowCount(); ++r) names.push_back(query().fieldByName("NOME").query().valueAt(r, query().fieldByName("NOME").index()).toString());
+    for (int r = 0; r < query().rowCount(); ++r)
+      names.push_back(query()
+                          .fieldByName("NOME")
+                          .query()
+                          .valueAt(r, query().fieldByName("NOME").index())
+                          .toString());
     return names;
   }
   void tick(int row) {
-    view()->model()->setData(view()->model()->index(row, dialog->grdColunSelecionado()), Qt::Checked, Qt::CheckStateRole);
+    view()->model()->setData(view()->model()->index(row, dialog->grdColunSelecionado()),
+                             Qt::Checked, Qt::CheckStateRole);
   }
   std::vector<std::string> ticks() {
     std::vector<std::string> out;
-    for (int r = 0; r < view()->model()->rowCount(); ++r) out.push_back(view()->cellText(r, 0).toStdString());
+    for (int r = 0; r < view()->model()->rowCount(); ++r)
+      out.push_back(view()->cellText(r, 0).toStdString());
     return out;
   }
   void multi(const char* sql = kComSel) {
@@ -102,21 +109,25 @@ struct ResultFieldCase {
   const char* sql;
 };
 
-class MultiSelectResultField : public MultiSelectTest, public ::testing::WithParamInterface<ResultFieldCase> {};
+class MultiSelectResultField : public MultiSelectTest,
+                               public ::testing::WithParamInterface<ResultFieldCase> {};
 
 TEST_P(MultiSelectResultField, OneCountsTheFirstDataColumn) {
   params().Sql = GetParam().sql;
   params().utilizaMultiplasSelecao = GetParam().multi;
-  params().DefaultField = 2;  // NOME
+  params().DefaultField = 2;     // NOME
   params().DefaultOperator = 4;  // "="
   dialog->Word_Search->setText("d'avila costela");
   EXPECT_EQ(lookup(), Values{"4"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, MultiSelectResultField,
-                         ::testing::Values(ResultFieldCase{"ComSelecaoMultipla", true, "SELECT 0 SEL, ID, NOME FROM KOVRA_MAT.PRODUTO"},
-                                           ResultFieldCase{"SemSelecaoMultipla", false, "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, MultiSelectResultField,
+    ::testing::Values(ResultFieldCase{"ComSelecaoMultipla", true,
+                                      "SELECT 0 SEL, ID, NOME FROM KOVRA_MAT.PRODUTO"},
+                      ResultFieldCase{"SemSelecaoMultipla", false,
+                                      "SELECT ID, NOME FROM KOVRA_MAT.PRODUTO"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MultiSelectTest, SeveralRowsWithNoneTickedGiveAnEmptyList) {
   multi();
@@ -168,7 +179,8 @@ TEST_F(MultiSelectTest, DoubleClickTicksTheRowAndConfirms) {
     const QModelIndex cell = view()->model()->index(1, 2);
     view()->setCurrentIndex(cell);
     ASSERT_EQ(query().currentRow(), 1);
-    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier, view()->visualRect(cell).center());
+    QTest::mouseDClick(view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       view()->visualRect(cell).center());
   });
   EXPECT_EQ(result, (Values{"1", "2"}));
 }
@@ -182,11 +194,14 @@ TEST_F(MultiSelectTest, ActivityBoxesNarrowTheListAndInactiveRowsAreRed) {
     EXPECT_EQ(listed().size(), 3u);
 
     dialog->chkInativos->click();  // both: every product
-    ASSERT_EQ(listed(), (std::vector<std::string>{"Alcatra", "Picanha", "Fraldinha", "D'Avila Costela", "Acém"}));
+    ASSERT_EQ(listed(), (std::vector<std::string>{"Alcatra", "Picanha", "Fraldinha",
+                                                  "D'Avila Costela", "Acém"}));
     query().moveTo(0);
-    auto colour = [this](int row, int role) { return view()->model()->index(row, 2).data(role).value<QBrush>().color(); };
-    EXPECT_EQ(colour(2, Qt::ForegroundRole), QColor(Qt::red));    // Fraldinha, inactive
-    EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::black));  // Picanha, active
+    auto colour = [this](int row, int role) {
+      return view()->model()->index(row, 2).data(role).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(2, Qt::ForegroundRole), QColor(Qt::red));      // Fraldinha, inactive
+    EXPECT_EQ(colour(1, Qt::ForegroundRole), QColor(Qt::black));    // Picanha, active
     EXPECT_EQ(colour(0, Qt::BackgroundRole), QColor(10, 36, 106));  // the selected row
     EXPECT_EQ(colour(0, Qt::ForegroundRole), QColor(Qt::white));
 

@@ -31,19 +31,24 @@ struct SimpleReport : report::Report {
     setDataSet(query);
     setReportTitle("Teste");
     header = addBand("Cabecalho", BandKind::PageHeader, 40);
-    header->add(std::make_unique<report::ReportLabel>("Titulo", "RELATORIO DE TESTE"))->setGeometry(0, 10, 300, 20);
+    header->add(std::make_unique<report::ReportLabel>("Titulo", "RELATORIO DE TESTE"))
+        ->setGeometry(0, 10, 300, 20);
     columns = addBand("Colunas", BandKind::ColumnHeader, 20);
-    columns->add(std::make_unique<report::ReportLabel>("ColCodigo", "Codigo"))->setGeometry(0, 2, 80, 16);
+    columns->add(std::make_unique<report::ReportLabel>("ColCodigo", "Codigo"))
+        ->setGeometry(0, 2, 80, 16);
     detail = addBand("Detalhe", BandKind::Detail, 17);
     detail->add(std::make_unique<report::ReportDBText>("Codigo", "ID"))->setGeometry(0, 1, 80, 15);
     auto* text = detail->add(std::make_unique<report::ReportDBText>("Texto", "TEXTO"));
     text->setGeometry(90, 1, 300, 15);
     text->setStretch(memo);
     footer = addBand("Rodape", BandKind::PageFooter, 30);
-    auto* page = footer->add(std::make_unique<report::ReportSysData>("Pagina", report::ReportSysData::Kind::PageNumber));
+    auto* page = footer->add(
+        std::make_unique<report::ReportSysData>("Pagina", report::ReportSysData::Kind::PageNumber));
     page->setGeometry(500, 8, 200, 17);
     page->setPrefix("Pagina ");
-    footer->add(std::make_unique<report::ReportSysData>("Emissao", report::ReportSysData::Kind::DateTime))
+    footer
+        ->add(std::make_unique<report::ReportSysData>("Emissao",
+                                                      report::ReportSysData::Kind::DateTime))
         ->setGeometry(0, 8, 200, 17);
   }
   report::ReportBand *header, *columns, *detail, *footer;
@@ -53,7 +58,8 @@ class ReportEngineTest : public reporttest::StandInFixture {
 protected:
   void SetUp() override {
     StandInFixture::SetUp();
-    db.host->executeNative("CREATE TABLE KOVRA_MAT.NOTA (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(4000))");
+    db.host->executeNative(
+        "CREATE TABLE KOVRA_MAT.NOTA (ID NUMBER PRIMARY KEY, TEXTO VARCHAR2(4000))");
     query.setSql({"SELECT ID, TEXTO FROM KOVRA_MAT.NOTA ORDER BY ID"});
     db::DateTime::setFixedNow(db::DateTime::fromCivil({2024, 3, 5, 14, 30, 15}));
   }
@@ -63,7 +69,8 @@ protected:
   }
   void addNotes(int count, const std::string& body) {
     for (int i = 1; i <= count; ++i)
-      db.exec("insert into KOVRA_MAT.NOTA values (" + std::to_string(i) + ", '" + body + " FIM" + std::to_string(i) + "')");
+      db.exec("insert into KOVRA_MAT.NOTA values (" + std::to_string(i) + ", '" + body + " FIM" +
+              std::to_string(i) + "')");
   }
   db::Query query;
 };
@@ -107,7 +114,8 @@ TEST_F(ReportEngineTest, StretchingTextGrowsItsBandAndPrintsInFull) {
   EXPECT_GT(memoPages, plainPages);
 
   const QString text = pdfText(path("memo.pdf"));
-  for (int i = 1; i <= 30; ++i) EXPECT_TRUE(text.contains(QString("FIM%1").arg(i))) << "record " << i;
+  for (int i = 1; i <= 30; ++i)
+    EXPECT_TRUE(text.contains(QString("FIM%1").arg(i))) << "record " << i;
   EXPECT_FALSE(pdfText(path("simples.pdf")).contains("FIM1"));  // a plain text is cut at its width
 }
 
@@ -142,7 +150,8 @@ TEST_F(ReportEngineTest, LandscapePagesAreWiderAndTheirBandsFollow) {
   SimpleReport r(&query);
   const double portraitWidth = r.pageWidth();
   r.setOrientation(QPageLayout::Landscape);
-  EXPECT_NEAR(r.pageWidth() - portraitWidth, 87 * report::Report::kUnitsPerMm, 0.01);  // 297 - 210 mm
+  EXPECT_NEAR(r.pageWidth() - portraitWidth, 87 * report::Report::kUnitsPerMm,
+              0.01);  // 297 - 210 mm
   auto* right = r.header->add(std::make_unique<report::ReportLabel>("Direita", "NO CANTO"));
   right->setGeometry(0, 10, 100, 20);
   right->setAlignment(Qt::AlignRight);
@@ -175,6 +184,7 @@ TEST_F(ReportEngineTest, AFileThatCannotBeWrittenIsAnError) {
     report::ReportOutput::savePdf(r, path("nao/existe/relatorio.pdf"));
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Não foi possível gravar o arquivo ")) << e.what();
+    EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Não foi possível gravar o arquivo "))
+        << e.what();
   }
 }

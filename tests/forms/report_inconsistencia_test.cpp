@@ -4,14 +4,14 @@
 
 #include "ReportFixture.h"
 
+#include "forms/ProcessarContabilizacaoInconsistencia.h"
 #include "forms/RelatorioInconsistencia.h"
 #include "forms/ReportLayer.h"
-#include "forms/ProcessarContabilizacaoInconsistencia.h"
 
 #include "hostdb/HostObjects.h"
-#include "ui/SpeedButton.h"
 #include "report/ReportLabel.h"
 #include "report/ReportOutput.h"
+#include "ui/SpeedButton.h"
 
 #include <QApplication>
 #include <QPrinter>
@@ -27,12 +27,13 @@ protected:
     StandInFixture::SetUp();
     forms::ReportLayer::install();
     db.host->setFixedNow(db::DateTime::fromCivil({2024, 3, 5, 9, 0, 0}));
-    db.exec("insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo')");
+    db.exec(
+        "insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo')");
     hostdb::HostObjects::setCurrentCompany(*db.session, 1);
     for (int i = 1; i <= 3; ++i)
-      db.exec("insert into KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO values (1, TO_DATE('0" + std::to_string(i) +
-              "/03/2024','DD/MM/YYYY'), " + std::to_string(100 + i) + ", 'NOTA FISCAL', 'NF " + std::to_string(i) +
-              "', '" + description(i) + "')");
+      db.exec("insert into KOVRA_FIS.INCONSISTENCIA_CONTABILIZACAO values (1, TO_DATE('0" +
+              std::to_string(i) + "/03/2024','DD/MM/YYYY'), " + std::to_string(100 + i) +
+              ", 'NOTA FISCAL', 'NF " + std::to_string(i) + "', '" + description(i) + "')");
   }
   void TearDown() override {
     report::ReportOutput::setPrinterSetup({});
@@ -67,10 +68,10 @@ TEST_F(RelatorioInconsistenciaTest, PrintButtonPrintsStraightToThePrinter) {
 
   reporttest::keepPdf(file, "inconsistencias");
   const QString text = reporttest::pdfText(file);
-  for (const char* expected : {"Relação Inconsistências Contabilização", "Empresa:", "FRIGORÍFICO MODELO",
-                               "Período:", "05/03/2024 a 05/03/2024", "Espécie", "Documento", "Descrição",
-                               "01/03/2024", "NOTA FISCAL", "NF 3", "Kovra - Sistemas Corporativos - RB", "Emissão:",
-                               "Pag.:"})
+  for (const char* expected :
+       {"Relação Inconsistências Contabilização", "Empresa:", "FRIGORÍFICO MODELO",
+        "Período:", "05/03/2024 a 05/03/2024", "Espécie", "Documento", "Descrição", "01/03/2024",
+        "NOTA FISCAL", "NF 3", "Kovra - Sistemas Corporativos - RB", "Emissão:", "Pag.:"})
     EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
   // The whole description, not the 250 characters of the grid.
   for (int i = 1; i <= 3; ++i) EXPECT_TRUE(text.contains(QString("FINAL%1").arg(i))) << i;
@@ -95,5 +96,6 @@ TEST_F(RelatorioInconsistenciaTest, WithoutAPrinterTheUserIsTold) {
   auto* w = ui::createForm<TF_ProcessarContabilizacaoInconsistencia>();
   w->B_Imprime->click();
   w->free();
-  EXPECT_EQ(reporttest::shownTexts(ui::MessageIcon::Error), std::vector<std::string>{"Nenhuma impressora está instalada."});
+  EXPECT_EQ(reporttest::shownTexts(ui::MessageIcon::Error),
+            std::vector<std::string>{"Nenhuma impressora está instalada."});
 }

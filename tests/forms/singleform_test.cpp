@@ -35,7 +35,8 @@ public:
     for (QWidget* w : std::initializer_list<QWidget*>{first, second, memo, grid}) lay->addWidget(w);
     query.setSql({"select 1 A, 2 B, 3 C from dual"});
     grid->setDataSource(&source);
-    for (const char* f : {"A", "B", "C"}) grid->addColumn(ui::GridColumn{.caption = f, .fieldName = f});
+    for (const char* f : {"A", "B", "C"})
+      grid->addColumn(ui::GridColumn{.caption = f, .fieldName = f});
     connect(first, &QLineEdit::returnPressed, [this] { ++enterReachedEdit; });
     connect(B_Sair, &QAbstractButton::pressed, [this] { order.push_back("B_Sair"); });
   }

@@ -1,9 +1,9 @@
 // Renders each window of the Qt layer's helper offscreen to PNG in the build tree
 // (screenshots/*.png), filled as a user would see it, so they can be looked at.
 
-#include "forms/SingleForm5.h"
 #include "forms/Erro.h"
 #include "forms/ProcessarContabilizacaoInconsistencia.h"
+#include "forms/SingleForm5.h"
 
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
@@ -38,7 +38,8 @@ class UiScreenshotsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     uitest::ensureApp();
-    db.exec("insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo Ltda')");
+    db.exec(
+        "insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo Ltda')");
   }
   uitest::StandIn db;
 };
@@ -58,7 +59,9 @@ TEST_F(UiScreenshotsTest, ErrorDialog) {
     path = uitest::saveScreenshot(modal, "TF_Erro");
     forms::F_Erro->SpeedButton1->click();
   });
-  forms::F_Erro->Translate(nullptr, db::Error("ORA-00001: unique constraint (KOVRA_MAT.PK_INTEGRACAO_RECURSO) violated"));
+  forms::F_Erro->Translate(
+      nullptr,
+      db::Error("ORA-00001: unique constraint (KOVRA_MAT.PK_INTEGRACAO_RECURSO) violated"));
   EXPECT_TRUE(looksPainted(path));
   forms::TF_Erro* w = forms::F_Erro;
   forms::F_Erro = nullptr;

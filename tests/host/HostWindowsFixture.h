@@ -33,7 +33,8 @@ inline void whenWindow(const QString& name, std::function<void(QWidget*)> action
   QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, name, action] {
     QWidget* modal = QApplication::activeModalWidget();
     const bool match = modal && modal->isVisible() &&
-                       (modal->objectName() == name || QString::fromLatin1(modal->metaObject()->className()) == name);
+                       (modal->objectName() == name ||
+                        QString::fromLatin1(modal->metaObject()->className()) == name);
     if (!match) {
       if ((*waited += 10) < 5000) return;
       ADD_FAILURE() << "the window " << name.toStdString() << " was not shown";

@@ -5,8 +5,8 @@
 #include "HostWindowsFixture.h"
 
 #include "forms/Erro.h"
-#include "forms/SearchDialogBase.h"
 #include "forms/ReportFixture.h"
+#include "forms/SearchDialogBase.h"
 
 #include "report/ReportOutput.h"
 #include "ui/Clipboard.h"
@@ -21,9 +21,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using hostwin::PlantTableId;
 using hosttest::HostWindowsFixture;
 using hosttest::whenWindow;
+using hostwin::PlantTableId;
 
 namespace {
 
@@ -48,7 +48,8 @@ struct SearchCase {
   const char* dialog;
 };
 
-class HostBrowseSearch : public HostWindowsFixture, public ::testing::WithParamInterface<SearchCase> {};
+class HostBrowseSearch : public HostWindowsFixture,
+                         public ::testing::WithParamInterface<SearchCase> {};
 
 TEST_P(HostBrowseSearch, LocalizaMakesThePickedRowCurrent) {
   const SearchCase& c = GetParam();
@@ -70,12 +71,13 @@ TEST_P(HostBrowseSearch, LocalizaMakesThePickedRowCurrent) {
   EXPECT_NE(browse->MainTable.currentRow(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, HostBrowseSearch,
-                         ::testing::Values(SearchCase{"Variant5Lots", PlantTableId::Lotes, "F_PesquisaGlobal5"},
-                                           SearchCase{"Variant2Orders", PlantTableId::OrdensCompra, "F_PesquisaGlobal2"},
-                                           SearchCase{"Variant1Invoices", PlantTableId::NotasProdutor,
-                                                      "F_PesquisaGlobal"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Variants, HostBrowseSearch,
+    ::testing::Values(SearchCase{"Variant5Lots", PlantTableId::Lotes, "F_PesquisaGlobal5"},
+                      SearchCase{"Variant2Orders", PlantTableId::OrdensCompra, "F_PesquisaGlobal2"},
+                      SearchCase{"Variant1Invoices", PlantTableId::NotasProdutor,
+                                 "F_PesquisaGlobal"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HostBrowseTest, AFieldLookupFillsTheFieldFromItsSearchDialog) {
   auto browse = openBrowse(PlantTableId::OrdensCompra);
@@ -90,11 +92,16 @@ TEST_F(HostBrowseTest, AFieldLookupFillsTheFieldFromItsSearchDialog) {
     editor->editOf("CODIGO_EMPRESA")->setFocus();
     QTest::keyClick(editor->editOf("CODIGO_EMPRESA"), Qt::Key_F2);
     EXPECT_EQ(static_cast<ui::DBEdit*>(editor->editOf("CODIGO_EMPRESA"))->text(), "3");
-    uitest::showActive(editor);  // back to the editor once the search dialog is gone, as on a desktop
+    uitest::showActive(
+        editor);  // back to the editor once the search dialog is gone, as on a desktop
     uitest::pressKey(Qt::Key_S, Qt::ControlModifier, editor);  // Grava1: save and close
   });
   browse->B_Altera->click();
-  EXPECT_EQ(scalar("SELECT CODIGO_EMPRESA FROM KOVRA_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 1002").toInt(), 3);
+  EXPECT_EQ(
+      scalar(
+          "SELECT CODIGO_EMPRESA FROM KOVRA_PEC.ORDEM_COMPRA_GADO WHERE ID_ORDEM_COMPRA_GADO = 1002")
+          .toInt(),
+      3);
   EXPECT_EQ(browse->MainTable.fieldByName("ID_ORDEM_COMPRA_GADO").asInteger(), 1002);
 }
 
@@ -135,7 +142,7 @@ struct ErrorCase {
   const char* name;
   PlantTableId table;
   const char* keyField;
-  int64_t key;       // the row to start from; 0: a new row
+  int64_t key;        // the row to start from; 0: a new row
   const char* field;  // typed into the editor; nullptr: the row is deleted
   const char* value;
   const char* userText;
@@ -143,7 +150,8 @@ struct ErrorCase {
   const char* unchanged;  // a statement whose answer must not change
 };
 
-class HostBrowseErrors : public HostWindowsFixture, public ::testing::WithParamInterface<ErrorCase> {};
+class HostBrowseErrors : public HostWindowsFixture,
+                         public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
   const ErrorCase& c = GetParam();
@@ -180,8 +188,10 @@ TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
     else browse->B_Novo->click();
   }
   EXPECT_EQ(shown.toStdString(), c.userText);
-  EXPECT_TRUE(copied.startsWith("****** Mensagem Exibida ******\r\n" + shown)) << copied.toStdString();
-  EXPECT_TRUE(copied.contains("****** Mensagem Técnica ******\r\n" + QString(c.code))) << copied.toStdString();
+  EXPECT_TRUE(copied.startsWith("****** Mensagem Exibida ******\r\n" + shown))
+      << copied.toStdString();
+  EXPECT_TRUE(copied.contains("****** Mensagem Técnica ******\r\n" + QString(c.code)))
+      << copied.toStdString();
   EXPECT_EQ(scalar(c.unchanged).toString(), before);
   EXPECT_FALSE(browse->MainTable.updatesPending());
 }
@@ -189,13 +199,15 @@ TEST_P(HostBrowseErrors, ReachTheErrorDialogAndLeaveTheDataAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Database, HostBrowseErrors,
     ::testing::Values(
-        ErrorCase{"DuplicateKey", PlantTableId::Empresas, "CODIGO_EMPRESA", 0, "CODIGO_EMPRESA", "1",
-                  "Registro duplicado: já existe um registro com estes dados.", "ORA-00001",
+        ErrorCase{"DuplicateKey", PlantTableId::Empresas, "CODIGO_EMPRESA", 0, "CODIGO_EMPRESA",
+                  "1", "Registro duplicado: já existe um registro com estes dados.", "ORA-00001",
                   "SELECT COUNT(*) || '/' || MAX(RAZAO_SOCIAL) FROM KOVRA_FIS.EMPRESA"},
-        ErrorCase{"DeletingARowOthersReferTo", PlantTableId::OrdensCompra, "ID_ORDEM_COMPRA_GADO", 1001, nullptr,
-                  nullptr, "O registro não pode ser excluído: existem registros que dependem dele.", "ORA-02292",
-                  "SELECT COUNT(*) FROM KOVRA_PEC.ORDEM_COMPRA_GADO"},
-        ErrorCase{"ValueTooLong", PlantTableId::NotasProdutor, "ID_NOTA_FISCAL_PRODUTOR", 7001, "SERIE", "ABCD",
-                  "Valor maior que o tamanho permitido para o campo.", "ORA-12899",
-                  "SELECT SERIE FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 7001"}),
+        ErrorCase{"DeletingARowOthersReferTo", PlantTableId::OrdensCompra, "ID_ORDEM_COMPRA_GADO",
+                  1001, nullptr, nullptr,
+                  "O registro não pode ser excluído: existem registros que dependem dele.",
+                  "ORA-02292", "SELECT COUNT(*) FROM KOVRA_PEC.ORDEM_COMPRA_GADO"},
+        ErrorCase{
+            "ValueTooLong", PlantTableId::NotasProdutor, "ID_NOTA_FISCAL_PRODUTOR", 7001, "SERIE",
+            "ABCD", "Valor maior que o tamanho permitido para o campo.", "ORA-12899",
+            "SELECT SERIE FROM KOVRA_PEC.NOTA_FISCAL_PRODUTOR WHERE ID_NOTA_FISCAL_PRODUTOR = 7001"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -14,9 +14,9 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-using hostwin::PlantTableId;
 using hosttest::HostWindowsFixture;
 using hosttest::whenWindow;
+using hostwin::PlantTableId;
 
 class LoteEditorTest : public HostWindowsFixture {
 protected:
@@ -26,10 +26,13 @@ protected:
     return browse;
   }
   int64_t weighings() {
-    return scalar("SELECT COUNT(*) FROM KOVRA_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 4001").toInt();
+    return scalar("SELECT COUNT(*) FROM KOVRA_PEC.CARCACA_PESAGEM WHERE ID_LOTE_ABATE = 4001")
+        .toInt();
   }
   std::string closedBy() {
-    return scalar("SELECT NVL(USUARIO_FECHAMENTO, '-') FROM KOVRA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 4001").toString();
+    return scalar(
+               "SELECT NVL(USUARIO_FECHAMENTO, '-') FROM KOVRA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 4001")
+        .toString();
   }
   // Adds a weighing in the editor's grid with Ins and fills its weights.
   static void addWeighing(hostwin::LoteEditor* editor, double peso) {
@@ -62,7 +65,8 @@ TEST_F(LoteEditorTest, TheLotAndItsNewWeighingAreSavedTogether) {
   EXPECT_EQ(shownWeighings, before);
   EXPECT_EQ(weighings(), before + 1);
   EXPECT_EQ(closedBy(), "CONFERENTE");
-  EXPECT_DOUBLE_EQ(scalar("SELECT PESO1 FROM KOVRA_PEC.CARCACA_PESAGEM WHERE CARCACA1 = 91").toDouble(), 133.4);
+  EXPECT_DOUBLE_EQ(
+      scalar("SELECT PESO1 FROM KOVRA_PEC.CARCACA_PESAGEM WHERE CARCACA1 = 91").toDouble(), 133.4);
 }
 
 TEST_F(LoteEditorTest, AWeighingTheDatabaseRefusesUndoesTheLotsChangeToo) {
@@ -74,7 +78,8 @@ TEST_F(LoteEditorTest, AWeighingTheDatabaseRefusesUndoesTheLotsChangeToo) {
     auto* editor = static_cast<hostwin::LoteEditor*>(modal);
     type(editor, "USUARIO_FECHAMENTO", "CONFERENTE");
     addWeighing(editor, 120);
-    // The key of a weighing that exists: refused after the lot was written, in the same transaction.
+    // The key of a weighing that exists: refused after the lot was written, in the same
+    // transaction.
     editor->Q_Pesagens.edit();
     editor->Q_Pesagens.fieldByName("ID_CARCACA_PESAGEM").setAsInteger(8001);
     editor->Q_Pesagens.post();
@@ -119,7 +124,8 @@ TEST_F(LoteEditorTest, DeletingALotWithWeighingsIsRefusedAndConsultingSavesNothi
   ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
   browse->B_Exclui->click();
   EXPECT_EQ(shown, "O registro não pode ser excluído: existem registros que dependem dele.");
-  EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 4001").toInt(), 1);
+  EXPECT_EQ(scalar("SELECT COUNT(*) FROM KOVRA_PEC.LOTE_ABATE WHERE ID_LOTE_ABATE = 4001").toInt(),
+            1);
   EXPECT_EQ(browse->MainTable.fieldByName("ID_LOTE_ABATE").asInteger(), 4001);
 
   bool saveEnabled = true;

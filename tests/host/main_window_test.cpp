@@ -45,7 +45,8 @@ TEST_F(HostMainWindowTest, MenuReachesTheConsoleAndTheStatusBarNamesCompanyAndUs
   EXPECT_EQ(window->windowTitle(), "KOVRA");
   QStringList menus;
   for (QAction* a : window->menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, QStringList({"&Cadastros", "&Relatórios", "Conta&bilidade", "&Integrações", "&Sistema"}));
+  EXPECT_EQ(menus, QStringList({"&Cadastros", "&Relatórios", "Conta&bilidade", "&Integrações",
+                                "&Sistema"}));
   QAction* console = window->action("actConsoleIntegracao");
   ASSERT_NE(console, nullptr);
   EXPECT_EQ(console->text(), "&Console de Integração");
@@ -55,7 +56,8 @@ TEST_F(HostMainWindowTest, MenuReachesTheConsoleAndTheStatusBarNamesCompanyAndUs
   QStringList status;
   for (QLabel* l : window->statusBar()->findChildren<QLabel*>()) status << l->text();
   // The company's name as NomeEmpresa gives it, in capitals.
-  EXPECT_TRUE(status.contains("Empresa: 1 - FRIGORÍFICO VALE DO BOI LTDA")) << status.join("|").toStdString();
+  EXPECT_TRUE(status.contains("Empresa: 1 - FRIGORÍFICO VALE DO BOI LTDA"))
+      << status.join("|").toStdString();
   EXPECT_TRUE(status.contains("Usuário: DEMO")) << status.join("|").toStdString();
 }
 
@@ -89,10 +91,13 @@ TEST_F(HostMainWindowTest, ListingOfLotsByCompanyPrintsTheTickedCompanies) {
   });
   window->action("actLotesPorEmpresa")->trigger();
   report::ReportOutput::setSaveFileNameProvider({});
-  // The PDF may set "fi" as one ligature glyph: compatibility normalisation reads it as two letters.
+  // The PDF may set "fi" as one ligature glyph: compatibility normalisation reads it as two
+  // letters.
   const QString text = reporttest::pdfText(file).normalized(QString::NormalizationForm_KC);
-  for (const char* expected : {"Listagem Lotes de Abate por Empresa", "Frigorífico Vale do Boi Ltda", "4001", "4006"})
-    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+  for (const char* expected :
+       {"Listagem Lotes de Abate por Empresa", "Frigorífico Vale do Boi Ltda", "4001", "4006"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                            << text.toStdString();
 }
 
 TEST_F(HostMainWindowTest, AccountingRunListsItsInconsistenciesAndClearsThem) {

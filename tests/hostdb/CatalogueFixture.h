@@ -16,13 +16,9 @@
 namespace cataloguetest {
 
 // Thursday 14/03/2024 10:30:00 on the server.
-inline db::DateTime serverNow() {
-  return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0});
-}
+inline db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0}); }
 
-inline double minutes(double n) {
-  return n / 1440.0;
-}
+inline double minutes(double n) { return n / 1440.0; }
 
 class CatalogueFixture : public ::testing::Test {
 protected:

@@ -53,7 +53,8 @@ protected:
       case db::CellView::Kind::Null: return "<null>";
       case db::CellView::Kind::Text: return std::string(c.bytes);
       case db::CellView::Kind::Integer:
-        return rs->columns()[0].type == db::FieldType::DateTime ? dateText(double(c.integer)) : std::to_string(c.integer);
+        return rs->columns()[0].type == db::FieldType::DateTime ? dateText(double(c.integer))
+                                                                : std::to_string(c.integer);
       case db::CellView::Kind::Float: {
         if (rs->columns()[0].type == db::FieldType::DateTime) return dateText(c.real);
         char buf[64];
@@ -64,9 +65,7 @@ protected:
     }
     return {};
   }
-  int64_t count(const std::string& table) {
-    return value("SELECT COUNT(*) FROM " + table).toInt();
-  }
+  int64_t count(const std::string& table) { return value("SELECT COUNT(*) FROM " + table).toInt(); }
   // The error message of a statement that must fail.
   std::string failure(const std::string& sql, db::ParamList params = {}) {
     try {

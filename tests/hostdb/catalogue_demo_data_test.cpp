@@ -167,19 +167,29 @@ TEST_F(DemoDataTest, LogHoldsWeeksOfEntriesInErrorResolvedAndWithItems) {
   const std::string inError = "RESOLVE_INTEGRACAO = 1 AND ID_RESOLVE_INTEGRACAO IS NULL";
   // Which resources have entries still in error (the log viewer paints them).
   for (int64_t resource = 1; resource <= 13; ++resource) {
-    bool expected = resource == 1 || resource == 2 || resource == 4 || resource == 5 ||
-                    resource == 9;
+    bool expected =
+        resource == 1 || resource == 2 || resource == 4 || resource == 5 || resource == 9;
     EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = "
-                    ":r AND " + inError, {{"r", resource}}).toInt() > 0,
+                    ":r AND " +
+                        inError,
+                    {{"r", resource}})
+                      .toInt() > 0,
               expected)
         << "resource " << resource;
   }
   EXPECT_EQ(value("SELECT CHAVE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 2 "
-                  "AND " + inError).toInt(), 4005);
+                  "AND " +
+                  inError)
+                .toInt(),
+            4005);
   EXPECT_EQ(value("SELECT NVL(CHAVE_CARACTER, CHAVE) FROM KOVRA_MAT.INTEGRACAO_LOG "
-                  "WHERE SITUACAO = 'Offline'").toString(), "1003");
+                  "WHERE SITUACAO = 'Offline'")
+                .toString(),
+            "1003");
   EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
-                  "WHERE ID_VIZODIRURID_CONTINGENCIA = 1").toInt(), 1);
+                  "WHERE ID_VIZODIRURID_CONTINGENCIA = 1")
+                .toInt(),
+            1);
   // Resolved entries point at an existing later entry.
   EXPECT_GE(value("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG L JOIN KOVRA_MAT.INTEGRACAO_LOG R "
                   "ON R.ID_INTEGRACAO_LOG = L.ID_RESOLVE_INTEGRACAO WHERE L.RESOLVE_INTEGRACAO = 0 "

@@ -21,7 +21,8 @@ protected:
     fs::remove_all(folder);
   }
   void TearDown() override {
-    for (const auto& entry : fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
+    for (const auto& entry :
+         fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied))
       fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     fs::remove_all(folder);
@@ -44,7 +45,8 @@ protected:
 
 TEST_F(FileTest, OneFilePerSchemaAndOneTransactionAcrossThem) {
   createDatabase();
-  for (const char* name : {"HOST.db", "KOVRA.db", "KOVRA_MAT.db", "KOVRA_FIS.db", "KOVRA_PEC.db", "KOVRA_PCP.db"})
+  for (const char* name :
+       {"HOST.db", "KOVRA.db", "KOVRA_MAT.db", "KOVRA_FIS.db", "KOVRA_PEC.db", "KOVRA_PCP.db"})
     EXPECT_TRUE(fs::exists(folder / name)) << name;
   {
     auto host = hostdb::HostDatabase::open(folder.string());
@@ -64,7 +66,8 @@ TEST_F(FileTest, OneFilePerSchemaAndOneTransactionAcrossThem) {
   }
   auto again = hostdb::HostDatabase::open(folder.string());
   auto s = again->connect("ANA");
-  EXPECT_EQ(s->queryValue({"select sum(a.id + b.id) from kovra.a a, kovra_pec.b b", {}}).toInt(), 4);
+  EXPECT_EQ(s->queryValue({"select sum(a.id + b.id) from kovra.a a, kovra_pec.b b", {}}).toInt(),
+            4);
   EXPECT_EQ(s->queryValue({"select count(*) from dual", {}}).toInt(), 1);
 }
 
@@ -74,13 +77,14 @@ TEST_F(FileTest, CreatingTwiceIsRefused) {
     hostdb::HostDatabase::create(folder.string());
     ADD_FAILURE() << "created over an existing database";
   } catch (const db::Error& e) {
-    EXPECT_EQ(std::string(e.what()),
-              "Cannot create the host database in '" + folder.string() + "': the folder already holds a host database");
+    EXPECT_EQ(std::string(e.what()), "Cannot create the host database in '" + folder.string() +
+                                         "': the folder already holds a host database");
   }
 }
 
 TEST_F(FileTest, MissingFolderOrFile) {
-  EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the folder does not exist");
+  EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() +
+                             "': the folder does not exist");
   createDatabase();
   fs::remove(folder / "KOVRA_PCP.db");
   EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the file '" +
@@ -89,13 +93,15 @@ TEST_F(FileTest, MissingFolderOrFile) {
 
 TEST_F(FileTest, ReadOnlyFileOrFolder) {
   createDatabase();
-  fs::permissions(folder / "KOVRA_MAT.db", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+  fs::permissions(folder / "KOVRA_MAT.db",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
                   fs::perm_options::replace);
   EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the file '" +
                              (folder / "KOVRA_MAT.db").string() + "' is read-only");
   fs::permissions(folder / "KOVRA_MAT.db", fs::perms::owner_write, fs::perm_options::add);
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec, fs::perm_options::replace);
-  EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the folder is read-only");
+  EXPECT_EQ(openError(),
+            "Cannot open the host database in '" + folder.string() + "': the folder is read-only");
 }
 
 // A damaged, emptied or locked file is named in the message, so the operator restores the
@@ -132,7 +138,8 @@ TEST_F(FileTest, DamagedEmptiedOrLockedFileIsNamed) {
   // Another program holds HOST.db locked (while it commits, say).
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open((folder / "HOST.db").string().c_str(), &other), SQLITE_OK);
-  sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+  sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr,
+               nullptr);
   {
     const std::string e = openError();
     EXPECT_EQ(e.rfind("Cannot open the host database in '" + folder.string() + "': the file '" +
@@ -150,7 +157,8 @@ TEST_F(FileTest, DamagedEmptiedOrLockedFileIsNamed) {
   sqlite3_exec(other, "CREATE TABLE OUTRA (ID INTEGER)", nullptr, nullptr, nullptr);
   sqlite3_close(other);
   EXPECT_EQ(openError(), "Cannot open the host database in '" + folder.string() + "': the file '" +
-                             (folder / "HOST.db").string() + "' is not a host database (its job queue is missing)");
+                             (folder / "HOST.db").string() +
+                             "' is not a host database (its job queue is missing)");
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Intervals in days.
         RewriteCase{"select SYSDATE - INTERVAL '1' HOUR x from dual",
                     "select (ora_sysdate()) -  (1/24.0)  x from dual"},
-        RewriteCase{"select d + interval '30' minute x from t", "select d +  (30/1440.0)  x from t"},
+        RewriteCase{"select d + interval '30' minute x from t",
+                    "select d +  (30/1440.0)  x from t"},
         // DELETE without FROM; with FROM unchanged.
         RewriteCase{"delete kovra.kovra_session where name like '*BDE*%'",
                     "delete FROM kovra.kovra_session where name like '*BDE*%'"},
@@ -58,9 +59,11 @@ INSTANTIATE_TEST_SUITE_P(
         // An empty text literal is NULL, as Oracle stores it.
         RewriteCase{"update t set a = '' where b = 'x'", "update t set a = NULL where b = 'x'"},
         // Concatenation chains with calls, qualified names and parentheses as operands.
-        RewriteCase{"select a.url || r.stored_procedure || '_RESOLVE' x from t",
-                    "select ora_concat(ora_concat(a.url , r.stored_procedure) , '_RESOLVE') x from t"},
-        RewriteCase{"select substr(x, 1, 2) || (y) z from t", "select ora_concat(substr(x, 1, 2) , (y)) z from t"},
+        RewriteCase{
+            "select a.url || r.stored_procedure || '_RESOLVE' x from t",
+            "select ora_concat(ora_concat(a.url , r.stored_procedure) , '_RESOLVE') x from t"},
+        RewriteCase{"select substr(x, 1, 2) || (y) z from t",
+                    "select ora_concat(substr(x, 1, 2) , (y)) z from t"},
         // Oracle's NULL order, unless the statement names one.
         RewriteCase{"select a from t order by a, b desc, c nulls first",
                     "select a from t order by a NULLS LAST, b desc NULLS FIRST, c nulls first"},
@@ -69,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "SELECT NVL(ora_call('KOVRA.PKG_KOVRA.GET_NO_INSERT'),0) NO_INSERT from DUAL"},
         RewriteCase{"select kovra.pkg_erro.mensagem_erro(:1) mensagem from dual",
                     "select ora_call('KOVRA.PKG_ERRO.MENSAGEM_ERRO',:1) mensagem from dual"},
-        RewriteCase{"select KOVRA.SO_NUMERO(substr(e.cgc, 1, 20)) cnpj from kovra_fis.empresa e",
-                    "select ora_call('KOVRA.SO_NUMERO',substr(e.cgc, 1, 20)) cnpj from kovra_fis.empresa e"},
+        RewriteCase{
+            "select KOVRA.SO_NUMERO(substr(e.cgc, 1, 20)) cnpj from kovra_fis.empresa e",
+            "select ora_call('KOVRA.SO_NUMERO',substr(e.cgc, 1, 20)) cnpj from kovra_fis.empresa e"},
         RewriteCase{"select * from kovra.kovra_session", "select * from kovra.kovra_session"},
         // Oracle names an expression column by its text.
         RewriteCase{"select sysdate from dual", "select (ora_sysdate()) AS \"SYSDATE\" from dual"},
@@ -81,7 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RewriterKinds, ClassifiesStatements) {
   using hostdb::StatementKind;
-  auto kind = [](const char* sql) { return hostdb::SqlRewriter::classify(hostdb::SqlTokenizer::tokenize(sql)); };
+  auto kind = [](const char* sql) {
+    return hostdb::SqlRewriter::classify(hostdb::SqlTokenizer::tokenize(sql));
+  };
   EXPECT_EQ(kind("  select 1 from dual"), StatementKind::Query);
   EXPECT_EQ(kind("-- comment\nSELECT 1 FROM DUAL"), StatementKind::Query);
   EXPECT_EQ(kind("(select 1 from dual)"), StatementKind::Query);

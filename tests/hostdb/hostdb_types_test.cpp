@@ -16,16 +16,24 @@ TEST_F(HostDbTest, ColumnTypesFollowDeclarationsAndExpressions) {
     const char* name;
     db::FieldType type;
   };
-  const std::vector<Expect> expected = {
-      {"ID", db::FieldType::Float},        {"NOME", db::FieldType::String},   {"NASCIMENTO", db::FieldType::DateTime},
-      {"OBS", db::FieldType::Memo},        {"FOTO", db::FieldType::Blob},     {"HOJE", db::FieldType::DateTime},
-      {"AMANHA", db::FieldType::DateTime}, {"DIAS", db::FieldType::Float},    {"HORA", db::FieldType::String},
-      {"N", db::FieldType::Float},         {"ULTIMO", db::FieldType::DateTime}, {"QUANDO", db::FieldType::DateTime},
-      {"NADA", db::FieldType::String}};
-  const auto cols = columnsOf(*session,
-                              "select p.*, trunc(sysdate) hoje, p.nascimento + 1 amanha, sysdate - p.nascimento dias, "
-                              "to_char(sysdate, 'HH24') hora, count(1) over () n, max(p.nascimento) over () ultimo, "
-                              "nvl(p.nascimento, sysdate) quando, null nada from kovra.pessoa p");
+  const std::vector<Expect> expected = {{"ID", db::FieldType::Float},
+                                        {"NOME", db::FieldType::String},
+                                        {"NASCIMENTO", db::FieldType::DateTime},
+                                        {"OBS", db::FieldType::Memo},
+                                        {"FOTO", db::FieldType::Blob},
+                                        {"HOJE", db::FieldType::DateTime},
+                                        {"AMANHA", db::FieldType::DateTime},
+                                        {"DIAS", db::FieldType::Float},
+                                        {"HORA", db::FieldType::String},
+                                        {"N", db::FieldType::Float},
+                                        {"ULTIMO", db::FieldType::DateTime},
+                                        {"QUANDO", db::FieldType::DateTime},
+                                        {"NADA", db::FieldType::String}};
+  const auto cols = columnsOf(
+      *session,
+      "select p.*, trunc(sysdate) hoje, p.nascimento + 1 amanha, sysdate - p.nascimento dias, "
+      "to_char(sysdate, 'HH24') hora, count(1) over () n, max(p.nascimento) over () ultimo, "
+      "nvl(p.nascimento, sysdate) quando, null nada from kovra.pessoa p");
   ASSERT_EQ(cols.size(), expected.size());
   for (std::size_t i = 0; i < cols.size(); ++i) {
     EXPECT_EQ(cols[i].name, expected[i].name);
@@ -35,9 +43,11 @@ TEST_F(HostDbTest, ColumnTypesFollowDeclarationsAndExpressions) {
 
 TEST_F(HostDbTest, DateColumnsStayDatesThroughWrappingSelects) {
   // The search dialogs wrap the caller's statement; an empty result must still be typed.
-  for (const char* sql : {"SELECT * FROM (select sysdate data, 'x' texto from dual where 1 = 0)",
-                          "SELECT T.*  FROM (select trunc(sysdate) data, 'x' texto from dual) T ",
-                          "select * from (select * from (select sysdate - interval '1' hour data, rpad(' ', 2) texto from dual))"}) {
+  for (
+      const char* sql :
+      {"SELECT * FROM (select sysdate data, 'x' texto from dual where 1 = 0)",
+       "SELECT T.*  FROM (select trunc(sysdate) data, 'x' texto from dual) T ",
+       "select * from (select * from (select sysdate - interval '1' hour data, rpad(' ', 2) texto from dual))"}) {
     const auto cols = columnsOf(*session, sql);
     ASSERT_EQ(cols.size(), 2u) << sql;
     EXPECT_EQ(cols[0].name, "DATA");
@@ -47,9 +57,10 @@ TEST_F(HostDbTest, DateColumnsStayDatesThroughWrappingSelects) {
 }
 
 TEST_F(HostDbTest, ColumnNamesAreUpperCaseUnlessQuoted) {
-  const auto cols = columnsOf(*session,
-                              "select id, nome apelido, 1 \"Código\", sysdate, count(1), nome as \"Nome\" "
-                              "from kovra.pessoa group by id, nome");
+  const auto cols =
+      columnsOf(*session,
+                "select id, nome apelido, 1 \"Código\", sysdate, count(1), nome as \"Nome\" "
+                "from kovra.pessoa group by id, nome");
   ASSERT_EQ(cols.size(), 6u);
   EXPECT_EQ(cols[0].name, "ID");
   EXPECT_EQ(cols[1].name, "APELIDO");
@@ -67,7 +78,8 @@ TEST_F(HostDbTest, CellsOfEachKind) {
                      {"Nasc", db::Variant(hostdbtest::at(2000, 2, 29, 6))},
                      {"obs", db::Variant(std::string(5000, 'x'))},
                      {"foto", db::Variant(db::Blob{std::string("\0\1\2", 3)})}}});
-  auto rs = session->query({"select id, nome, nascimento, obs, foto, null vazio from kovra.pessoa", {}});
+  auto rs =
+      session->query({"select id, nome, nascimento, obs, foto, null vazio from kovra.pessoa", {}});
   ASSERT_TRUE(rs->next());
   EXPECT_EQ(rs->cell(0).kind, db::CellView::Kind::Float);
   EXPECT_EQ(rs->cell(0).real, 7.0);
@@ -81,11 +93,15 @@ TEST_F(HostDbTest, CellsOfEachKind) {
 }
 
 TEST_F(HostDbTest, BindMarkersAreBoundByNameWithoutRegardToCase) {
-  session->execute({"insert into kovra.pessoa (id, nome) values (:ID, :Nome)", {{"nome", db::Variant("a")}, {"id", db::Variant(1)}}});
-  EXPECT_EQ(text("select nome from kovra.pessoa where id = :id and :id = 1", {{"ID", db::Variant(1.0)}}), "a");
+  session->execute({"insert into kovra.pessoa (id, nome) values (:ID, :Nome)",
+                    {{"nome", db::Variant("a")}, {"id", db::Variant(1)}}});
+  EXPECT_EQ(
+      text("select nome from kovra.pessoa where id = :id and :id = 1", {{"ID", db::Variant(1.0)}}),
+      "a");
   // A marker inside a literal or a comment is no marker.
   EXPECT_EQ(text("select ':x' /* :y */ from dual"), ":x");
-  const std::string error = failure("select nome from kovra.pessoa where id = :id and nome = :nome", {{"id", db::Variant(1)}});
+  const std::string error = failure("select nome from kovra.pessoa where id = :id and nome = :nome",
+                                    {{"id", db::Variant(1)}});
   EXPECT_EQ(error.rfind("ORA-01008: not all variables bound (:NOME)", 0), 0u) << error;
 }
 
@@ -115,34 +131,40 @@ TEST_F(HostDbTest, StatementCacheServesRepeatedAndConcurrentUses) {
 }
 
 TEST_F(HostDbTest, PackageFunctionsInExpressions) {
-  host->procedures().addFunction("KOVRA.PKG_KOVRA.GET_EMPRESA", {},
-                                 [](hostdb::HostSession& s, const hostdb::CallArguments&) {
-                                   return s.packageValue("EMPRESA").isNull() ? db::Variant(1) : s.packageValue("EMPRESA");
-                                 },
-                                 db::FieldType::Float);
-  host->procedures().addFunction("KOVRA.SO_NUMERO", {"P_TEXTO"},
-                                 [](hostdb::HostSession&, const hostdb::CallArguments& a) {
-                                   std::string digits;
-                                   for (char c : a[0].toString())
-                                     if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
-                                   return db::Variant(digits);
-                                 },
-                                 db::FieldType::String);
-  host->procedures().addFunction("KOVRA.PKG_KOVRA.GET_NO_INSERT", {},
-                                 [](hostdb::HostSession&, const hostdb::CallArguments&) { return db::Variant(); });
+  host->procedures().addFunction(
+      "KOVRA.PKG_KOVRA.GET_EMPRESA", {},
+      [](hostdb::HostSession& s, const hostdb::CallArguments&) {
+        return s.packageValue("EMPRESA").isNull() ? db::Variant(1) : s.packageValue("EMPRESA");
+      },
+      db::FieldType::Float);
+  host->procedures().addFunction(
+      "KOVRA.SO_NUMERO", {"P_TEXTO"},
+      [](hostdb::HostSession&, const hostdb::CallArguments& a) {
+        std::string digits;
+        for (char c : a[0].toString())
+          if (std::isdigit(static_cast<unsigned char>(c))) digits += c;
+        return db::Variant(digits);
+      },
+      db::FieldType::String);
+  host->procedures().addFunction(
+      "KOVRA.PKG_KOVRA.GET_NO_INSERT", {},
+      [](hostdb::HostSession&, const hostdb::CallArguments&) { return db::Variant(); });
   EXPECT_EQ(text("select KOVRA.PKG_KOVRA.Get_Empresa EMPRESA from dual"), "1");
   session->setPackageValue("EMPRESA", db::Variant(7));
   EXPECT_EQ(text("select kovra.pkg_kovra.get_empresa() from dual"), "7");
-  EXPECT_EQ(text("select KOVRA.SO_NUMERO(substr(:cgc, 1, 20)) cnpj from dual", {{"cgc", db::Variant("12.345.678/0001-95")}}),
+  EXPECT_EQ(text("select KOVRA.SO_NUMERO(substr(:cgc, 1, 20)) cnpj from dual",
+                 {{"cgc", db::Variant("12.345.678/0001-95")}}),
             "12345678000195");
   EXPECT_EQ(text("SELECT NVL(kovra.pkg_kovra.get_NO_INSERT,0) NO_INSERT from DUAL"), "0");
-  auto cols = columnsOf(*session, "select kovra.pkg_kovra.get_empresa e, kovra.so_numero('a1') n from dual");
+  auto cols = columnsOf(*session,
+                        "select kovra.pkg_kovra.get_empresa e, kovra.so_numero('a1') n from dual");
   EXPECT_EQ(cols[0].type, db::FieldType::Float);
   EXPECT_EQ(cols[1].type, db::FieldType::String);
   // A function's own error reaches the caller as it was raised.
-  host->procedures().addFunction("KOVRA.FALHA", {}, [](hostdb::HostSession&, const hostdb::CallArguments&) -> db::Variant {
-    throw db::Error("ORA-20005: falhou");
-  });
+  host->procedures().addFunction(
+      "KOVRA.FALHA", {}, [](hostdb::HostSession&, const hostdb::CallArguments&) -> db::Variant {
+        throw db::Error("ORA-20005: falhou");
+      });
   EXPECT_EQ(failure("select kovra.falha from dual").rfind("ORA-20005: falhou", 0), 0u);
 }
 
@@ -195,11 +217,13 @@ using hostdbtest::HostDbTest;
 // Oracle's NVL takes the type of its first argument: the log viewer's key column is text even
 // when the numeric key fills it.
 TEST_F(HostDbTest, NvlOfTextAndNumberIsText) {
-  host->executeNative("CREATE TABLE KOVRA_MAT.REGISTRO (CHAVE NUMBER, CHAVE_CARACTER VARCHAR2(40))");
+  host->executeNative(
+      "CREATE TABLE KOVRA_MAT.REGISTRO (CHAVE NUMBER, CHAVE_CARACTER VARCHAR2(40))");
   session->execute({"insert into kovra_mat.registro values (1234, null)", {}});
   session->execute({"insert into kovra_mat.registro values (null, '03/05/2024')", {}});
   auto rs = session->query(
-      {"select nvl(l.chave_caracter, l.chave) chave from kovra_mat.registro l order by l.chave desc", {}});
+      {"select nvl(l.chave_caracter, l.chave) chave from kovra_mat.registro l order by l.chave desc",
+       {}});
   EXPECT_EQ(rs->columns()[0].type, db::FieldType::String);
   std::vector<std::string> keys;
   while (rs->next()) {
@@ -220,29 +244,41 @@ using hostdbtest::HostDbTest;
 // date functions, whichever side wrote it, and date arithmetic crosses 30/12/1899.
 TEST_F(HostDbTest, DateTimesBefore1899ReadTheSameOnBothSides) {
   const db::DateTime noon1850 = db::DateTime::fromCivil({1850, 1, 1, 12});
-  session->execute({"insert into kovra.pessoa (id, nascimento) values (1, :d)", {{"d", db::Variant(noon1850)}}});
-  session->execute({"insert into kovra.pessoa (id, nascimento) values (2, to_date('01/01/1850 12:00', 'DD/MM/YYYY HH24:MI'))", {}});
+  session->execute(
+      {"insert into kovra.pessoa (id, nascimento) values (1, :d)", {{"d", db::Variant(noon1850)}}});
+  session->execute(
+      {"insert into kovra.pessoa (id, nascimento) values (2, to_date('01/01/1850 12:00', 'DD/MM/YYYY HH24:MI'))",
+       {}});
   for (int id : {1, 2}) {
     SCOPED_TRACE(id);
     const db::ParamList key = {{"id", db::Variant(int64_t(id))}};
-    EXPECT_EQ(text("select to_char(nascimento, 'DD/MM/YYYY HH24:MI') from kovra.pessoa where id = :id", key),
+    EXPECT_EQ(
+        text("select to_char(nascimento, 'DD/MM/YYYY HH24:MI') from kovra.pessoa where id = :id",
+             key),
+        "01/01/1850 12:00");
+    EXPECT_EQ(value("select nascimento from kovra.pessoa where id = :id", key)
+                  .toDateTime()
+                  .format("dd/mm/yyyy hh:nn"),
               "01/01/1850 12:00");
-    EXPECT_EQ(value("select nascimento from kovra.pessoa where id = :id", key).toDateTime().format("dd/mm/yyyy hh:nn"),
-              "01/01/1850 12:00");
-    EXPECT_EQ(value("select nascimento + 1/24 from kovra.pessoa where id = :id", key).toDateTime().format("dd/mm/yyyy hh:nn"),
+    EXPECT_EQ(value("select nascimento + 1/24 from kovra.pessoa where id = :id", key)
+                  .toDateTime()
+                  .format("dd/mm/yyyy hh:nn"),
               "01/01/1850 13:00");
   }
-  EXPECT_EQ(text("select to_char(to_date('29/12/1899 18:00', 'DD/MM/YYYY HH24:MI') + 0.5, 'DD/MM/YYYY HH24:MI') from dual"),
-            "30/12/1899 06:00");
+  EXPECT_EQ(
+      text(
+          "select to_char(to_date('29/12/1899 18:00', 'DD/MM/YYYY HH24:MI') + 0.5, 'DD/MM/YYYY HH24:MI') from dual"),
+      "30/12/1899 06:00");
 }
 
 // Dates outside the years 1 to 9999 are an error in every date function, as in Oracle, never a
 // wrapped-around year.
 TEST_F(HostDbTest, DatesOutsideTheYearsOneTo9999AreRefused) {
   for (const char* expression :
-       {"to_char(sysdate + 1e300)", "to_char(sysdate + 1e300, 'DD/MM/YYYY')", "trunc(sysdate + 1e300, 'MM')",
-        "last_day(sysdate - 1e7)", "add_months(sysdate, 1e300)", "add_months(sysdate, 12 * 8000)",
-        "next_day(sysdate + 2958000, 1)", "months_between(sysdate + 1e300, sysdate)",
+       {"to_char(sysdate + 1e300)", "to_char(sysdate + 1e300, 'DD/MM/YYYY')",
+        "trunc(sysdate + 1e300, 'MM')", "last_day(sysdate - 1e7)", "add_months(sysdate, 1e300)",
+        "add_months(sysdate, 12 * 8000)", "next_day(sysdate + 2958000, 1)",
+        "months_between(sysdate + 1e300, sysdate)",
         "to_char(to_date('31/12/9999', 'DD/MM/YYYY') + 1, 'DD/MM/YYYY')"}) {
     const std::string e = failure(std::string("select ") + expression + " v from dual");
     EXPECT_NE(e.find("ORA-0184"), std::string::npos) << expression << ": " << e;

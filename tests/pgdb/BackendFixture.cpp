@@ -19,7 +19,8 @@ void BackendTest::SetUp() {
     session_ = standIn_->connect("ANA");
     return;
   }
-  if (serverAddress().empty()) GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
+  if (serverAddress().empty())
+    GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
   database_ = freshDatabase();
   server_ = std::make_unique<pgdb::PgDatabase>(serverAddress(), database_);
   server_->setFixedNow(serverNow());
@@ -42,7 +43,8 @@ void BackendTest::registerResource(const std::string& name, bool failing) {
   if (standIn_) {
     hostdb::DemoProcedures::registerResource(
         standIn_->procedures(), name,
-        failing ? hostdb::ResourceBody(hostdb::DemoProcedures::failingRun) : hostdb::DemoProcedures::standardRun);
+        failing ? hostdb::ResourceBody(hostdb::DemoProcedures::failingRun)
+                : hostdb::DemoProcedures::standardRun);
     return;
   }
   server_->admin().execute({"CALL ic.demo_register_resource(:name, :failing)",

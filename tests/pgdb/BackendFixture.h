@@ -32,7 +32,9 @@ protected:
   db::Variant value(const std::string& sql, db::ParamList params = {}) {
     return db::queryValue(*session_, {sql, std::move(params)});
   }
-  void run(const std::string& sql, db::ParamList params = {}) { session_->execute({sql, std::move(params)}); }
+  void run(const std::string& sql, db::ParamList params = {}) {
+    session_->execute({sql, std::move(params)});
+  }
   // The error message of a statement that must fail.
   std::string errorOf(const std::string& sql, db::ParamList params = {});
 

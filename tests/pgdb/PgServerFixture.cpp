@@ -1,7 +1,7 @@
 #include "PgServerFixture.h"
 
-#include <cstdlib>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace pgdbtest {
 namespace {
@@ -57,7 +57,8 @@ void dropDatabase(const std::string& name) {
 }
 
 void PgServerTest::SetUp() {
-  if (serverAddress().empty()) GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
+  if (serverAddress().empty())
+    GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
   database = freshDatabase();
   server = std::make_unique<pgdb::PgDatabase>(serverAddress(), database);
   server->setFixedNow(serverNow());
@@ -74,7 +75,8 @@ std::string PgServerTest::failure(const std::string& sql, db::ParamList params) 
   return failure(*session, sql, std::move(params));
 }
 
-std::string PgServerTest::failure(pgdb::PgSession& s, const std::string& sql, db::ParamList params) {
+std::string PgServerTest::failure(pgdb::PgSession& s, const std::string& sql,
+                                  db::ParamList params) {
   try {
     s.execute({sql, std::move(params)});
   } catch (const db::Error& e) {

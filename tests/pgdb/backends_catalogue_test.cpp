@@ -36,7 +36,8 @@ TEST_P(OracleSliceTest, ExpressionsReadAsInOracle) {
       {"SELECT TO_CHAR(SYSDATE, 'DD/MM/YYYY HH24:MI') FROM DUAL", "14/03/2024 10:30"},
       {"SELECT TO_DATE('01/02/2024', 'DD/MM/YYYY') FROM DUAL", "01/02/2024 00:00:00"},
       {"SELECT LAST_DAY(SYSDATE) FROM DUAL", "31/03/2024 10:30:00"},
-      {"SELECT ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1) FROM DUAL", "29/02/2024 00:00:00"},
+      {"SELECT ADD_MONTHS(TO_DATE('31/01/2024', 'DD/MM/YYYY'), 1) FROM DUAL",
+       "29/02/2024 00:00:00"},
       {"SELECT TRUNC(SYSDATE, 'MM') FROM DUAL", "01/03/2024 00:00:00"},
       {"SELECT INSTR('abcabc', 'b', 1, 2) FROM DUAL", "5"},
       {"SELECT UPPER('ação') FROM DUAL", "AÇÃO"},
@@ -52,13 +53,15 @@ TEST_P(OracleSliceTest, ExpressionsReadAsInOracle) {
 
 TEST_P(OracleSliceTest, UnknownProcedureFailsBeforeAnythingRuns) {
   run("INSERT INTO KOVRA.KOVRA_SESSION (NAME) VALUES ('antes')");
-  EXPECT_EQ(errorOf("BEGIN\n  DELETE KOVRA.KOVRA_SESSION;\n  KOVRA_MAT.PKG_NADA.ROTINA(1);\nEND;"),
-            "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'KOVRA_MAT.PKG_NADA.ROTINA' must be declared\n"
-            "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored");
+  EXPECT_EQ(
+      errorOf("BEGIN\n  DELETE KOVRA.KOVRA_SESSION;\n  KOVRA_MAT.PKG_NADA.ROTINA(1);\nEND;"),
+      "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'KOVRA_MAT.PKG_NADA.ROTINA' must be declared\n"
+      "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored");
   EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA.KOVRA_SESSION").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, OracleSliceTest, ::testing::Values(Backend::StandIn, Backend::Server),
+INSTANTIATE_TEST_SUITE_P(Backends, OracleSliceTest,
+                         ::testing::Values(Backend::StandIn, Backend::Server),
                          pgdbtest::backendName);
 
 // The console's statement for a new job, with its bound parameters.
@@ -88,12 +91,14 @@ protected:
     registerResource("KOVRA_MAT.PKG_TESTE.FALHA", true);
   }
   void createJob(double job, const std::string& target, double minutes = 15) {
-    run(kCreateJob, {{"job", job},
-                     {"p_nextDate", db::DateTime(serverNow().days() + minutes / 1440)},
-                     {"p_interval", "(sysdate + (1/24/60) *" + db::Variant(minutes).toString() + ")"},
-                     {"p_what", " begin     " + target + ";     COMMIT;        end;             "}});
+    run(kCreateJob,
+        {{"job", job},
+         {"p_nextDate", db::DateTime(serverNow().days() + minutes / 1440)},
+         {"p_interval", "(sysdate + (1/24/60) *" + db::Variant(minutes).toString() + ")"},
+         {"p_what", " begin     " + target + ";     COMMIT;        end;             "}});
   }
-  db::ParamList logParams(const std::string& chave, const std::string& situacao, int resolvePendencia = 0) {
+  db::ParamList logParams(const std::string& chave, const std::string& situacao,
+                          int resolvePendencia = 0) {
     return {{"p_id_integracao_recurso", 3.0},
             {"p_identificador", "enviarEscalaAbate (Data Abate)"},
             {"p_chave", chave},
@@ -108,34 +113,41 @@ protected:
 
 TEST_P(CatalogueTest, JobIsCreatedRunByHandAndDropped) {
   createJob(58, "KOVRA_MAT.PKG_TESTE.ENVIAR");
-  EXPECT_EQ(value("SELECT INTERVAL FROM DBA_JOBS WHERE JOB = 58").toString(), "(sysdate + (1/24/60) *15)");
-  EXPECT_NEAR(value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 58").toDouble(), serverNow().days() + 15.0 / 1440,
-              1e-6);
+  EXPECT_EQ(value("SELECT INTERVAL FROM DBA_JOBS WHERE JOB = 58").toString(),
+            "(sysdate + (1/24/60) *15)");
+  EXPECT_NEAR(value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 58").toDouble(),
+              serverNow().days() + 15.0 / 1440, 1e-6);
   EXPECT_EQ(value("SELECT BROKEN FROM DBA_JOBS WHERE JOB = 58").toString(), "N");
   EXPECT_TRUE(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 58").isNull());
-  EXPECT_THAT(errorOf(kCreateJob, {{"job", 58.0}, {"p_nextDate", serverNow()}, {"p_interval", "(sysdate + 1)"},
+  EXPECT_THAT(errorOf(kCreateJob, {{"job", 58.0},
+                                   {"p_nextDate", serverNow()},
+                                   {"p_interval", "(sysdate + 1)"},
                                    {"p_what", " begin KOVRA_MAT.PKG_TESTE.ENVIAR; COMMIT; end; "}}),
               HasSubstr("ORA-00001"));
 
   setNow(db::DateTime(serverNow().days() + 2.0 / 1440));
   run("BEGIN\n  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(58); \nEND;");
   // The resource's procedure found its resource by its target and logged its run.
-  EXPECT_EQ(value("SELECT SITUACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 3").toString(),
+  EXPECT_EQ(value("SELECT SITUACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 3")
+                .toString(),
             "Executada");
-  EXPECT_EQ(value("SELECT PONTEIRO_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_RECURSO").toString(), "14/03/2024 10:32:00");
-  EXPECT_NEAR(value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 58").toDouble(), serverNow().days() + 17.0 / 1440,
-              1e-6);
+  EXPECT_EQ(value("SELECT PONTEIRO_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_RECURSO").toString(),
+            "14/03/2024 10:32:00");
+  EXPECT_NEAR(value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 58").toDouble(),
+              serverNow().days() + 17.0 / 1440, 1e-6);
 
   run("BEGIN\n  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(58); \nEND;");
   EXPECT_TRUE(value("SELECT MAX(JOB) FROM DBA_JOBS").isNull());
-  EXPECT_THAT(errorOf("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(58); END;"),
-              HasSubstr("ORA-23421"));
+  EXPECT_THAT(
+      errorOf("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(58); END;"),
+      HasSubstr("ORA-23421"));
 }
 
 TEST_P(CatalogueTest, AFailingJobReportsItsOwnError) {
   run("UPDATE KOVRA_MAT.INTEGRACAO_RECURSO SET STORED_PROCEDURE = 'KOVRA_MAT.PKG_TESTE.FALHA'");
   createJob(5, "KOVRA_MAT.PKG_TESTE.FALHA");
-  const std::string message = errorOf("BEGIN\n  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(5); \nEND;");
+  const std::string message =
+      errorOf("BEGIN\n  KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(5); \nEND;");
   EXPECT_THAT(message, HasSubstr("ORA-20010"));
   EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG").toInt(), 0);
 }
@@ -144,14 +156,17 @@ TEST_P(CatalogueTest, InserirLogSplitsTheKeyAndMarksFailures) {
   run("BEGIN KOVRA.PKG_KOVRA.SET_EMPRESA(:empresa); END;", {{"empresa", 2.0}});
   run(kInserirLog, logParams("15/03/2024", "Falha na Execução"));
   run(kInserirLog, logParams("4005", "Executada"));
-  auto rows = session().query({"SELECT CHAVE, CHAVE_CARACTER, RESOLVE_INTEGRACAO, CODIGO_EMPRESA, DATA_CRIACAO_LOG "
-                               "FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG", {}});
+  auto rows = session().query(
+      {"SELECT CHAVE, CHAVE_CARACTER, RESOLVE_INTEGRACAO, CODIGO_EMPRESA, DATA_CRIACAO_LOG "
+       "FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG",
+       {}});
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(rows->cell(0).kind, db::CellView::Kind::Null);
   EXPECT_EQ(rows->cell(1).bytes, "15/03/2024");
   EXPECT_EQ(db::cellValue(rows->cell(2), rows->columns()[2].type).toInt(), 1);
   EXPECT_EQ(db::cellValue(rows->cell(3), rows->columns()[3].type).toInt(), 2);
-  EXPECT_DOUBLE_EQ(db::cellValue(rows->cell(4), rows->columns()[4].type).toDouble(), serverNow().days());
+  EXPECT_DOUBLE_EQ(db::cellValue(rows->cell(4), rows->columns()[4].type).toDouble(),
+                   serverNow().days());
   ASSERT_TRUE(rows->next());
   EXPECT_EQ(db::cellValue(rows->cell(0), rows->columns()[0].type).toInt(), 4005);
   EXPECT_EQ(rows->cell(1).kind, db::CellView::Kind::Null);
@@ -162,15 +177,26 @@ TEST_P(CatalogueTest, ResolvePendenciaMarksEarlierFailuresOfTheSameKey) {
   run(kInserirLog, logParams("15/03/2024", "Falha na Execução"));
   run(kInserirLog, logParams("16/03/2024", "Falha na Execução"));
   run(kInserirLog, logParams("15/03/2024", "Executada", 1));
-  const int64_t resolver = value("SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG").toInt();
-  EXPECT_EQ(value("SELECT ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE CHAVE_CARACTER = '15/03/2024' "
-                  "AND SITUACAO <> 'Executada'").toInt(),
-            resolver);
-  EXPECT_TRUE(value("SELECT ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE CHAVE_CARACTER = '16/03/2024'")
-                  .isNull());
-  EXPECT_THAT(errorOf(kInserirLog, {{"p_id_integracao_recurso", 99.0}, {"p_identificador", "x"}, {"p_chave", "1"},
-                                    {"p_situacao", "Executada"}, {"p_jsonenvio", ""}, {"p_jsonretorno", ""},
-                                    {"p_mensagemretorno", ""}, {"p_resolve_pendencia", 0},
+  const int64_t resolver =
+      value("SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG").toInt();
+  EXPECT_EQ(
+      value(
+          "SELECT ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE CHAVE_CARACTER = '15/03/2024' "
+          "AND SITUACAO <> 'Executada'")
+          .toInt(),
+      resolver);
+  EXPECT_TRUE(
+      value(
+          "SELECT ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG WHERE CHAVE_CARACTER = '16/03/2024'")
+          .isNull());
+  EXPECT_THAT(errorOf(kInserirLog, {{"p_id_integracao_recurso", 99.0},
+                                    {"p_identificador", "x"},
+                                    {"p_chave", "1"},
+                                    {"p_situacao", "Executada"},
+                                    {"p_jsonenvio", ""},
+                                    {"p_jsonretorno", ""},
+                                    {"p_mensagemretorno", ""},
+                                    {"p_resolve_pendencia", 0},
                                     {"p_id_vizodirurid_contingencia", 0.0}}),
               HasSubstr("ORA-02291"));
 }
@@ -180,11 +206,20 @@ TEST_P(CatalogueTest, NewResourceGetsItsKeyFromTheDatabase) {
       "FORMA_CONSUMO, METODO, STORED_PROCEDURE) VALUES (NULL, 1, 'Novo', 'R', 'D', '/novo')");
   run("INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_API, NOME_RECURSO, FORMA_CONSUMO, METODO, "
       "STORED_PROCEDURE) VALUES (1, 'Outro', 'R', 'D', '/outro')");
-  EXPECT_EQ(value("SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Novo'").toInt(), 4);
-  EXPECT_EQ(value("SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Outro'").toInt(), 5);
+  EXPECT_EQ(
+      value(
+          "SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Novo'")
+          .toInt(),
+      4);
+  EXPECT_EQ(
+      value(
+          "SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Outro'")
+          .toInt(),
+      5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, CatalogueTest, ::testing::Values(Backend::StandIn, Backend::Server),
+INSTANTIATE_TEST_SUITE_P(Backends, CatalogueTest,
+                         ::testing::Values(Backend::StandIn, Backend::Server),
                          pgdbtest::backendName);
 
 }  // namespace

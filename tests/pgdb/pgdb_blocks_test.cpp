@@ -37,15 +37,21 @@ protected:
 TEST_F(BlockTest, CallsProceduresWithBoundArguments) {
   session->execute({"BEGIN KOVRA.PKG_KOVRA.SET_EMPRESA(:empresa); END;", {{"empresa", 7.0}}});
   EXPECT_EQ(value("SELECT kovra.pkg_kovra.get_EMPRESA FROM DUAL").toInt(), 7);
-  session->execute({"  BEGIN\n     KOVRA_MAT.PKG_TESTE.CRIAR(:job , :p_nextDate, :p_interval , :p_what); \n  END;",
-                    {{"job", 58.0},
-                     {"p_nextDate", pgdbtest::serverNow()},
-                     {"p_interval", "(sysdate + (1/24/60) *15)"},
-                     {"p_what", " begin     X;  'it''s'  COMMIT;        end;             "}}});
-  EXPECT_EQ(events(), std::vector<std::string>{"58|(sysdate + (1/24/60) *15)| begin     X;  'it''s'  COMMIT;        end;             "});
+  session->execute(
+      {"  BEGIN\n     KOVRA_MAT.PKG_TESTE.CRIAR(:job , :p_nextDate, :p_interval , :p_what); \n  END;",
+       {{"job", 58.0},
+        {"p_nextDate", pgdbtest::serverNow()},
+        {"p_interval", "(sysdate + (1/24/60) *15)"},
+        {"p_what", " begin     X;  'it''s'  COMMIT;        end;             "}}});
+  EXPECT_EQ(
+      events(),
+      std::vector<std::string>{
+          "58|(sysdate + (1/24/60) *15)| begin     X;  'it''s'  COMMIT;        end;             "});
   // Named arguments in any order; a call without parentheses.
-  session->execute({"BEGIN KOVRA_MAT.PKG_TESTE.CRIAR(p_what => 'w', job => 3, p_interval => NULL, p_nextDate => SYSDATE); "
-                    "KOVRA.SET_NLS_PARAMETERS; END;", {}});
+  session->execute(
+      {"BEGIN KOVRA_MAT.PKG_TESTE.CRIAR(p_what => 'w', job => 3, p_interval => NULL, p_nextDate => SYSDATE); "
+       "KOVRA.SET_NLS_PARAMETERS; END;",
+       {}});
   EXPECT_EQ(events().back(), "3||w");
 }
 
@@ -58,11 +64,12 @@ TEST_F(BlockTest, AFailingStatementUndoesTheWholeBlock) {
 }
 
 TEST_F(BlockTest, UnknownProcedureFailsBeforeAnythingRuns) {
-  const std::string message =
-      failure("BEGIN\n  KOVRA_MAT.PKG_TESTE.REGISTRA('um');\n  KOVRA_MAT.PKG_NADA.ROTINA(1);\nEND;");
-  EXPECT_EQ(message,
-            "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'KOVRA_MAT.PKG_NADA.ROTINA' must be declared\n"
-            "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored");
+  const std::string message = failure(
+      "BEGIN\n  KOVRA_MAT.PKG_TESTE.REGISTRA('um');\n  KOVRA_MAT.PKG_NADA.ROTINA(1);\nEND;");
+  EXPECT_EQ(
+      message,
+      "ORA-06550: line 3, column 3:\nPLS-00201: identifier 'KOVRA_MAT.PKG_NADA.ROTINA' must be declared\n"
+      "ORA-06550: line 3, column 3:\nPL/SQL: Statement ignored");
   EXPECT_TRUE(events().empty());
 }
 
@@ -81,7 +88,8 @@ TEST_F(BlockTest, SetRoleChecksThePassword) {
   session->execute({"SET ROLE KOVRA_USER IDENTIFIED BY \"segredo\"", {}});
   EXPECT_EQ(failure("SET ROLE KOVRA_USER IDENTIFIED BY \"errada\""),
             "ORA-01979: missing or invalid password for role 'KOVRA_USER'");
-  EXPECT_EQ(failure("SET ROLE OUTRO IDENTIFIED BY \"x\""), "ORA-01924: role 'OUTRO' not granted or does not exist");
+  EXPECT_EQ(failure("SET ROLE OUTRO IDENTIFIED BY \"x\""),
+            "ORA-01924: role 'OUTRO' not granted or does not exist");
 }
 
 }  // namespace

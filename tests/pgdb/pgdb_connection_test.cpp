@@ -37,7 +37,9 @@ TEST(PgConnectTest, AServerThatCannotBeReachedSaysSo) {
     pgdb::PgSession::open("postgresql:///ic?host=/nonexistent-ic-socket-dir");
     ADD_FAILURE() << "connected";
   } catch (const db::Error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("ORA-12541: cannot connect to the database server", 0), 0u) << e.what();
+    EXPECT_EQ(std::string(e.what()).rfind("ORA-12541: cannot connect to the database server", 0),
+              0u)
+        << e.what();
   }
 }
 

@@ -19,8 +19,9 @@ std::vector<std::string> rows(db::Connection& c, const std::string& sql) {
     std::string line;
     for (int i = 0; i < int(rs->columns().size()); ++i) {
       const db::Variant v = db::cellValue(rs->cell(i), rs->columns()[i].type);
-      line += (i ? "|" : "") + (v.type() == db::VariantType::DateTime ? v.toDateTime().format("dd/mm/yyyy hh:nn:ss")
-                                                                      : v.toString());
+      line += (i ? "|" : "") + (v.type() == db::VariantType::DateTime
+                                    ? v.toDateTime().format("dd/mm/yyyy hh:nn:ss")
+                                    : v.toString());
     }
     out.push_back(line);
   }

@@ -30,12 +30,14 @@ protected:
     session->refreshRoutines();
   }
   void createJob(int job, const std::string& target, double minutes = 15) {
-    session->execute({"BEGIN\n KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO(:job, :p_nextDate, "
-                      ":p_interval, :p_what);\nEND;",
-                      {{"job", double(job)},
-                       {"p_nextDate", db::DateTime(pgdbtest::serverNow().days() + minutes / 1440.0)},
-                       {"p_interval", "(sysdate + (1/24/60) *" + db::Variant(minutes).toString() + ")"},
-                       {"p_what", " begin     " + target + "; " + "    COMMIT;       " + " end;             "}}});
+    session->execute(
+        {"BEGIN\n KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO(:job, :p_nextDate, "
+         ":p_interval, :p_what);\nEND;",
+         {{"job", double(job)},
+          {"p_nextDate", db::DateTime(pgdbtest::serverNow().days() + minutes / 1440.0)},
+          {"p_interval", "(sysdate + (1/24/60) *" + db::Variant(minutes).toString() + ")"},
+          {"p_what",
+           " begin     " + target + "; " + "    COMMIT;       " + " end;             "}}});
   }
   void clockAt(double minutesAfterStart) {
     server->setFixedNow(db::DateTime(pgdbtest::serverNow().days() + minutesAfterStart / 1440.0));
@@ -47,7 +49,8 @@ protected:
 
 TEST_F(JobTest, CatalogueJobRunsOnScheduleAndShowsInDbaJobs) {
   createJob(5, "KOVRA_MAT.PKG_TESTE.MARCA(5)");
-  auto row = session->query({"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT FROM DBA_JOBS", {}});
+  auto row = session->query(
+      {"SELECT JOB, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT FROM DBA_JOBS", {}});
   ASSERT_TRUE(row->next());
   EXPECT_EQ(row->columns()[2].name, "NEXT_DATE");
   EXPECT_EQ(row->columns()[2].type, db::FieldType::DateTime);
@@ -66,7 +69,8 @@ TEST_F(JobTest, CatalogueJobRunsOnScheduleAndShowsInDbaJobs) {
 
   session->execute({"BEGIN\nKOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(5)\n;\nEND;", {}});
   EXPECT_EQ(runs(5), 2);
-  session->execute({"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(5); END;", {}});
+  session->execute(
+      {"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(5); END;", {}});
   EXPECT_TRUE(value("SELECT MAX(JOB) FROM DBA_JOBS").isNull());
   EXPECT_EQ(failure("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO(5); END;"),
             "ORA-23421: job number 5 is not a job in the job queue");
@@ -89,13 +93,16 @@ TEST_F(JobTest, BrokenAfterSixteenFailuresInARow) {
     clockAt(minute);
     EXPECT_EQ(server->runDueJobs(), 1) << "failure " << i;
     EXPECT_EQ(value("SELECT FAILURES FROM DBA_JOBS WHERE JOB = 9").toInt(), i);
-    minute = (value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 9").toDouble() - pgdbtest::serverNow().days()) * 1440;
+    minute = (value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 9").toDouble() -
+              pgdbtest::serverNow().days()) *
+             1440;
   }
   EXPECT_EQ(value("SELECT BROKEN FROM DBA_JOBS WHERE JOB = 9").toString(), "Y");
   clockAt(minute + 60);
   EXPECT_EQ(server->runDueJobs(), 0);
   // Run by hand, a failing job reports its own error behind ORA-12011.
-  const std::string message = failure("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(9); END;");
+  const std::string message =
+      failure("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(9); END;");
   EXPECT_NE(message.find("ORA-12011: execution of 1 jobs failed"), std::string::npos) << message;
   EXPECT_NE(message.find("ORA-20010: destino fora do ar"), std::string::npos) << message;
 }
@@ -116,7 +123,8 @@ TEST_F(JobTest, ABusyRowIsNotAFailure) {
 
 TEST_F(JobTest, SeveralRunnersRunEachDueJobOnce) {
   constexpr int kJobs = 40;
-  for (int j = 1; j <= kJobs; ++j) createJob(j, "KOVRA_MAT.PKG_TESTE.MARCA(" + std::to_string(j) + ")");
+  for (int j = 1; j <= kJobs; ++j)
+    createJob(j, "KOVRA_MAT.PKG_TESTE.MARCA(" + std::to_string(j) + ")");
   clockAt(15);
   std::atomic<int> total{0};
   std::vector<std::thread> runners;

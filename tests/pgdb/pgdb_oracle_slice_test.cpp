@@ -34,14 +34,18 @@ TEST_F(OracleSliceTest, ServerOnlyExpressions) {
 }
 
 TEST_F(OracleSliceTest, ColumnsHaveOracleNamesAndTypes) {
-  session->execute({"INSERT INTO KOVRA.PESSOA (ID, NOME, NASCIMENTO, OBS) VALUES (1, 'Ana', SYSDATE, 'longo')", {}});
-  auto rows = session->query({"SELECT p.id, p.nome, p.nascimento, p.obs, SYSDATE, USER, p.nome \"Nome\" FROM kovra.pessoa p", {}});
+  session->execute(
+      {"INSERT INTO KOVRA.PESSOA (ID, NOME, NASCIMENTO, OBS) VALUES (1, 'Ana', SYSDATE, 'longo')",
+       {}});
+  auto rows = session->query(
+      {"SELECT p.id, p.nome, p.nascimento, p.obs, SYSDATE, USER, p.nome \"Nome\" FROM kovra.pessoa p",
+       {}});
   const auto& cols = rows->columns();
   ASSERT_EQ(cols.size(), 7u);
   const char* names[] = {"ID", "NOME", "NASCIMENTO", "OBS", "SYSDATE", "USER", "Nome"};
-  const db::FieldType types[] = {db::FieldType::Float,    db::FieldType::String, db::FieldType::DateTime,
-                                 db::FieldType::Memo,     db::FieldType::DateTime, db::FieldType::String,
-                                 db::FieldType::String};
+  const db::FieldType types[] = {
+      db::FieldType::Float,    db::FieldType::String, db::FieldType::DateTime, db::FieldType::Memo,
+      db::FieldType::DateTime, db::FieldType::String, db::FieldType::String};
   for (std::size_t i = 0; i < cols.size(); ++i) {
     EXPECT_EQ(cols[i].name, names[i]);
     EXPECT_EQ(cols[i].type, types[i]) << cols[i].name;
@@ -51,11 +55,15 @@ TEST_F(OracleSliceTest, ColumnsHaveOracleNamesAndTypes) {
 }
 
 TEST_F(OracleSliceTest, BindsEmptyTextAsNullAndKeepsLiteralsWhole) {
-  session->execute({"INSERT INTO kovra.pessoa (id, nome, obs) VALUES (:id, :nome, '')", {{"id", 1.0}, {"nome", ""}}});
-  EXPECT_EQ(value("SELECT COUNT(*) FROM kovra.pessoa WHERE nome IS NULL AND obs IS NULL").toInt(), 1);
+  session->execute({"INSERT INTO kovra.pessoa (id, nome, obs) VALUES (:id, :nome, '')",
+                    {{"id", 1.0}, {"nome", ""}}});
+  EXPECT_EQ(value("SELECT COUNT(*) FROM kovra.pessoa WHERE nome IS NULL AND obs IS NULL").toInt(),
+            1);
   EXPECT_EQ(value("SELECT NVL(:v, 'vazio') FROM DUAL", {{"v", ""}}).toString(), "vazio");
   // Words and markers inside literals and comments are left alone.
-  session->execute({"UPDATE kovra.pessoa SET nome = 'SYSDATE :id USER || /' /* :nome */ WHERE id = :id", {{"id", 1}}});
+  session->execute(
+      {"UPDATE kovra.pessoa SET nome = 'SYSDATE :id USER || /' /* :nome */ WHERE id = :id",
+       {{"id", 1}}});
   EXPECT_EQ(value("SELECT nome FROM kovra.pessoa").toString(), "SYSDATE :id USER || /");
   session->execute({"DELETE kovra.pessoa WHERE id = :id", {{"id", 1}}});
   EXPECT_EQ(value("SELECT COUNT(*) FROM kovra.pessoa").toInt(), 0);
@@ -68,7 +76,8 @@ TEST_F(OracleSliceTest, NullsSortLastAscendingAndFirstDescending) {
       "INSERT INTO kovra.pessoa (id, nome) VALUES (3, 'a');");
   auto order = [&](const char* direction) {
     std::string out;
-    auto rows = session->query({std::string("SELECT id FROM kovra.pessoa ORDER BY nome ") + direction, {}});
+    auto rows =
+        session->query({std::string("SELECT id FROM kovra.pessoa ORDER BY nome ") + direction, {}});
     while (rows->next()) out += std::to_string(int(rows->cell(0).real));
     return out;
   };
@@ -78,7 +87,10 @@ TEST_F(OracleSliceTest, NullsSortLastAscendingAndFirstDescending) {
 
 TEST_F(OracleSliceTest, DatesBlobsAndNumbersRoundTrip) {
   const db::DateTime when = db::DateTime::fromCivil({1990, 7, 21, 8, 15, 30, 0});
-  const std::string bytes("\x00\x01\xff" "BM", 5);
+  const std::string bytes(
+      "\x00\x01\xff"
+      "BM",
+      5);
   session->execute({"INSERT INTO kovra.pessoa (id, nascimento, foto) VALUES (:id, :d, :f)",
                     {{"id", 2.5}, {"d", when}, {"f", db::Blob{bytes}}}});
   auto rows = session->query({"SELECT id, nascimento, foto FROM kovra.pessoa", {}});
@@ -94,12 +106,15 @@ TEST_F(OracleSliceTest, ErrorsReadLikeOracle) {
     const char* sql;
     const char* prefix;
   } cases[] = {
-      {"INSERT INTO kovra.pessoa (id) VALUES (1)", "ORA-00001: unique constraint (KOVRA.PESSOA_PKEY) violated"},
+      {"INSERT INTO kovra.pessoa (id) VALUES (1)",
+       "ORA-00001: unique constraint (KOVRA.PESSOA_PKEY) violated"},
       {"SELECT * FROM kovra.nao_existe", "ORA-00942: table or view does not exist"},
       {"SELECT nao_existe FROM kovra.pessoa", "ORA-00904: \"NAO_EXISTE\": invalid identifier"},
       {"SELECT 1/0 FROM DUAL", "ORA-01476: divisor is equal to zero"},
-      {"INSERT INTO kovra.pessoa (nome) VALUES ('x')", "ORA-01400: cannot insert NULL into (\"KOVRA\".\"PESSOA\".\"ID\")"},
-      {"INSERT INTO kovra.pessoa (id, nome) VALUES (9, :nome)", "ORA-01008: not all variables bound"},
+      {"INSERT INTO kovra.pessoa (nome) VALUES ('x')",
+       "ORA-01400: cannot insert NULL into (\"KOVRA\".\"PESSOA\".\"ID\")"},
+      {"INSERT INTO kovra.pessoa (id, nome) VALUES (9, :nome)",
+       "ORA-01008: not all variables bound"},
   };
   for (const auto& c : cases) {
     const std::string message = failure(c.sql);

@@ -42,12 +42,16 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
   ASSERT_NE(QCoreApplication::instance(), nullptr);
 
   auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
-  auto exConsole = reinterpret_cast<Ex_F_ConsoleIntegracaoFn>(dlsym(library, "Ex_F_ConsoleIntegracao"));
+  auto exConsole =
+      reinterpret_cast<Ex_F_ConsoleIntegracaoFn>(dlsym(library, "Ex_F_ConsoleIntegracao"));
   auto libExit = reinterpret_cast<LibExitFn>(dlsym(library, "LibExit"));
   ASSERT_TRUE(dbSync && exConsole && libExit);
-  EXPECT_EQ(dlsym(library, "_ZN2ui18LibraryApplication8instanceEv"), nullptr) << "layers must stay private";
+  EXPECT_EQ(dlsym(library, "_ZN2ui18LibraryApplication8instanceEv"), nullptr)
+      << "layers must stay private";
 
-  session->execute({"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('*BDE*LANGUAGE', '2', 1)", {}});
+  session->execute(
+      {"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('*BDE*LANGUAGE', '2', 1)",
+       {}});
   dbSync(nullptr, session.get(), nullptr);
   EXPECT_EQ(count(*session, "select count(*) from KOVRA.KOVRA_SESSION"), 0);
 
@@ -79,7 +83,8 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
   EXPECT_EQ(dlclose(library), 0);
 
   // The host's connection is still open and usable.
-  session->execute({"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('HOST', 'ok', 1)", {}});
+  session->execute(
+      {"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('HOST', 'ok', 1)", {}});
   EXPECT_EQ(count(*session, "select count(*) from KOVRA.KOVRA_SESSION where NAME = 'HOST'"), 1);
 }
 
@@ -92,7 +97,8 @@ TEST(HostDlopenTest, UnloadingWithoutLibExitSaysSoAndStillFreesWhatTheLibraryOwn
   void* library = dlopen(IC_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << dlerror();
   auto dbSync = reinterpret_cast<DBSyncFn>(dlsym(library, "DBSync"));
-  auto exConsole = reinterpret_cast<Ex_F_ConsoleIntegracaoFn>(dlsym(library, "Ex_F_ConsoleIntegracao"));
+  auto exConsole =
+      reinterpret_cast<Ex_F_ConsoleIntegracaoFn>(dlsym(library, "Ex_F_ConsoleIntegracao"));
   dbSync(nullptr, session.get(), nullptr);
   exConsole(nullptr, 0);  // a non-modal console left open
 

@@ -4,11 +4,11 @@
 
 #include "plugin/Library.h"
 
+#include "forms/Erro.h"
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
 #include "forms/PesquisaGlobal5Report.h"
-#include "forms/Erro.h"
 
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
@@ -71,13 +71,16 @@ protected:
   }
 
   void handOver(const char* name, const char* value, int order) {
-    hostSession->execute({"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values (:n, :v, :o)",
-                          {{"n", name}, {"v", value ? db::Variant(value) : db::Variant()}, {"o", order}}});
+    hostSession->execute(
+        {"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values (:n, :v, :o)",
+         {{"n", name}, {"v", value ? db::Variant(value) : db::Variant()}, {"o", order}}});
   }
   int64_t handOverRowsLeft() {
-    auto rs = hostSession->query({"select count(*) from KOVRA.KOVRA_SESSION where NAME like '*BDE*%'", {}});
+    auto rs = hostSession->query(
+        {"select count(*) from KOVRA.KOVRA_SESSION where NAME like '*BDE*%'", {}});
     rs->next();
-    return rs->cell(0).kind == db::CellView::Kind::Integer ? rs->cell(0).integer : int64_t(rs->cell(0).real);
+    return rs->cell(0).kind == db::CellView::Kind::Integer ? rs->cell(0).integer
+                                                           : int64_t(rs->cell(0).real);
   }
 
   std::unique_ptr<hostdb::HostDatabase> host;
@@ -85,9 +88,9 @@ protected:
 };
 
 TEST_F(LibraryTest, LoadCreatesTheSharedWindowsHiddenAndTheDataModuleUnconnected) {
-  for (ui::Form* w : std::initializer_list<ui::Form*>{forms::F_PesquisaGlobal, forms::F_PesquisaGlobal2,
-                                                      forms::F_PesquisaGlobal5,
-                                                      forms::F_PesquisaGlobal5Report, forms::F_Erro}) {
+  for (ui::Form* w : std::initializer_list<ui::Form*>{
+           forms::F_PesquisaGlobal, forms::F_PesquisaGlobal2, forms::F_PesquisaGlobal5,
+           forms::F_PesquisaGlobal5Report, forms::F_Erro}) {
     ASSERT_NE(w, nullptr);
     EXPECT_FALSE(w->isVisible());
     EXPECT_TRUE(ui::LibraryApplication::instance().owns(w));
@@ -183,7 +186,8 @@ TEST_P(ClockCheckTest, ModalConsoleOpensOnlyWithinThreeHoursOfTheServer) {
     EXPECT_TRUE(ui::Dialogs::shown().empty());
   } else {
     ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
-    EXPECT_EQ(ui::Dialogs::shown()[0].text, "Data/hora do servidor é muito diferente do computador local.");
+    EXPECT_EQ(ui::Dialogs::shown()[0].text,
+              "Data/hora do servidor é muito diferente do computador local.");
     EXPECT_EQ(ui::Dialogs::shown()[0].icon, ui::MessageIcon::Warning);
   }
 }
@@ -237,7 +241,8 @@ TEST_F(LibraryTest, LibExitClearsTheReferencesAndLeavesTheHostConnectionUsable) 
   EXPECT_EQ(DataModule_Library, nullptr);
   EXPECT_FALSE(ui::LibraryApplication::instance().hasExceptionHandler());
 
-  hostSession->execute({"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('X', 'y', 1)", {}});
+  hostSession->execute(
+      {"insert into KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) values ('X', 'y', 1)", {}});
   auto rs = hostSession->query({"select C_VALUE from KOVRA.KOVRA_SESSION where NAME = 'X'", {}});
   ASSERT_TRUE(rs->next());
   EXPECT_EQ(rs->cell(0).bytes, "y");

@@ -89,9 +89,9 @@ protected:
     return hostSession->queryValue({sql, std::move(params)});
   }
 
-  std::string hostDirectory;           // empty: no translation file is looked for
+  std::string hostDirectory;  // empty: no translation file is looked for
   std::string rolePassword = kRolePassword;
-  std::vector<std::string> reported;   // errors shown while the data module was created
+  std::vector<std::string> reported;  // errors shown while the data module was created
   std::unique_ptr<hostdb::HostDatabase> host;
   std::unique_ptr<hostdb::HostSession> hostSession;
   std::unique_ptr<session::TDataModule_Library> module;

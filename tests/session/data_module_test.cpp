@@ -18,10 +18,11 @@ class OwnConnection : public SessionFixture {
 protected:
   // Database1 connects by itself to a new session of the stand-in, recorded statement by statement.
   void installFactory() {
-    db::Database::setConnectionFactory([this](const db::Database&) -> std::unique_ptr<db::Connection> {
-      ownSession = host->connect("ANA");
-      return std::make_unique<RecordingConnection>(*ownSession, sent);
-    });
+    db::Database::setConnectionFactory(
+        [this](const db::Database&) -> std::unique_ptr<db::Connection> {
+          ownSession = host->connect("ANA");
+          return std::make_unique<RecordingConnection>(*ownSession, sent);
+        });
   }
   std::string errorOfOpen() {
     try {
@@ -43,7 +44,8 @@ TEST_F(OwnConnection, PreparesTheSessionWithTheRoleTheLanguageSettingsAndTheComp
   module->Database1.open();
 
   ASSERT_EQ(sent.size(), 3u);
-  EXPECT_EQ(sent[0].sql, std::string("SET ROLE KOVRA_USER IDENTIFIED BY \"") + sessiontest::kRolePassword + "\"");
+  EXPECT_EQ(sent[0].sql, std::string("SET ROLE KOVRA_USER IDENTIFIED BY \"") +
+                             sessiontest::kRolePassword + "\"");
   EXPECT_EQ(sent[1].sql, "BEGIN KOVRA.SET_NLS_PARAMETERS; END;");
   EXPECT_EQ(sent[2].sql, "BEGIN KOVRA.PKG_KOVRA.SET_EMPRESA(:empresa); END;");
   ASSERT_EQ(sent[2].params.size(), 1u);
@@ -54,9 +56,9 @@ TEST_F(OwnConnection, PreparesTheSessionWithTheRoleTheLanguageSettingsAndTheComp
 
 TEST_F(OwnConnection, DefaultCompanyIsOneWhenMissingOrNotANumber) {
   installFactory();
-  for (std::vector<std::string> params : {std::vector<std::string>{},
-                                          std::vector<std::string>{"DEFAULT COMPANY=abc"},
-                                          std::vector<std::string>{"DEFAULT COMPANY="}}) {
+  for (std::vector<std::string> params :
+       {std::vector<std::string>{}, std::vector<std::string>{"DEFAULT COMPANY=abc"},
+        std::vector<std::string>{"DEFAULT COMPANY="}}) {
     sent.clear();
     module->Database1.close();
     module->Database1.setParams(params);
@@ -112,7 +114,8 @@ TEST_F(OwnConnection, TheRolePasswordNeverReachesAnErrorText) {
     return std::make_unique<EchoingConnection>();
   });
   std::string message = errorOfOpen();
-  EXPECT_NE(message.find("ORA-00900: invalid SQL statement: SET ROLE KOVRA_USER"), std::string::npos)
+  EXPECT_NE(message.find("ORA-00900: invalid SQL statement: SET ROLE KOVRA_USER"),
+            std::string::npos)
       << message;
   EXPECT_EQ(message.find(sessiontest::kRolePassword), std::string::npos) << message;
 
@@ -198,12 +201,13 @@ TEST_F(Creation, ABadTranslationFileIsReportedAndCreationGoesOn) {
 }
 
 TEST_F(Creation, ABrokenConfigurationIsReportedWithoutItsSecrets) {
-  std::ofstream(dir.path() / "integracao.ini") << "[Database]\nRolePassword=s3cr3t\nPassword s3cr3t\n";
+  std::ofstream(dir.path() / "integracao.ini")
+      << "[Database]\nRolePassword=s3cr3t\nPassword s3cr3t\n";
   const char* saved = std::getenv(session::LibrarySettings::kPathVariable);
   std::string restore = saved ? saved : "";
   ::unsetenv(session::LibrarySettings::kPathVariable);
   auto env = environment();
-  env.settings.reset();   // read from the folder
+  env.settings.reset();  // read from the folder
   module = std::make_unique<session::TDataModule_Library>(env);
   if (saved) ::setenv(session::LibrarySettings::kPathVariable, restore.c_str(), 1);
 

@@ -43,11 +43,11 @@ TEST_F(Helpers, NomeEmpresaGivesTheLegalNameInUpperCase) {
 TEST_F(Helpers, LogotipoEmpresaGivesTheCurrentCompanysPictureOrNone) {
   adoptHost();
   EXPECT_EQ(session::LogotipoEmpresa(), kLogo);
-  module->SetEmpresa(2);   // no logo
+  module->SetEmpresa(2);  // no logo
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
-  module->SetEmpresa(5);   // no such company
+  module->SetEmpresa(5);  // no such company
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
-  run("drop table kovra_fis.empresa");   // an error is not passed on
+  run("drop table kovra_fis.empresa");  // an error is not passed on
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
 }
 
@@ -68,7 +68,7 @@ TEST_F(Helpers, BuscaValorFindsOneValueByKey) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].sql, "SELECT NOME FROM KOVRA_MAT.INTEGRACAO_API WHERE ID_INTEGRACAO_API = :1");
   ASSERT_EQ(sent[0].params.size(), 1u);
-  EXPECT_EQ(sent[0].params[0].second, db::Variant("999"));   // the key is bound as text
+  EXPECT_EQ(sent[0].params[0].second, db::Variant("999"));  // the key is bound as text
 
   EXPECT_EQ(session::BuscaValor("KOVRA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "", 2.0),
             db::Variant("TERVALIS-API"));
@@ -88,11 +88,12 @@ TEST_F(Helpers, RegistroAlteradoForNoQueryOrNoRecordIsFalse) {
   adoptHost();
   EXPECT_FALSE(session::RegistroAlterado(nullptr));
   db::Query q("Data_Base");
-  q.addSql("select id_integracao_api, nome from kovra_mat.integracao_api where id_integracao_api = :id");
+  q.addSql(
+      "select id_integracao_api, nome from kovra_mat.integracao_api where id_integracao_api = :id");
   q.paramByName("id").setAsInteger(99);
-  EXPECT_FALSE(session::RegistroAlterado(&q));   // closed
+  EXPECT_FALSE(session::RegistroAlterado(&q));  // closed
   q.open();
-  EXPECT_FALSE(session::RegistroAlterado(&q));   // no record
+  EXPECT_FALSE(session::RegistroAlterado(&q));  // no record
 }
 
 TEST_F(Helpers, RegistroAlteradoFollowsTheDatasetState) {
@@ -101,20 +102,20 @@ TEST_F(Helpers, RegistroAlteradoFollowsTheDatasetState) {
   q.setCachedUpdates(true);
   q.addSql("select id_integracao_api, nome, url from kovra_mat.integracao_api order by 1");
   q.open();
-  EXPECT_FALSE(session::RegistroAlterado(&q));   // browse, no large objects
+  EXPECT_FALSE(session::RegistroAlterado(&q));  // browse, no large objects
 
   q.edit();
   EXPECT_FALSE(session::RegistroAlterado(&q));
   q.fieldByName("NOME").setAsString("VIZODIRURIDX");
   EXPECT_TRUE(session::RegistroAlterado(&q));
-  q.fieldByName("NOME").setAsString("VIZODIRURID");   // typed back to the old value
+  q.fieldByName("NOME").setAsString("VIZODIRURID");  // typed back to the old value
   EXPECT_FALSE(session::RegistroAlterado(&q));
-  q.fieldByName("URL").setAsString("http://x");         // was null
+  q.fieldByName("URL").setAsString("http://x");  // was null
   EXPECT_TRUE(session::RegistroAlterado(&q));
   q.cancel();
 
   q.append();
-  EXPECT_FALSE(session::RegistroAlterado(&q));   // insert, every field null
+  EXPECT_FALSE(session::RegistroAlterado(&q));  // insert, every field null
   q.fieldByName("NOME").setAsString("NOVA");
   EXPECT_TRUE(session::RegistroAlterado(&q));
   q.cancel();
@@ -129,13 +130,13 @@ TEST_F(Helpers, RegistroAlteradoCountsAModifiedLargeObjectInAnyState) {
   ASSERT_TRUE(q.fieldByName("LOGOTIPO").isBlob());
 
   q.edit();
-  q.fieldByName("LOGOTIPO").setValue(db::Blob{kLogo});   // same bytes, still a modified blob
+  q.fieldByName("LOGOTIPO").setValue(db::Blob{kLogo});  // same bytes, still a modified blob
   EXPECT_TRUE(session::RegistroAlterado(&q));
   q.cancel();
   EXPECT_FALSE(session::RegistroAlterado(&q));
 
   q.fieldByName("LOGOTIPO").setModified(true);
-  EXPECT_TRUE(session::RegistroAlterado(&q));      // browse state: only the large-object rule
+  EXPECT_TRUE(session::RegistroAlterado(&q));  // browse state: only the large-object rule
 }
 
 TEST_F(Helpers, IntegrationSwitchesOfAParameterRow) {
@@ -145,7 +146,8 @@ TEST_F(Helpers, IntegrationSwitchesOfAParameterRow) {
     const char* modo;
     bool uses;
     int mode;
-  } cases[] = {{"1", "0", true, 0}, {"0", "1", false, 1}, {"null", "2", false, 2}, {"2", "null", false, 0}};
+  } cases[] = {
+      {"1", "0", true, 0}, {"0", "1", false, 1}, {"null", "2", false, 2}, {"2", "null", false, 0}};
   for (const auto& c : cases) {
     db::Query q("Data_Base");
     q.addSql(std::string("select ") + c.utiliza + " utiliza_integ_api_tervalis, " + c.modo +
@@ -165,8 +167,8 @@ TEST(IIF, ChoosesByTheConditionAsBoolean) {
   struct Case {
     db::Variant condition;
     bool chooseFirst;
-  } cases[] = {{true, true}, {false, false}, {int64_t(2), true}, {0.0, false},
-               {"true", true}, {db::Variant(), false}};
+  } cases[] = {{true, true}, {false, false}, {int64_t(2), true},
+               {0.0, false}, {"true", true}, {db::Variant(), false}};
   for (const auto& c : cases)
     EXPECT_EQ(session::IIF(c.condition, "sim", db::Variant()),
               c.chooseFirst ? db::Variant("sim") : db::Variant())
@@ -184,7 +186,7 @@ TEST_F(Helpers, AtivaTrechoSQLOnAQueryBringsItsParameterBackAndForth) {
   session::AtivaTrechoSQL(q, {"API"}, false);
   EXPECT_EQ(q.sql()[1], "/*API(R) AND ID_INTEGRACAO_API = ::ID_INTEGRACAO_API API(R)*/");
   EXPECT_EQ(q.sql().size(), 3u);
-  q.open();   // no parameter is needed now
+  q.open();  // no parameter is needed now
   EXPECT_EQ(q.recordCount(), 2);
   q.close();
 

@@ -10,7 +10,7 @@ namespace {
 
 struct HandOverRow {
   std::string name;
-  db::Variant value;   // Null for a null C_VALUE
+  db::Variant value;  // Null for a null C_VALUE
   double order;
 };
 
@@ -45,7 +45,8 @@ TEST_P(HandOver, BecomesTheParameterListAndTheLanguage) {
   EXPECT_EQ(told, c.language == 1 ? std::vector<int>{} : std::vector<int>{c.language});
   EXPECT_TRUE(module->Database1.adopted());
   EXPECT_EQ(value("select count(*) from kovra.kovra_session where name like '*BDE*%'").toInt(), 0);
-  EXPECT_EQ(value("select c_value from kovra.kovra_session where name = 'EMPRESA'"), db::Variant("4"));
+  EXPECT_EQ(value("select c_value from kovra.kovra_session where name = 'EMPRESA'"),
+            db::Variant("4"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

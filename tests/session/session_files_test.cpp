@@ -31,7 +31,8 @@ std::string parseError(const std::string& text) {
 }
 
 TEST(IniFile, ReadsSectionsAndKeysInOrderIgnoringCaseOfNames) {
-  IniFile ini = IniFile::parse("\xEF\xBB\xBF; comment\r\n[First]\r\n a = 1 \r\n# note\r\nB=x=y\r\n\r\n[Second]\r\n");
+  IniFile ini = IniFile::parse(
+      "\xEF\xBB\xBF; comment\r\n[First]\r\n a = 1 \r\n# note\r\nB=x=y\r\n\r\n[Second]\r\n");
   ASSERT_EQ(ini.sections().size(), 2u);
   EXPECT_EQ(ini.sections()[0].name, "First");
   EXPECT_EQ(ini.value("first", "A"), "1");

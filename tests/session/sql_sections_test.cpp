@@ -23,10 +23,10 @@ TEST(SubstituiTodos, ReplacesLeftToRightWithoutOverlapAndWithRegardToCase) {
     const char *text, *oldText, *newText, *expected;
   } cases[] = {
       {"a:b:c", ":", "::", "a::b::c"},
-      {"aaa", "aa", "X", "Xa"},            // no overlap
-      {"::::", "::", ":", "::"},           // left to right
+      {"aaa", "aa", "X", "Xa"},   // no overlap
+      {"::::", "::", ":", "::"},  // left to right
       {"Api API api", "API", "x", "Api x api"},
-      {"abc", "", "x", "abc"},             // empty old substring changes nothing
+      {"abc", "", "x", "abc"},  // empty old substring changes nothing
       {"", "a", "b", ""},
       {"abab", "ab", "", ""},
   };
@@ -72,7 +72,8 @@ TEST(AtivaTrechoSQL, SwitchesEverySectionOfEachTagAndOnlyThoseSections) {
 }
 
 TEST(AtivaTrechoSQL, KeepsLiteralColonsThroughARoundTrip) {
-  const std::string on = "select 1 from dual /*H(I)*/ where to_char(sysdate, 'hh24::mi') = :h /*H(F)*/";
+  const std::string on =
+      "select 1 from dual /*H(I)*/ where to_char(sysdate, 'hh24::mi') = :h /*H(F)*/";
   const std::string off = AtivaTrechoSQL(on, {"H"}, false);
   EXPECT_EQ(off, "select 1 from dual /*H(R) where to_char(sysdate, 'hh24::::mi') = ::h H(R)*/");
   EXPECT_EQ(AtivaTrechoSQL(off, {"H"}, true), on);

@@ -66,15 +66,16 @@ namespace ravex = soap::WSIntegracaoRavex;
 
 TEST_F(ContractDetails, RouteServiceBindingsShareOneNamespaceAndOnlyTheSoapBindingIsDocument) {
   const InterfaceEntry& soapBinding = entry(ravex::rtti::SiviraFullWebServiceSoap);
-  for (const InterfaceInfo* http : {&ravex::rtti::SiviraFullWebServiceHttpGet,
-                                    &ravex::rtti::SiviraFullWebServiceHttpPost}) {
+  for (const InterfaceInfo* http :
+       {&ravex::rtti::SiviraFullWebServiceHttpGet, &ravex::rtti::SiviraFullWebServiceHttpPost}) {
     const InterfaceEntry& e = entry(*http);
     EXPECT_EQ(e.namespaceUri, soapBinding.namespaceUri);
     EXPECT_EQ(e.defaultSOAPAction, "");
     EXPECT_EQ(e.options, 0u);
     EXPECT_TRUE(e.methods.empty());
   }
-  EXPECT_EQ(soapBinding.defaultSOAPAction, std::string(soapBinding.namespaceUri) + "/%operationName%");
+  EXPECT_EQ(soapBinding.defaultSOAPAction,
+            std::string(soapBinding.namespaceUri) + "/%operationName%");
   EXPECT_TRUE(soapBinding.hasOption(TIntfInvokeOption::ioDocument));
   EXPECT_TRUE(soapBinding.methods.empty()) << "the route service registers no operation details";
   // Its types travel in the service's own namespace too.
@@ -84,13 +85,14 @@ TEST_F(ContractDetails, RouteServiceBindingsShareOneNamespaceAndOnlyTheSoapBindi
 }
 
 TEST_F(ContractDetails, GravarLogIsAProcedureInAllThreeBindings) {
-  for (const InterfaceInfo* intf : {&ravex::rtti::SiviraFullWebServiceSoap,
-                                    &ravex::rtti::SiviraFullWebServiceHttpGet,
-                                    &ravex::rtti::SiviraFullWebServiceHttpPost}) {
+  for (const InterfaceInfo* intf :
+       {&ravex::rtti::SiviraFullWebServiceSoap, &ravex::rtti::SiviraFullWebServiceHttpGet,
+        &ravex::rtti::SiviraFullWebServiceHttpPost}) {
     const MethodInfo* m = findMethod(*intf, "GravarLog");
     ASSERT_NE(m, nullptr) << intf->name;
     EXPECT_EQ(m->result, nullptr) << intf->name;
-    EXPECT_EQ(paramNames(*m), (std::vector<std::string_view>{"Login", "Senha", "Texto", "Arquivo"}));
+    EXPECT_EQ(paramNames(*m),
+              (std::vector<std::string_view>{"Login", "Senha", "Texto", "Arquivo"}));
   }
   using Soap = ravex::SiviraFullWebServiceSoap;
   static_assert(std::is_same_v<decltype(&Soap::GravarLog),
@@ -107,7 +109,8 @@ TEST_F(ContractDetails, RouteServiceHttpBindingsPassEveryParameterAsText) {
     const MethodInfo& post = ravex::rtti::SiviraFullWebServiceHttpPost.methods[i];
     EXPECT_EQ(get.name, post.name);
     EXPECT_EQ(paramNames(get), paramNames(post));
-    for (const ParamInfo& p : get.params) EXPECT_EQ(p.type, &rtti::String) << get.name << "." << p.name;
+    for (const ParamInfo& p : get.params)
+      EXPECT_EQ(p.type, &rtti::String) << get.name << "." << p.name;
     // Same operation in the SOAP binding: same parameter names, typed values.
     const MethodInfo* typed = findMethod(soapBinding, get.name);
     ASSERT_NE(typed, nullptr) << get.name;
@@ -123,7 +126,8 @@ TEST_F(ContractDetails, RouteServiceHttpBindingsPassEveryParameterAsText) {
   const MethodInfo* statusSoap = findMethod(soapBinding, "RetornarStatusVeiculo");
   EXPECT_EQ(statusHttp->result, &ravex::rtti::StatusVeiculo);
   EXPECT_EQ(statusSoap->result, &ravex::rtti::StatusVeiculo2);
-  EXPECT_EQ(type(ravex::rtti::StatusVeiculo).xmlName(), type(ravex::rtti::StatusVeiculo2).xmlName());
+  EXPECT_EQ(type(ravex::rtti::StatusVeiculo).xmlName(),
+            type(ravex::rtti::StatusVeiculo2).xmlName());
   EXPECT_EQ(findMethod(soapBinding, "RetornarAnomalias")->result, &ravex::rtti::ArrayOfAnomalia2);
   EXPECT_EQ(findMethod(http, "RetornarAnomalias")->result, &ravex::rtti::ArrayOfAnomalia);
   EXPECT_EQ(type(ravex::rtti::ArrayOfAnomalia2).xmlName(), "ArrayOfAnomalia");
@@ -131,8 +135,10 @@ TEST_F(ContractDetails, RouteServiceHttpBindingsPassEveryParameterAsText) {
 }
 
 TEST_F(ContractDetails, ImportarAndAdicionarProgramacaoTakeTheSameParametersAndResult) {
-  const MethodInfo* importar = findMethod(ravex::rtti::SiviraFullWebServiceSoap, "sgrImportarProgramacao");
-  const MethodInfo* adicionar = findMethod(ravex::rtti::SiviraFullWebServiceSoap, "sgrAdicionarProgramacao");
+  const MethodInfo* importar =
+      findMethod(ravex::rtti::SiviraFullWebServiceSoap, "sgrImportarProgramacao");
+  const MethodInfo* adicionar =
+      findMethod(ravex::rtti::SiviraFullWebServiceSoap, "sgrAdicionarProgramacao");
   ASSERT_TRUE(importar && adicionar);
   ASSERT_EQ(importar->params.size(), adicionar->params.size());
   for (std::size_t i = 0; i < importar->params.size(); ++i) {
@@ -148,17 +154,55 @@ TEST_F(ContractDetails, ImportarAndAdicionarProgramacaoTakeTheSameParametersAndR
 TEST_F(ContractDetails, AverbaATMTakesFortyNineTextParametersInOrder) {
   const MethodInfo* m = findMethod(U_AverbacaoSeguroATM::rtti::ATMWebSvrPortType, "averbaATM");
   ASSERT_NE(m, nullptr);
-  const std::vector<std::string_view> expected{
-      "usuario", "senha", "codatm", "Serie", "Numero", "UFOrigem", "UFDestino", "Urbano",
-      "TipoMercadoria", "ValorMercadoria", "Placa", "CodigoLiberacao", "CPFMotorista",
-      "CNPJEmissor", "OCD", "IC", "RI", "TranspProprio", "DataEmissao", "TipoDocto",
-      "TipoTransporte", "TipoMovimento", "TaxaRCFDC", "PercursoComplementar",
-      "PercursoComplementarTransporte", "PercursoComplementarUFOrigem",
-      "PercursoComplementarUFDestino", "RGMotorista", "Ramo", "Filial", "Rastreado", "Escolta",
-      "Observacoes", "ValorContainner", "ValorAcessorios", "MeiosProprios", "DataEmbarque",
-      "ValorFrete", "ValorDespesas", "ValorImpostos", "ValorLucrosEsperados", "ValorAvarias",
-      "CodigoDaMercadoria", "HoraEmbarque", "CEPOrigem", "CEPDestino", "CNPJDDR",
-      "MercadoriaNova", "TipoDeViagem"};
+  const std::vector<std::string_view> expected{"usuario",
+                                               "senha",
+                                               "codatm",
+                                               "Serie",
+                                               "Numero",
+                                               "UFOrigem",
+                                               "UFDestino",
+                                               "Urbano",
+                                               "TipoMercadoria",
+                                               "ValorMercadoria",
+                                               "Placa",
+                                               "CodigoLiberacao",
+                                               "CPFMotorista",
+                                               "CNPJEmissor",
+                                               "OCD",
+                                               "IC",
+                                               "RI",
+                                               "TranspProprio",
+                                               "DataEmissao",
+                                               "TipoDocto",
+                                               "TipoTransporte",
+                                               "TipoMovimento",
+                                               "TaxaRCFDC",
+                                               "PercursoComplementar",
+                                               "PercursoComplementarTransporte",
+                                               "PercursoComplementarUFOrigem",
+                                               "PercursoComplementarUFDestino",
+                                               "RGMotorista",
+                                               "Ramo",
+                                               "Filial",
+                                               "Rastreado",
+                                               "Escolta",
+                                               "Observacoes",
+                                               "ValorContainner",
+                                               "ValorAcessorios",
+                                               "MeiosProprios",
+                                               "DataEmbarque",
+                                               "ValorFrete",
+                                               "ValorDespesas",
+                                               "ValorImpostos",
+                                               "ValorLucrosEsperados",
+                                               "ValorAvarias",
+                                               "CodigoDaMercadoria",
+                                               "HoraEmbarque",
+                                               "CEPOrigem",
+                                               "CEPDestino",
+                                               "CNPJDDR",
+                                               "MercadoriaNova",
+                                               "TipoDeViagem"};
   EXPECT_EQ(expected.size(), 49u);
   EXPECT_EQ(paramNames(*m), expected);
   for (const ParamInfo& p : m->params) {
@@ -236,8 +280,8 @@ TEST_F(ContractDetails, PaymentCardTransactionRegistersItsOwnDetails) {
   // requestTO carries its key and value pairs as "fields" items.
   EXPECT_EQ(type(WS_PamCard::rtti::requestTO).arrayItemName("fields"), "fields");
   const PropInfo* fields = findProperty(WS_PamCard::rtti::requestTO, "fields");
-  EXPECT_EQ(fields->flags, PropFlag::Optional | PropFlag::Unbounded | PropFlag::Nillable |
-                               PropFlag::Unqualified);
+  EXPECT_EQ(fields->flags,
+            PropFlag::Optional | PropFlag::Unbounded | PropFlag::Nillable | PropFlag::Unqualified);
 }
 
 // --- Trip risk-management service ------------------------------------------------------------
@@ -288,7 +332,8 @@ constexpr const char* kWcf = "http://schemas.datacontract.org/2004/07/";
 
 TEST_F(ContractDetails, PlatformParameterDetailsFollowTheParameterTypes) {
   const std::string enums = std::string(kWcf) + "Dominio.Enumeradores";
-  const std::string embarcadorEnums = std::string(kWcf) + "Dominio.ObjetosDeValor.Embarcador.Enumeradores";
+  const std::string embarcadorEnums =
+      std::string(kWcf) + "Dominio.ObjetosDeValor.Embarcador.Enumeradores";
   const std::string arrays = "http://schemas.microsoft.com/2003/10/Serialization/Arrays";
   const std::string carga = std::string(kWcf) + "Dominio.ObjetosDeValor.WebService.Carga";
   const ParamRule rules[] = {
@@ -298,21 +343,28 @@ TEST_F(ContractDetails, PlatformParameterDetailsFollowTheParameterTypes) {
       {&WSCargas::rtti::ICargas, "AverbarCarga", "forma", true, enums.c_str(), "", 0},
       {&WSCargas::rtti::ICargas, "AverbarCarga", "novoValorMercadoria", false, "", "", 0},
       // Value parameters marked nillable in the listing.
-      {&WSCargas::rtti::ICargas, "BuscarCargasPorTransportadorV2", "naoRetornarCargasComplementares", true, "", "", 4},
+      {&WSCargas::rtti::ICargas, "BuscarCargasPorTransportadorV2",
+       "naoRetornarCargasComplementares", true, "", "", 4},
       {&WSCargas::rtti::ICargas, "AtualizarFaixaTemperatura", "faixaInicial", true, "", "", 4},
       {&WSCargas::rtti::ICargas, "CriarFaixaTemperatura", "faixaInicial", false, "", "", 0},
       // Complex and array parameters: their namespace, nillable, item names.
       {&WSCargas::rtti::ICargas, "ConfirmarFrete", "protocolo", true, carga.c_str(), "", 4},
-      {&WSCargas::rtti::ICargas, "AgruparCargas", "ProtocoloCargas", true, arrays.c_str(), "int", 4},
-      {&WSCargas::rtti::ICargas, "VincularCargas", "protocolos", true, carga.c_str(), "Protocolos", 4},
+      {&WSCargas::rtti::ICargas, "AgruparCargas", "ProtocoloCargas", true, arrays.c_str(), "int",
+       4},
+      {&WSCargas::rtti::ICargas, "VincularCargas", "protocolos", true, carga.c_str(), "Protocolos",
+       4},
       // Streams: the WCF message namespace, not nillable.
-      {&WSNFe::rtti::INFe, "EnviarStreamImagemCanhoto", "imagem", true, "http://schemas.microsoft.com/Message", "", 0},
-      {&WSCTe::rtti::ICTe, "EnviarArquivoXMLCTe", "arquivo", true, "http://schemas.microsoft.com/Message", "", 0},
+      {&WSNFe::rtti::INFe, "EnviarStreamImagemCanhoto", "imagem", true,
+       "http://schemas.microsoft.com/Message", "", 0},
+      {&WSCTe::rtti::ICTe, "EnviarArquivoXMLCTe", "arquivo", true,
+       "http://schemas.microsoft.com/Message", "", 0},
       {&WSNFe::rtti::INFe, "EnviarImagemCanhoto", "dataEntregaNotaCliente", true, "", "", 4},
       {&WSNFe::rtti::INFe, "EnviarImagemCanhoto", "usuario", false, "", "", 0},
-      {&WSCTe::rtti::ICTe, "BuscarCTes", "tipoDocumentoRetorno", true, embarcadorEnums.c_str(), "", 0},
+      {&WSCTe::rtti::ICTe, "BuscarCTes", "tipoDocumentoRetorno", true, embarcadorEnums.c_str(), "",
+       0},
       {&WSMDFe::rtti::IMDFe, "AtualizarSituacaoMDFeAquaviario", "dataEvento", false, "", "", 0},
-      {&WSMDFe::rtti::IMDFe, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, enums.c_str(), "", 0},
+      {&WSMDFe::rtti::IMDFe, "AtualizarSituacaoMDFeAquaviario", "statusMDFe", true, enums.c_str(),
+       "", 0},
   };
   for (const ParamRule& r : rules) {
     SCOPED_TRACE(std::string(r.method) + "." + r.param);
@@ -329,8 +381,8 @@ TEST_F(ContractDetails, PlatformParameterDetailsFollowTheParameterTypes) {
 
 TEST_F(ContractDetails, PlatformOperationsAllReturnResultWrappersNamedAfterTheOperation) {
   const std::string wrappers = std::string(kWcf) + "SGT.WebService";
-  for (const InterfaceInfo* intf : {&WSCargas::rtti::ICargas, &WSNFe::rtti::INFe,
-                                    &WSCTe::rtti::ICTe, &WSMDFe::rtti::IMDFe}) {
+  for (const InterfaceInfo* intf :
+       {&WSCargas::rtti::ICargas, &WSNFe::rtti::INFe, &WSCTe::rtti::ICTe, &WSMDFe::rtti::IMDFe}) {
     const InterfaceEntry& e = entry(*intf);
     EXPECT_EQ(e.methods.size(), intf->methods.size());
     for (const MethodInfo& m : intf->methods) {
@@ -349,14 +401,16 @@ TEST_F(ContractDetails, PlatformOperationsAllReturnResultWrappersNamedAfterTheOp
     }
   }
   // Without parameters the return element is still registered.
-  const MethodDetails* none = entry(WSCargas::rtti::ICargas).findMethod("BuscarCargasAgrupadasAguardandoIntegracao");
+  const MethodDetails* none =
+      entry(WSCargas::rtti::ICargas).findMethod("BuscarCargasAgrupadasAguardandoIntegracao");
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->params.size(), 1u);
   EXPECT_TRUE(findMethod(WSCargas::rtti::ICargas, "BuscarCargasPorTransportador")->params.empty());
 }
 
 TEST_F(ContractDetails, TypeClassAndElementClassAreRegisteredInThatOrderUnderOneName) {
-  // NotaFiscal of Dominio.ObjetosDeValor.WebService.Carga: NotaFiscal4 in WSCargas, NotaFiscal3 in WSNFe.
+  // NotaFiscal of Dominio.ObjetosDeValor.WebService.Carga: NotaFiscal4 in WSCargas, NotaFiscal3 in
+  // WSNFe.
   struct Case {
     const char* module;
     const ClassInfo* typeClass;
@@ -389,7 +443,8 @@ TEST_F(ContractDetails, TypeClassAndElementClassAreRegisteredInThatOrderUnderOne
     EXPECT_EQ(at[2].name, "NotaFiscal");
     EXPECT_EQ(at[2].externalName, "");
     EXPECT_EQ(at[2].namespaceUri, ns);
-    EXPECT_EQ(TRemotableTypeRegistry::instance().findByXmlName(ns, "NotaFiscal")->type, c.typeClass);
+    EXPECT_EQ(TRemotableTypeRegistry::instance().findByXmlName(ns, "NotaFiscal")->type,
+              c.typeClass);
   }
 }
 
@@ -403,7 +458,8 @@ TEST_F(ContractDetails, ClassNamesDifferBetweenModulesWhereTwoTypesShareAnXmlNam
     const char* ns;
   };
   const Case cases[] = {
-      {&WSCargas::rtti::Empresa3, "Empresa3", "Empresa", "Dominio.ObjetosDeValor.Embarcador.Pessoas"},
+      {&WSCargas::rtti::Empresa3, "Empresa3", "Empresa",
+       "Dominio.ObjetosDeValor.Embarcador.Pessoas"},
       {&WSCargas::rtti::Empresa, "Empresa", "", "Dominio.ObjetosDeValor.Embarcador.Pessoas"},
       {&WSCargas::rtti::Empresa4, "Empresa4", "Empresa", "Dominio.ObjetosDeValor"},
       {&WSCargas::rtti::Empresa2, "Empresa2", "Empresa", "Dominio.ObjetosDeValor"},
@@ -411,10 +467,14 @@ TEST_F(ContractDetails, ClassNamesDifferBetweenModulesWhereTwoTypesShareAnXmlNam
       {&WSMDFe::rtti::Empresa2, "Empresa2", "Empresa", "Dominio.ObjetosDeValor.Embarcador.Pessoas"},
       {&WSMDFe::rtti::Empresa3, "Empresa3", "Empresa", "Dominio.ObjetosDeValor"},
       {&WSMDFe::rtti::Empresa, "Empresa", "", "Dominio.ObjetosDeValor"},
-      {&WSCTe::rtti::CTeComplementar4, "CTeComplementar4", "CTeComplementar", "Dominio.ObjetosDeValor.Embarcador.CTe"},
-      {&WSCTe::rtti::CTeComplementar2, "CTeComplementar2", "CTeComplementar", "Dominio.ObjetosDeValor.Embarcador.CTe"},
-      {&WSCTe::rtti::CTeComplementar3, "CTeComplementar3", "CTeComplementar", "Dominio.ObjetosDeValor.WebService.CTe"},
-      {&WSCTe::rtti::CTeComplementar, "CTeComplementar", "", "Dominio.ObjetosDeValor.WebService.CTe"},
+      {&WSCTe::rtti::CTeComplementar4, "CTeComplementar4", "CTeComplementar",
+       "Dominio.ObjetosDeValor.Embarcador.CTe"},
+      {&WSCTe::rtti::CTeComplementar2, "CTeComplementar2", "CTeComplementar",
+       "Dominio.ObjetosDeValor.Embarcador.CTe"},
+      {&WSCTe::rtti::CTeComplementar3, "CTeComplementar3", "CTeComplementar",
+       "Dominio.ObjetosDeValor.WebService.CTe"},
+      {&WSCTe::rtti::CTeComplementar, "CTeComplementar", "",
+       "Dominio.ObjetosDeValor.WebService.CTe"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.internalName);

@@ -83,7 +83,7 @@ std::size_t paramIndex(const MethodInfo& method, std::string_view name) {
   for (std::size_t i = 0; i < method.params.size(); ++i) {
     if (method.params[i].name == name) return i;
   }
-  return method.params.size();   // the return element goes after every parameter
+  return method.params.size();  // the return element goes after every parameter
 }
 
 std::size_t propertyIndex(const ClassInfo& cls, std::string_view name) {
@@ -132,7 +132,8 @@ TEST_P(ModuleRegistration, RegistersInterfacesThenOperationDetailsThenTypes) {
                 c.operation == RegistryOperation::RegisterParamInfo)
         << operationName(c.operation) << " at " << i;
     const auto* intf = static_cast<const InterfaceInfo*>(c.type);
-    std::size_t intfIndex = std::find(interfaces.begin(), interfaces.end(), intf) - interfaces.begin();
+    std::size_t intfIndex =
+        std::find(interfaces.begin(), interfaces.end(), intf) - interfaces.begin();
     ASSERT_LT(intfIndex, interfaces.size());
     std::pair<std::size_t, std::size_t> here{intfIndex, methodIndex(*intf, c.method)};
     if (c.operation == RegistryOperation::RegisterMethodInfo) {
@@ -140,7 +141,8 @@ TEST_P(ModuleRegistration, RegistersInterfacesThenOperationDetailsThenTypes) {
       last = here;
       first = false;
       lastParam = 0;
-      returnName = std::string(TInvokableClassRegistry::instance().find(*intf)->findMethod(c.method)->returnName);
+      returnName = std::string(
+          TInvokableClassRegistry::instance().find(*intf)->findMethod(c.method)->returnName);
       continue;
     }
     EXPECT_EQ(here, last) << c.name << " registered apart from its operation's details";
@@ -325,19 +327,18 @@ TEST(ContractModules, RegistersTheFifteenInterfacesWithTheirNamespaceEncodingAct
   resetRegistries();
 }
 
-bool isElementClass(const ClassInfo& cls) {
-  return cls.parent && cls.parent->elementClass == &cls;
-}
+bool isElementClass(const ClassInfo& cls) { return cls.parent && cls.parent->elementClass == &cls; }
 
 TEST(ContractModules, PropertyFlagWordsAreThoseOfTheListings) {
   std::map<std::uint32_t, int> byFlags;
   for (const ContractModule& m : contractModules()) {
     for (const RegistryCall& c : registerOnly(m.name)) {
       if (c.operation != RegistryOperation::RegisterXSClass) continue;
-      for (const PropInfo& p : static_cast<const ClassInfo*>(c.type)->properties) ++byFlags[p.flags];
+      for (const PropInfo& p : static_cast<const ClassInfo*>(c.type)->properties)
+        ++byFlags[p.flags];
     }
   }
-  std::map<std::uint32_t, int> expected{{0, 138}, {1, 1844}, {4, 82},  {5, 3164},
+  std::map<std::uint32_t, int> expected{{0, 138}, {1, 1844}, {4, 82}, {5, 3164},
                                         {9, 3},   {15, 1},   {128, 2}};
   EXPECT_EQ(byFlags, expected);
   resetRegistries();
@@ -349,7 +350,8 @@ std::string describe(const TypeInfo& t, const TRemotableTypeRegistry& types) {
   auto identity = [&](const TypeInfo* p) -> std::string {
     if (isValueType(*p)) return std::string(p->name);
     const RemotableEntry* e = types.find(*p);
-    return e ? std::string(e->namespaceUri) + " " + std::string(e->xmlName()) : "unregistered " + std::string(p->name);
+    return e ? std::string(e->namespaceUri) + " " + std::string(e->xmlName())
+             : "unregistered " + std::string(p->name);
   };
   std::ostringstream out;
   if (t.kind == TypeKind::Class) {
@@ -375,15 +377,18 @@ TEST(PlatformContracts, ShareOneSetOfContractsAcrossTheFourModules) {
     registerOnly(module);
     const TRemotableTypeRegistry& types = TRemotableTypeRegistry::instance();
     for (const RemotableEntry& e : types.entries()) {
-      bool element = e.type->kind == TypeKind::Class && isElementClass(*static_cast<const ClassInfo*>(e.type));
+      bool element =
+          e.type->kind == TypeKind::Class && isElementClass(*static_cast<const ClassInfo*>(e.type));
       if (e.type->kind == TypeKind::Class && !element) {
         EXPECT_EQ(static_cast<const ClassInfo*>(e.type)->parent, nullptr) << e.internalName;
       }
-      std::string key = std::string(e.namespaceUri) + " " + std::string(e.xmlName()) + (element ? " (element)" : "");
+      std::string key = std::string(e.namespaceUri) + " " + std::string(e.xmlName()) +
+                        (element ? " (element)" : "");
       std::string description = describe(*e.type, types);
       bool firstTime = seen[key].empty();
       for (const auto& [other, otherDescription] : seen[key]) {
-        EXPECT_EQ(description, otherDescription) << key << " differs between " << module << " and " << other;
+        EXPECT_EQ(description, otherDescription)
+            << key << " differs between " << module << " and " << other;
       }
       seen[key][module] = description;
       if (!firstTime) continue;

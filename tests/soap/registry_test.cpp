@@ -23,8 +23,7 @@ constinit const ArrayInfo ArrayOfItem{{TypeKind::Array, "ArrayOfItem"}, &ItemInf
 
 constexpr ParamInfo kBuscarParams[] = {{"codigo", &rtti::String, ParamKind::Value},
                                        {"itens", &ArrayOfItem, ParamKind::Value}};
-constexpr MethodInfo kMethods[] = {{"Buscar", kBuscarParams, &ItemInfo},
-                                   {"Gravar", {}, nullptr}};
+constexpr MethodInfo kMethods[] = {{"Buscar", kBuscarParams, &ItemInfo}, {"Gravar", {}, nullptr}};
 constinit const InterfaceInfo IServico{
     {TypeKind::Interface, "IServico"},
     Guid{0x12345678u, 0x9ABCu, 0xDEF0u, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08}},
@@ -86,11 +85,13 @@ TEST_F(RegistryTest, RejectsCallsThatDoNotFitTheInterface) {
   EXPECT_THROW(inv.RegisterDefaultSOAPAction(IServico, ""), std::invalid_argument);
   inv.RegisterInterface(IServico, "urn:servico");
   EXPECT_THROW(inv.RegisterInterface(IServico, "urn:servico"), std::invalid_argument);
-  EXPECT_THROW(inv.RegisterInterface(IServicoCopia, "urn:copia"), std::invalid_argument);  // its GUID is taken
+  EXPECT_THROW(inv.RegisterInterface(IServicoCopia, "urn:copia"),
+               std::invalid_argument);  // its GUID is taken
   EXPECT_THROW(inv.RegisterMethodInfo(IServico, "Apagar", "", "", 0), std::invalid_argument);
   EXPECT_THROW(inv.RegisterMethodInfo(IServico, "Buscar", "", "[Nome=\"x\"]", 0),
                std::invalid_argument);
-  EXPECT_THROW(inv.RegisterParamInfo(IServico, "Buscar", "outro", "", "", 0), std::invalid_argument);
+  EXPECT_THROW(inv.RegisterParamInfo(IServico, "Buscar", "outro", "", "", 0),
+               std::invalid_argument);
   // The return element is known only once the method details have named it.
   EXPECT_THROW(inv.RegisterParamInfo(IServico, "Buscar", "BuscarResult", "", "", 4),
                std::invalid_argument);
@@ -130,7 +131,7 @@ TEST_F(RegistryTest, TypeRegistrationsAreReadBackByTypeAndByXmlName) {
 TEST_F(RegistryTest, RejectsTypeRegistrationsThatDoNotFit) {
   EXPECT_THROW(types.RegisterXSInfo(ItemInfo, "urn:tipos", "Item2"), std::invalid_argument);
   EXPECT_THROW(types.RegisterExternalPropName(ItemInfo, "Filhos", "[ArrayItemName=\"Filho\"]"),
-               std::invalid_argument);   // class not registered yet
+               std::invalid_argument);  // class not registered yet
   types.RegisterXSClass(ItemInfo, "urn:tipos", "Item2", "Item");
   EXPECT_THROW(types.RegisterXSClass(ItemInfo, "urn:tipos", "Item2"), std::invalid_argument);
   EXPECT_THROW(types.RegisterExternalPropName(ItemInfo, "Netos", "[ArrayItemName=\"Neto\"]"),

@@ -92,12 +92,14 @@ TEST_F(RemotableObjects, AnAssignedOptionalPropertyIsSpecifiedWhateverTheValue) 
       {"Peso", [](auto& n) { n.SetPeso(std::make_unique<TXSDecimal>("0")); }},
       {"PossuiCTe", [](auto& n) { n.SetPossuiCTe(false); }},
       {"Produtos", [](auto& n) { n.SetProdutos({}); }},
-      {"TipoOperacaoNotaFiscal", [](auto& n) { n.SetTipoOperacaoNotaFiscal(cargas::TipoOperacaoNotaFiscal::Entrada); }},
+      {"TipoOperacaoNotaFiscal",
+       [](auto& n) { n.SetTipoOperacaoNotaFiscal(cargas::TipoOperacaoNotaFiscal::Entrada); }},
   };
   for (const Case& c : cases) {
     cargas::NotaFiscal4 nota;
     c.assign(nota);
-    EXPECT_EQ(storedProperties(nota, cargas::rtti::NotaFiscal4), std::vector<std::string>{c.property});
+    EXPECT_EQ(storedProperties(nota, cargas::rtti::NotaFiscal4),
+              std::vector<std::string>{c.property});
   }
   cargas::NotaFiscal4 nota;
   nota.SetChave("35240100000000000000550010000000011000000010");
@@ -109,7 +111,7 @@ TEST_F(RemotableObjects, AnAssignedOptionalPropertyIsSpecifiedWhateverTheValue) 
 }
 
 TEST_F(RemotableObjects, RequiredPropertiesAreAlwaysWritten) {
-  ravex::Cliente cliente;   // Latitude and Longitude required, the rest optional
+  ravex::Cliente cliente;  // Latitude and Longitude required, the rest optional
   EXPECT_EQ(storedProperties(cliente, ravex::rtti::Cliente),
             (std::vector<std::string>{"Latitude", "Longitude"}));
   cliente.SetLatitude(nullptr);
@@ -117,16 +119,17 @@ TEST_F(RemotableObjects, RequiredPropertiesAreAlwaysWritten) {
   EXPECT_EQ(storedProperties(cliente, ravex::rtti::Cliente),
             (std::vector<std::string>{"Latitude", "Longitude", "Nome"}));
 
-  WS_CEP::CepStruct cep;   // only required properties, no specified flags
-  EXPECT_EQ(storedProperties(cep, WS_CEP::rtti::CepStruct),
-            (std::vector<std::string>{"cod_munic", "cep", "endereco", "uf", "nome_munic", "bairro"}));
+  WS_CEP::CepStruct cep;  // only required properties, no specified flags
+  EXPECT_EQ(
+      storedProperties(cep, WS_CEP::rtti::CepStruct),
+      (std::vector<std::string>{"cod_munic", "cep", "endereco", "uf", "nome_munic", "bairro"}));
 }
 
 TEST_F(RemotableObjects, DestructorFreesArrayElementsFirstThenObjectPropertiesInDeclarationOrder) {
   auto nota = std::make_unique<cargas::NotaFiscal4>();
   cargas::ArrayOfProduto produtos;
   produtos.push_back(tracked<cargas::Produto3>("Produtos[0]"));
-  produtos.push_back(nullptr);   // a null slot is skipped
+  produtos.push_back(nullptr);  // a null slot is skipped
   produtos.push_back(tracked<cargas::Produto3>("Produtos[2]"));
   nota->SetProdutos(std::move(produtos));
   nota->SetValorFrete(tracked<TXSDecimal>("ValorFrete"));
@@ -136,8 +139,9 @@ TEST_F(RemotableObjects, DestructorFreesArrayElementsFirstThenObjectPropertiesIn
   nota->SetEmitente(tracked<cargas::Pessoa2>("Emitente"));
   nota->SetValor(tracked<TXSDecimal>("Valor"));
   nota.reset();
-  EXPECT_EQ(freed, (std::vector<std::string>{"Produtos[0]", "Produtos[2]", "DataEmissao",
-                                             "Destinatario", "Emitente", "Peso", "Valor", "ValorFrete"}));
+  EXPECT_EQ(freed,
+            (std::vector<std::string>{"Produtos[0]", "Produtos[2]", "DataEmissao", "Destinatario",
+                                      "Emitente", "Peso", "Valor", "ValorFrete"}));
 }
 
 TEST_F(RemotableObjects, AssigningAgainFreesTheObjectAssignedBefore) {
@@ -151,7 +155,7 @@ TEST_F(RemotableObjects, AssigningAgainFreesTheObjectAssignedBefore) {
 
 TEST_F(RemotableObjects, DestroyingAnObjectWithNullSlotsAndNullPropertiesFreesNothingForThem) {
   auto veiculo = std::make_unique<cargas::Veiculo4>();
-  cargas::ArrayOfVeiculo2 reboques(3);   // three null slots
+  cargas::ArrayOfVeiculo2 reboques(3);  // three null slots
   veiculo->SetReboques(std::move(reboques));
   veiculo->SetModelo(nullptr);
   veiculo->SetCentroResultado(nullptr);
@@ -161,14 +165,16 @@ TEST_F(RemotableObjects, DestroyingAnObjectWithNullSlotsAndNullPropertiesFreesNo
 }
 
 // A document with `depth` levels of nested documents, `width` at each level.
-std::unique_ptr<apisul::SMPPontoDocumentoSMPModeloIntegracao2> documents(int depth, int width, int& made) {
+std::unique_ptr<apisul::SMPPontoDocumentoSMPModeloIntegracao2> documents(int depth, int width,
+                                                                         int& made) {
   auto doc = tracked<apisul::SMPPontoDocumentoSMPModeloIntegracao2>("doc");
   ++made;
   doc->SetValor(tracked<TXSDecimal>("valor"));
   ++made;
   if (depth > 0) {
     apisul::ArrayOfSMPPontoDocumentoSMPModeloIntegracao children;
-    for (int i = 0; i < width; ++i) children.push_back(documents(depth - 1, i == 0 ? width : 1, made));
+    for (int i = 0; i < width; ++i)
+      children.push_back(documents(depth - 1, i == 0 ? width : 1, made));
     children.push_back(nullptr);
     doc->SetListDocumentoSMP(std::move(children));
   }
@@ -193,7 +199,7 @@ TEST_F(RemotableObjects, SelfNestedTypesAreFreedToAnyDepthExactlyOnce) {
   }
   fronteira.reset();
   ASSERT_EQ(freed.size(), 100u);
-  EXPECT_EQ(freed.front(), "f0");   // each holder starts its destruction before what it holds
+  EXPECT_EQ(freed.front(), "f0");  // each holder starts its destruction before what it holds
   EXPECT_EQ(freed.back(), "f99");
 }
 
@@ -217,8 +223,9 @@ TEST_F(RemotableObjects, AChainOfAMillionSelfNestedObjectsIsFreed) {
   apisul::SMPPontoDocumentoSMPModeloIntegracao2* last = document.get();
   for (int i = 1; i < kLinks; ++i) {
     apisul::ArrayOfSMPPontoDocumentoSMPModeloIntegracao list;
-    list.push_back(i + 1 < kLinks ? std::make_unique<apisul::SMPPontoDocumentoSMPModeloIntegracao2>()
-                                  : tracked<apisul::SMPPontoDocumentoSMPModeloIntegracao2>("last document"));
+    list.push_back(i + 1 < kLinks
+                       ? std::make_unique<apisul::SMPPontoDocumentoSMPModeloIntegracao2>()
+                       : tracked<apisul::SMPPontoDocumentoSMPModeloIntegracao2>("last document"));
     apisul::SMPPontoDocumentoSMPModeloIntegracao2* raw = list.back().get();
     last->SetListDocumentoSMP(std::move(list));
     last = raw;
@@ -248,13 +255,15 @@ TEST_F(RemotableObjects, DerivedTypesCarryTheBaseTypesPropertiesFirst) {
   };
   EXPECT_TRUE(apisul::rtti::RetornoInserePontoSMP2.properties.empty());
   EXPECT_EQ(names(apisul::rtti::RetornoInserePontoSMP2),
-            (std::vector<std::string_view>{"MensagensErro", "TransacaoOk", "MensagensAviso", "MensagensSucesso"}));
+            (std::vector<std::string_view>{"MensagensErro", "TransacaoOk", "MensagensAviso",
+                                           "MensagensSucesso"}));
   auto reprogramacao = names(apisul::rtti::SMPPontoReprogramacaoModeloIntegracao2);
   auto ponto = names(apisul::rtti::SMPPontoModeloIntegracao2);
   ASSERT_EQ(reprogramacao.size(), ponto.size() + 1);
   EXPECT_TRUE(std::equal(ponto.begin(), ponto.end(), reprogramacao.begin()));
   EXPECT_EQ(reprogramacao.back(), "StatusPonto");
-  static_assert(std::is_base_of_v<apisul::SMPPontoModeloIntegracao2, apisul::SMPPontoReprogramacaoModeloIntegracao2>);
+  static_assert(std::is_base_of_v<apisul::SMPPontoModeloIntegracao2,
+                                  apisul::SMPPontoReprogramacaoModeloIntegracao2>);
   static_assert(std::is_base_of_v<apisul::BaseModeloIntegracao2, apisul::SMPModeloIntegracao2>);
 }
 
@@ -277,10 +286,11 @@ TEST_F(RemotableObjects, ResultDatasetReleasesItsSchemaDocument) {
   auto dataset = std::make_unique<ravex::ReturnDataset>();
   dataset->Setschema(std::move(schema));
   EXPECT_EQ(dataset->schema()->xml(), "<xs:schema/>");
-  EXPECT_EQ(storedProperties(*dataset, ravex::rtti::ReturnDataset), std::vector<std::string>{"schema"});
+  EXPECT_EQ(storedProperties(*dataset, ravex::rtti::ReturnDataset),
+            std::vector<std::string>{"schema"});
   dataset.reset();
   EXPECT_TRUE(watch.expired());
-  auto empty = std::make_unique<ravex::ReturnDataset2>();   // nothing to release
+  auto empty = std::make_unique<ravex::ReturnDataset2>();  // nothing to release
   empty.reset();
   auto result = std::make_unique<ravex::sgrAdicionarProgramacaoResult>();
   result->SetReturnDataset(std::make_unique<ravex::ReturnDataset>());
@@ -296,7 +306,9 @@ TEST_F(RemotableObjects, EnumerationsCountFromZeroInListedOrderEachInItsOwnScope
   static_assert(int(cargas::StatusMDFe::EventoInclusaoMotoristaEnviado) == 12);
   const EnumInfo& conta = cargas::rtti::TipoContaBanco;
   ASSERT_EQ(conta.values.size(), 4u);
-  EXPECT_EQ(conta.values[2], "Poupan\xc3\xa7" "a");   // travels as the UTF-8 text
+  EXPECT_EQ(conta.values[2],
+            "Poupan\xc3\xa7"
+            "a");  // travels as the UTF-8 text
   EXPECT_EQ(int(cargas::TipoContaBanco::Poupanca), 2);
   EXPECT_EQ(cargas::rtti::TipoIntegracao.values.size(), 117u);
   EXPECT_EQ(cargas::rtti::TipoIntegracao.values.back(), "Deca");

@@ -17,9 +17,14 @@ TEST(TXSDecimal, KeepsTheExactDecimalTextInCanonicalForm) {
     const char* canonical;
   };
   const Case cases[] = {
-      {"0", "0"},           {"-0.000", "0"},        {"+12.50", "12.5"},
-      {"007.010", "7.01"},  {"-.5", "-0.5"},         {"3.", "3"},
-      {"0.1", "0.1"},       {"123456789012345678901234567890.123456789", "123456789012345678901234567890.123456789"},
+      {"0", "0"},
+      {"-0.000", "0"},
+      {"+12.50", "12.5"},
+      {"007.010", "7.01"},
+      {"-.5", "-0.5"},
+      {"3.", "3"},
+      {"0.1", "0.1"},
+      {"123456789012345678901234567890.123456789", "123456789012345678901234567890.123456789"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(TXSDecimal(c.text).text(), c.canonical) << c.text;
@@ -46,7 +51,8 @@ TEST(TXSDateTime, ReadsAndWritesXmlDateTimes) {
   };
   const Case cases[] = {
       {"2024-03-05T14:30:00", "2024-03-05T14:30:00", 2024, 3, 5, 14, 30, 0, 0, std::nullopt},
-      {"2024-02-29T23:59:59.5", "2024-02-29T23:59:59.500", 2024, 2, 29, 23, 59, 59, 500, std::nullopt},
+      {"2024-02-29T23:59:59.5", "2024-02-29T23:59:59.500", 2024, 2, 29, 23, 59, 59, 500,
+       std::nullopt},
       {"2023-12-31T00:00:00.1234567Z", "2023-12-31T00:00:00.123Z", 2023, 12, 31, 0, 0, 0, 123, 0},
       {"2024-06-01T08:00:00-03:00", "2024-06-01T08:00:00-03:00", 2024, 6, 1, 8, 0, 0, 0, -180},
       {"1899-12-30T00:00:00+05:30", "1899-12-30T00:00:00+05:30", 1899, 12, 30, 0, 0, 0, 0, 330},
@@ -64,9 +70,10 @@ TEST(TXSDateTime, ReadsAndWritesXmlDateTimes) {
     EXPECT_EQ(t.utcOffsetMinutes(), c.offset);
     EXPECT_EQ(t.xmlText(), c.written);
   }
-  for (const char* bad : {"", "2024-03-05", "2024-13-01T00:00:00", "2023-02-29T00:00:00",
-                          "2024-03-05T24:00:00", "2024-03-05 14:30:00", "2024-03-05T14:30:00.",
-                          "2024-03-05T14:30:00+3", "2024-03-05T14:30:00Zjunk", "24-03-05T14:30:00"}) {
+  for (const char* bad :
+       {"", "2024-03-05", "2024-13-01T00:00:00", "2023-02-29T00:00:00", "2024-03-05T24:00:00",
+        "2024-03-05 14:30:00", "2024-03-05T14:30:00.", "2024-03-05T14:30:00+3",
+        "2024-03-05T14:30:00Zjunk", "24-03-05T14:30:00"}) {
     TXSDateTime t;
     EXPECT_THROW(t.setXmlText(bad), std::invalid_argument) << bad;
     EXPECT_EQ(t.xmlText(), "1899-12-30T00:00:00") << "a rejected text leaves the value as it was";
@@ -83,8 +90,8 @@ TEST(TXSDateTime, ConvertsToAndFromTheHostsDayNumbers) {
       {1.5, "1899-12-31T12:00:00"},
       {45356.0 + 14.5 / 24.0, "2024-03-05T14:30:00"},
       {36526.0, "2000-01-01T00:00:00"},
-      {-1.25, "1899-12-29T06:00:00"},   // before day 0 the time still counts forwards
-      {2.0 + 0.999999999, "1900-01-02T00:00:00"},   // rounds to the next midnight
+      {-1.25, "1899-12-29T06:00:00"},              // before day 0 the time still counts forwards
+      {2.0 + 0.999999999, "1900-01-02T00:00:00"},  // rounds to the next midnight
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -101,7 +108,8 @@ TEST(TXSDateTime, ConvertsToAndFromTheHostsDayNumbers) {
 // and the value stays as it was.
 TEST(TXSDateTime, RefusesDayNumbersOutsideTheYearsOneTo9999) {
   TXSDateTime t("2024-03-05T14:30:00");
-  for (double days : {1e300, -1e300, 2958466.0, 2958465.9999999999, -693594.0, std::nan(""), HUGE_VAL}) {
+  for (double days :
+       {1e300, -1e300, 2958466.0, 2958465.9999999999, -693594.0, std::nan(""), HUGE_VAL}) {
     EXPECT_THROW(t.setDateTime(db::DateTime(days)), std::invalid_argument) << days;
     EXPECT_EQ(t.xmlText(), "2024-03-05T14:30:00");
   }
@@ -120,8 +128,9 @@ TEST(Guid, ReadsAndWritesTheBracedForm) {
   EXPECT_EQ(g->data4[7], 0x94);
   EXPECT_EQ(g->toString(), "{84AE44A1-D31A-3469-0250-07F89224BC94}");
   EXPECT_EQ(Guid::parse("84AE44A1-D31A-3469-0250-07F89224BC94"), g);
-  for (const char* bad : {"", "{}", "{84AE44A1-D31A-3469-0250-07F89224BC9}", "{84AE44A1D31A-3469-0250-07F89224BC94}",
-                          "{84AE44A1-D31A-3469-0250-07F89224BC94", "{84AE44A1-D31A-3469-0250-07F89224BC9G}"}) {
+  for (const char* bad :
+       {"", "{}", "{84AE44A1-D31A-3469-0250-07F89224BC9}", "{84AE44A1D31A-3469-0250-07F89224BC94}",
+        "{84AE44A1-D31A-3469-0250-07F89224BC94", "{84AE44A1-D31A-3469-0250-07F89224BC9G}"}) {
     EXPECT_FALSE(Guid::parse(bad)) << bad;
   }
 }

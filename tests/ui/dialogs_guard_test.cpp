@@ -61,7 +61,8 @@ TEST_F(DialogsTest, UnansweredQuestionTakesTheClosingAnswerAndSaysSo) {
 
 TEST_F(DialogsTest, GuardSwallowsAbortWithoutShowingAnything) {
   bool handlerCalled = false;
-  ui::LibraryApplication::instance().setExceptionHandler([&](const std::exception&) { handlerCalled = true; });
+  ui::LibraryApplication::instance().setExceptionHandler(
+      [&](const std::exception&) { handlerCalled = true; });
   EXPECT_FALSE(ui::guard([] { throw db::Abort(); }));
   EXPECT_FALSE(handlerCalled);
   EXPECT_TRUE(Dialogs::shown().empty());
@@ -78,7 +79,8 @@ TEST_F(DialogsTest, GuardRoutesOtherExceptionsToTheHandlerOrTheDefaultBox) {
   // Afterwards: the installed handler gets the exception itself.
   Dialogs::clearShown();
   std::string seen;
-  ui::LibraryApplication::instance().setExceptionHandler([&](const std::exception& e) { seen = e.what(); });
+  ui::LibraryApplication::instance().setExceptionHandler(
+      [&](const std::exception& e) { seen = e.what(); });
   ui::guard([] { throw std::runtime_error("falhou"); });
   EXPECT_EQ(seen, "falhou");
   EXPECT_TRUE(Dialogs::shown().empty());

@@ -205,7 +205,8 @@ TEST_F(FormTest, EveryShortcutOfTheFrameworkReachesItsMenuItem) {
   for (const Case& c : cases) {
     menu->clear();
     int hits = 0;
-    QObject::connect(menu->addItem("Item1", "Item", c.shortcut), &QAction::triggered, [&] { ++hits; });
+    QObject::connect(menu->addItem("Item1", "Item", c.shortcut), &QAction::triggered,
+                     [&] { ++hits; });
     uitest::pressKey(c.key, c.modifiers, form);
     EXPECT_EQ(hits, 1) << c.shortcut.toString().toStdString() << " key " << c.key;
   }

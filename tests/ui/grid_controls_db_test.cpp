@@ -34,7 +34,8 @@ public:
     tipo = new ui::DBComboBox("DBC_Tipo", this);
     ativo = new ui::DBCheckBox("DBC_Ativo", "Ativo", this);
     obs = new ui::DBMemo("DBM_Obs", this);
-    for (QWidget* w : std::initializer_list<QWidget*>{grid, nome, preco, tipo, ativo, obs}) lay->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{grid, nome, preco, tipo, ativo, obs})
+      lay->addWidget(w);
     nome->setDataSource(&source);
     nome->setDataField("NOME");
     preco->setDataSource(&source);
@@ -50,8 +51,12 @@ public:
     grid->setDataSource(&source);
     grid->addColumn({.caption = "Código", .fieldName = "ID", .width = 50});
     grid->addColumn({.caption = "Nome", .fieldName = "NOME", .width = 120});
-    grid->addColumn({.caption = "Ativo", .fieldName = "ATIVO", .width = 40, .checkBox = true,
-                     .checkedValue = "S", .uncheckedValue = "N"});
+    grid->addColumn({.caption = "Ativo",
+                     .fieldName = "ATIVO",
+                     .width = 40,
+                     .checkBox = true,
+                     .checkedValue = "S",
+                     .uncheckedValue = "N"});
     setClientSize(500, 500);
   }
   ~Window() override { ui::unbindDataControls(this); }
@@ -87,7 +92,8 @@ protected:
     uitest::showActive(w);
   }
   void TearDown() override {
-    EXPECT_TRUE(modelCheck->failures().isEmpty()) << modelCheck->failures().join('\n').toStdString();
+    EXPECT_TRUE(modelCheck->failures().isEmpty())
+        << modelCheck->failures().join('\n').toStdString();
     modelCheck.reset();
     w->free();
   }
@@ -102,7 +108,8 @@ TEST_F(GridControlsTest, GridShowsTheRowsAndFollowsTheDataset) {
   EXPECT_EQ(g->queryModel()->rowCount(), 3);
   EXPECT_EQ(g->cellText(1, 1), "Pernil");
   EXPECT_EQ(g->cellText(0, 2), "S");
-  EXPECT_EQ(g->queryModel()->data(g->queryModel()->index(1, 2), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+  EXPECT_EQ(g->queryModel()->data(g->queryModel()->index(1, 2), Qt::CheckStateRole).toInt(),
+            Qt::Unchecked);
 
   w->query.moveTo(2);
   EXPECT_EQ(g->currentIndex().row(), 2);
@@ -148,11 +155,13 @@ TEST_F(GridControlsTest, CheckBoxCellWritesItsValueIntoTheRowsCache) {
 
 TEST_F(GridControlsTest, CellStyleHookColoursAWholeRow) {
   w->grid->setCellStyleHook([this](int row, int, ui::QueryTableModel::CellStyle& style) {
-    if (w->grid->queryModel()->value(row, "ATIVO").toString() == "N") style.background = QColor(255, 174, 174);
+    if (w->grid->queryModel()->value(row, "ATIVO").toString() == "N")
+      style.background = QColor(255, 174, 174);
   });
   auto* model = w->grid->queryModel();
   for (int col = 0; col < 3; ++col) {
-    EXPECT_EQ(model->data(model->index(1, col), Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 174, 174));
+    EXPECT_EQ(model->data(model->index(1, col), Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(255, 174, 174));
     EXPECT_FALSE(model->data(model->index(0, col), Qt::BackgroundRole).isValid());
   }
 }

@@ -44,11 +44,13 @@ TEST_P(NumberReadings, AcceptTheCommaAndThePointAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumberReadings,
-    ::testing::Values(Reading{"2,5", 2.5}, Reading{"2.5", 2.5}, Reading{" 7,5 ", 7.5}, Reading{"-3", -3.0},
-                      Reading{"+0,25", 0.25}, Reading{"1.234,5", 1234.5}, Reading{"1.234.567,89", 1234567.89},
-                      Reading{"", std::nullopt}, Reading{"dois", std::nullopt}, Reading{"2,5,1", std::nullopt},
+    ::testing::Values(Reading{"2,5", 2.5}, Reading{"2.5", 2.5}, Reading{" 7,5 ", 7.5},
+                      Reading{"-3", -3.0}, Reading{"+0,25", 0.25}, Reading{"1.234,5", 1234.5},
+                      Reading{"1.234.567,89", 1234567.89}, Reading{"", std::nullopt},
+                      Reading{"dois", std::nullopt}, Reading{"2,5,1", std::nullopt},
                       Reading{"12.34,5", std::nullopt}, Reading{"2,5.1", std::nullopt},
-                      Reading{"2 5", std::nullopt}, Reading{"1e5", std::nullopt}, Reading{"nan", std::nullopt}));
+                      Reading{"2 5", std::nullopt}, Reading{"1e5", std::nullopt},
+                      Reading{"nan", std::nullopt}));
 
 TEST(NumberShowing, FloatsTakeTheCommaAndOtherValuesStayAsTheyAre) {
   EXPECT_EQ(ui::NumberText::show(db::Variant(7.5)), "7,5");
@@ -97,7 +99,8 @@ protected:
   void SetUp() override {
     uitest::ensureApp();
     ui::Dialogs::clearShown();
-    db.host->executeNative("CREATE TABLE KOVRA.PRODUTO (ID NUMBER, NOME VARCHAR2(40), PRECO NUMBER)");
+    db.host->executeNative(
+        "CREATE TABLE KOVRA.PRODUTO (ID NUMBER, NOME VARCHAR2(40), PRECO NUMBER)");
     db.exec("insert into KOVRA.PRODUTO values (1, 'Alcatra', 7.5)");
     w = ui::createForm<Window>();
     w->query.setSql({"select ID, NOME, PRECO from KOVRA.PRODUTO"});
@@ -151,7 +154,8 @@ TEST_F(PlantConventionsTest, AColouredHeaderIsPaintedInItsColours) {
   const QImage picture = header->grab().toImage();
   const int x = header->sectionViewportPosition(1) + 3;
   EXPECT_EQ(picture.pixelColor(x, header->height() / 2), QColor(58, 110, 165));
-  EXPECT_NE(picture.pixelColor(header->sectionViewportPosition(0) + 3, header->height() / 2), QColor(58, 110, 165));
+  EXPECT_NE(picture.pixelColor(header->sectionViewportPosition(0) + 3, header->height() / 2),
+            QColor(58, 110, 165));
 }
 
 struct TitleCase {

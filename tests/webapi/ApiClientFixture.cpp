@@ -93,12 +93,14 @@ void ApiClientTest::SetUp() {
   hostdb::DemoData::registerRoutines(*hostDb);
   hostdb::DemoData::createSchema(*hostDb);
   session = hostDb->connect("DEMO");
-  session->execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                    "VALUES (1, 'VIZODIRURID', :url, :usuario, :senha)",
-                    {{"url", server.baseUrl()}, {"usuario", kApiUser}, {"senha", kApiPassword}}});
-  session->execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
-                    "VALUES (2, 'OUTRA-API', 'http://127.0.0.1:1', 'outro', 'outra')",
-                    {}});
+  session->execute(
+      {"INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+       "VALUES (1, 'VIZODIRURID', :url, :usuario, :senha)",
+       {{"url", server.baseUrl()}, {"usuario", kApiUser}, {"senha", kApiPassword}}});
+  session->execute(
+      {"INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
+       "VALUES (2, 'OUTRA-API', 'http://127.0.0.1:1', 'outro', 'outra')",
+       {}});
   run(kPlant);
   database = std::make_unique<db::Database>("Data_Base");
   database->adopt(session.get());

@@ -31,7 +31,8 @@ protected:
     server().start();
     session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
                       {{"url", server().baseUrl()}}});
-    logEntriesAtStart = session->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt();
+    logEntriesAtStart =
+        session->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt();
   }
   void TearDown() override {
     if (serverPtr) server().stop();
@@ -68,7 +69,8 @@ TEST_F(ClientCommandTest, RunsTheOperationsAndPrintsTheResult) {
   auto hostDb = hostdb::HostDatabase::open(folder.string());
   auto session = hostDb->connect("DEMO");
   const std::string lastLog =
-      session->queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toString();
+      session->queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
+          .toString();
   session.reset();
   hostDb.reset();
   EXPECT_EQ(run(host::ClientOperation::ResolverIntegracao, {lastLog}), 0) << err.str();
@@ -88,8 +90,8 @@ TEST_F(ClientCommandTest, WrongCommandLinesAreUsageErrors) {
 // Ids that are not whole positive numbers would reach the client as ids of no row: an empty
 // document that the API accepts and the log calls "Executada".
 TEST_F(ClientCommandTest, IdsThatAreNotWholePositiveNumbersAreUsageErrors) {
-  for (const char* bad : {"nan", "inf", "-inf", "1e308", "-4001", "4001.5", "0", "+4001", " 4001", "0x10",
-                          "99999999999999999999"}) {
+  for (const char* bad : {"nan", "inf", "-inf", "1e308", "-4001", "4001.5", "0", "+4001", " 4001",
+                          "0x10", "99999999999999999999"}) {
     EXPECT_EQ(run(host::ClientOperation::PesagensAbate, {bad, "hoje"}), 2) << bad;
     EXPECT_NE(err.str().find("ID_LOTE must be a whole number"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("usage: ic-host"), std::string::npos) << err.str();
@@ -98,14 +100,17 @@ TEST_F(ClientCommandTest, IdsThatAreNotWholePositiveNumbersAreUsageErrors) {
   }
   EXPECT_TRUE(server().received().empty());
   auto hostDb = hostdb::HostDatabase::open(folder.string());
-  EXPECT_EQ(hostDb->connect("DEMO")->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}}).toInt(),
+  EXPECT_EQ(hostDb->connect("DEMO")
+                ->queryValue({"SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
+                .toInt(),
             logEntriesAtStart);
 }
 
 TEST_F(ClientCommandTest, TimeoutMustBeAWholeNumberOfMilliseconds) {
   for (const char* bad : {"abc", "", "-5", "0", "1.5", "10s"}) {
     EXPECT_EQ(run(host::ClientOperation::EscalaAbate, {"hoje", "--timeout", bad}), 2) << bad;
-    EXPECT_NE(err.str().find("--timeout must be a whole number from 1 to 3600000, got '" + std::string(bad) + "'"),
+    EXPECT_NE(err.str().find("--timeout must be a whole number from 1 to 3600000, got '" +
+                             std::string(bad) + "'"),
               std::string::npos)
         << err.str();
   }

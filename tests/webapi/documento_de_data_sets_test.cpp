@@ -37,7 +37,8 @@ protected:
   }
 
   void open(db::Query& q, const std::string& where) {
-    q.setSql({"SELECT ID, NOME, PESO, DATA, OBS, FOTO, QTD FROM KOVRA.PESAGEM " + where + " ORDER BY ID"});
+    q.setSql({"SELECT ID, NOME, PESO, DATA, OBS, FOTO, QTD FROM KOVRA.PESAGEM " + where +
+              " ORDER BY ID"});
     q.open();
   }
 

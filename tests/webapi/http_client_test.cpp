@@ -43,7 +43,8 @@ protected:
 
 TEST_F(HttpClientTest, PutGoesThroughTheProxyWithCredentialsAndBody) {
   const std::string body = "{\r\n  \"nome\":\"São João\"\r\n}";
-  std::string reply = client(HttpClient::Method::Put)->send("http://127.0.0.1/api/escala-abate", body);
+  std::string reply =
+      client(HttpClient::Method::Put)->send("http://127.0.0.1/api/escala-abate", body);
 
   EXPECT_EQ(reply, R"({"result": 1, "status": "ok"})");
   auto received = server.received();
@@ -131,7 +132,8 @@ public:
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(listener_, 0) != 0 ||
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
+        ::listen(listener_, 0) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
       ADD_FAILURE() << "could not listen";
     port_ = ntohs(a.sin_port);
@@ -162,7 +164,8 @@ TEST_F(HttpClientTest, HostThatDoesNotAnswerRunsIntoTheConnectTimeOut) {
     c.send("http://127.0.0.1/x", "{}");
     FAIL() << "no error";
   } catch (const HttpTransportError& e) {
-    EXPECT_EQ(std::string(e.what()), "Connect timed out: no connection to the server within 300 ms");
+    EXPECT_EQ(std::string(e.what()),
+              "Connect timed out: no connection to the server within 300 ms");
   }
 }
 

@@ -74,12 +74,11 @@ TEST_P(JsonWriterNumbers, PlainDecimalNotation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonWriterNumbers,
-    ::testing::Values(NumberCase{1234.0, "1234"}, NumberCase{12.5, "12.5"},
-                      NumberCase{0.1, "0.1"}, NumberCase{-3.75, "-3.75"},
-                      NumberCase{0.0001, "0.0001"}, NumberCase{1e-7, "0.0000001"},
-                      NumberCase{1e20, "100000000000000000000"}, NumberCase{-0.0, "0"},
-                      NumberCase{98765.0, "98765"}, NumberCase{412.35, "412.35"},
-                      NumberCase{int64_t(-42), "-42"},
+    ::testing::Values(NumberCase{1234.0, "1234"}, NumberCase{12.5, "12.5"}, NumberCase{0.1, "0.1"},
+                      NumberCase{-3.75, "-3.75"}, NumberCase{0.0001, "0.0001"},
+                      NumberCase{1e-7, "0.0000001"}, NumberCase{1e20, "100000000000000000000"},
+                      NumberCase{-0.0, "0"}, NumberCase{98765.0, "98765"},
+                      NumberCase{412.35, "412.35"}, NumberCase{int64_t(-42), "-42"},
                       NumberCase{uint64_t(18446744073709551615ull), "18446744073709551615"},
                       NumberCase{std::numeric_limits<double>::infinity(), "null"}));
 

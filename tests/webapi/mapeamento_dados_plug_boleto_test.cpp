@@ -24,24 +24,65 @@ protected:
 };
 
 TEST_F(MapeamentoDadosPlugBoletoTest, TituloHoldsTheSlipFieldsInTheApiOrder) {
-  const std::vector<std::string> expected = {
-      "TituloLocalPagamento", "CedenteContaNumero", "CedenteContaNumeroDV",
-      "CedenteConvenioNumero", "CedenteContaCodigoBanco", "SacadoCPFCNPJ", "SacadoEmail",
-      "SacadoEnderecoNumero", "SacadoEnderecoBairro", "SacadoEnderecoCep", "SacadoEnderecoCidade",
-      "SacadoEnderecoComplemento", "SacadoEnderecoLogradouro", "SacadoEnderecoPais",
-      "SacadoEnderecoUf", "SacadoNome", "SacadoTelefone", "SacadoCelular", "TituloDataEmissao",
-      "TituloDataVencimento", "TituloNossoNumero", "TituloNumeroDocumento", "TituloValor",
-      "TituloAceite", "TituloDocEspecie", "TituloCodDesconto", "TituloDataDesconto",
-      "TituloValorDescontoTaxa", "TituloCodDesconto2", "TituloDataDesconto2",
-      "TituloValorDescontoTaxa2", "TituloCodigoJuros", "TituloDataJuros", "TituloValorJuros",
-      "TituloCodigoMulta", "TituloDataMulta", "TituloValorMultaTaxa", "titulocodprotesto",
-      "TituloPrazoProtesto", "TituloCodBaixaDevolucao", "TituloPrazoBaixa",
-      "TituloSacadorAvalista", "TituloSacadorAvalistaEndereco", "TituloSacadorAvalistaCidade",
-      "TituloSacadorAvalistaCEP", "TituloSacadorAvalistaUF", "TituloInscricaoSacadorAvalista",
-      "TituloEmissaoBoleto", "TituloCategoria", "TituloPostagemBoleto",
-      "TituloCodEmissaoBloqueto", "TituloOutrosAcrescimos", "TituloInformacoesAdicionais",
-      "TituloInstrucoes", "TituloParcela", "TituloVariacaoCarteira", "TituloCodigoReferencia",
-      "TituloTipoCobranca", "hibrido"};
+  const std::vector<std::string> expected = {"TituloLocalPagamento",
+                                             "CedenteContaNumero",
+                                             "CedenteContaNumeroDV",
+                                             "CedenteConvenioNumero",
+                                             "CedenteContaCodigoBanco",
+                                             "SacadoCPFCNPJ",
+                                             "SacadoEmail",
+                                             "SacadoEnderecoNumero",
+                                             "SacadoEnderecoBairro",
+                                             "SacadoEnderecoCep",
+                                             "SacadoEnderecoCidade",
+                                             "SacadoEnderecoComplemento",
+                                             "SacadoEnderecoLogradouro",
+                                             "SacadoEnderecoPais",
+                                             "SacadoEnderecoUf",
+                                             "SacadoNome",
+                                             "SacadoTelefone",
+                                             "SacadoCelular",
+                                             "TituloDataEmissao",
+                                             "TituloDataVencimento",
+                                             "TituloNossoNumero",
+                                             "TituloNumeroDocumento",
+                                             "TituloValor",
+                                             "TituloAceite",
+                                             "TituloDocEspecie",
+                                             "TituloCodDesconto",
+                                             "TituloDataDesconto",
+                                             "TituloValorDescontoTaxa",
+                                             "TituloCodDesconto2",
+                                             "TituloDataDesconto2",
+                                             "TituloValorDescontoTaxa2",
+                                             "TituloCodigoJuros",
+                                             "TituloDataJuros",
+                                             "TituloValorJuros",
+                                             "TituloCodigoMulta",
+                                             "TituloDataMulta",
+                                             "TituloValorMultaTaxa",
+                                             "titulocodprotesto",
+                                             "TituloPrazoProtesto",
+                                             "TituloCodBaixaDevolucao",
+                                             "TituloPrazoBaixa",
+                                             "TituloSacadorAvalista",
+                                             "TituloSacadorAvalistaEndereco",
+                                             "TituloSacadorAvalistaCidade",
+                                             "TituloSacadorAvalistaCEP",
+                                             "TituloSacadorAvalistaUF",
+                                             "TituloInscricaoSacadorAvalista",
+                                             "TituloEmissaoBoleto",
+                                             "TituloCategoria",
+                                             "TituloPostagemBoleto",
+                                             "TituloCodEmissaoBloqueto",
+                                             "TituloOutrosAcrescimos",
+                                             "TituloInformacoesAdicionais",
+                                             "TituloInstrucoes",
+                                             "TituloParcela",
+                                             "TituloVariacaoCarteira",
+                                             "TituloCodigoReferencia",
+                                             "TituloTipoCobranca",
+                                             "hibrido"};
   ASSERT_NE(MapaTitulo, nullptr);
   EXPECT_EQ(apiFields(*MapaTitulo), expected);
 
@@ -56,11 +97,16 @@ TEST_F(MapeamentoDadosPlugBoletoTest, TituloHoldsTheSlipFieldsInTheApiOrder) {
     EXPECT_EQ(e.TipoDoCampoJSON(), kind) << e.NomeColunaAPI();
   }
   EXPECT_EQ(withColumn, 33);
-  struct Pair { const char* column; const char* api; };
-  for (Pair p : {Pair{"LOCAL_PAGAMENTO", "TituloLocalPagamento"}, Pair{"CNPJ_CLIENTE", "SacadoCPFCNPJ"},
-                 Pair{"COMPLEMENTO_CEDENTE", "SacadoEnderecoComplemento"},
-                 Pair{"DESCONTO", "TituloValorDescontoTaxa"}, Pair{"MULTA", "TituloValorMultaTaxa"},
-                 Pair{"CODIGO_PROTESTO", "titulocodprotesto"}, Pair{"DIAS_PROTESTO", "TituloPrazoProtesto"}}) {
+  struct Pair {
+    const char* column;
+    const char* api;
+  };
+  for (Pair p :
+       {Pair{"LOCAL_PAGAMENTO", "TituloLocalPagamento"}, Pair{"CNPJ_CLIENTE", "SacadoCPFCNPJ"},
+        Pair{"COMPLEMENTO_CEDENTE", "SacadoEnderecoComplemento"},
+        Pair{"DESCONTO", "TituloValorDescontoTaxa"}, Pair{"MULTA", "TituloValorMultaTaxa"},
+        Pair{"CODIGO_PROTESTO", "titulocodprotesto"},
+        Pair{"DIAS_PROTESTO", "TituloPrazoProtesto"}}) {
     int i = MapaTitulo->IndexOf(p.column);
     ASSERT_GE(i, 0) << p.column;
     EXPECT_EQ(MapaTitulo->Objects(i)->NomeColunaAPI(), p.api);
@@ -84,16 +130,21 @@ TEST_F(MapeamentoDadosPlugBoletoTest, SmallMapsAreKeyedByApiFieldWithTheirKinds)
   EXPECT_EQ(MapaConta->Count(), 10);
   EXPECT_EQ(MapaConvenio->Count(), 15);
 
-  struct KindCase { TMapaCampos* map; const char* key; TJSONTipoCampo kind; };
-  for (KindCase k : {KindCase{MapaConta, "ContaTipo", TJSONTipoCampo::tpString},
-                     KindCase{MapaConta, "ContaValidacaoAtiva", TJSONTipoCampo::tpBoolean},
-                     KindCase{MapaConta, "ContaImpressaoAtualizada", TJSONTipoCampo::tpBoolean},
-                     KindCase{MapaConvenio, "ConvenioReiniciarDiariamente", TJSONTipoCampo::tpBoolean},
-                     KindCase{MapaConvenio, "ConvenioUtilizaVan", TJSONTipoCampo::tpBoolean},
-                     KindCase{MapaConvenio, "Conta", TJSONTipoCampo::tpInteger},
-                     KindCase{MapaConvenio, "ConvenioDensidaDeRemessa", TJSONTipoCampo::tpInteger},
-                     KindCase{MapaConvenio, "ConvenioNossoNumeroBanco", TJSONTipoCampo::tpBoolean},
-                     KindCase{MapaConvenio, "ConvenioApiSecret", TJSONTipoCampo::tpString}}) {
+  struct KindCase {
+    TMapaCampos* map;
+    const char* key;
+    TJSONTipoCampo kind;
+  };
+  for (KindCase k :
+       {KindCase{MapaConta, "ContaTipo", TJSONTipoCampo::tpString},
+        KindCase{MapaConta, "ContaValidacaoAtiva", TJSONTipoCampo::tpBoolean},
+        KindCase{MapaConta, "ContaImpressaoAtualizada", TJSONTipoCampo::tpBoolean},
+        KindCase{MapaConvenio, "ConvenioReiniciarDiariamente", TJSONTipoCampo::tpBoolean},
+        KindCase{MapaConvenio, "ConvenioUtilizaVan", TJSONTipoCampo::tpBoolean},
+        KindCase{MapaConvenio, "Conta", TJSONTipoCampo::tpInteger},
+        KindCase{MapaConvenio, "ConvenioDensidaDeRemessa", TJSONTipoCampo::tpInteger},
+        KindCase{MapaConvenio, "ConvenioNossoNumeroBanco", TJSONTipoCampo::tpBoolean},
+        KindCase{MapaConvenio, "ConvenioApiSecret", TJSONTipoCampo::tpString}}) {
     int i = k.map->IndexOf(k.key);
     ASSERT_GE(i, 0) << k.key;
     EXPECT_EQ(k.map->Objects(i)->TipoDoCampoJSON(), k.kind) << k.key;

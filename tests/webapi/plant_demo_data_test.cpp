@@ -20,7 +20,8 @@ protected:
     hostdb::DemoData::create(*hostDb);
     session = hostDb->connect(hostdb::DemoData::kAdminUser);
     // The demo server takes the credentials the demo catalogue holds.
-    auto rs = session->query({"SELECT USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
+    auto rs = session->query(
+        {"SELECT USUARIO, SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}});
     ASSERT_TRUE(rs->next());
     server = std::make_unique<host::DemoApiServer>(host::DemoApiServer::Options{
         "127.0.0.1", 0, std::string(rs->cell(0).bytes), std::string(rs->cell(1).bytes)});
@@ -34,9 +35,10 @@ protected:
 
   // Situation and contingency of the newest log entry.
   std::pair<std::string, double> lastLog() {
-    auto rs = session->query({"SELECT SITUACAO, ID_VIZODIRURID_CONTINGENCIA FROM KOVRA_MAT.INTEGRACAO_LOG "
-                              "WHERE ID_INTEGRACAO_LOG = (SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG)",
-                              {}});
+    auto rs = session->query(
+        {"SELECT SITUACAO, ID_VIZODIRURID_CONTINGENCIA FROM KOVRA_MAT.INTEGRACAO_LOG "
+         "WHERE ID_INTEGRACAO_LOG = (SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG)",
+         {}});
     EXPECT_TRUE(rs->next());
     return {std::string(rs->cell(0).bytes), rs->cell(1).real + double(rs->cell(1).integer)};
   }
@@ -62,12 +64,14 @@ TEST_F(PlantDemoDataTest, LinesOfTheDemoPlant) {
   EXPECT_EQ(lastLog(), std::make_pair(std::string("Executada"), 0.0));
 
   // Tomorrow: line 2 offline.
-  EXPECT_EQ(api.integrarEscalaAbate(db::DateTime(today.days() + 1), webapi::tInsere).situacaoIntegracao,
-            "Offline");
+  EXPECT_EQ(
+      api.integrarEscalaAbate(db::DateTime(today.days() + 1), webapi::tInsere).situacaoIntegracao,
+      "Offline");
   EXPECT_EQ(server->received().size(), 1u);
 
   // Yesterday: line 3 with its open contingency 2.
-  EXPECT_EQ(api.integrarPesagensAbate(4005, db::DateTime(today.days() - 1), webapi::tInsere).situacaoIntegracao,
+  EXPECT_EQ(api.integrarPesagensAbate(4005, db::DateTime(today.days() - 1), webapi::tInsere)
+                .situacaoIntegracao,
             "Executada");
   EXPECT_EQ(lastLog(), std::make_pair(std::string("Executada"), 2.0));
 

@@ -271,22 +271,24 @@ INSTANTIATE_TEST_SUITE_P(
                      "POST", "/api/escala-abate",
                      crlf("{\n  \"data_abate\":\"2024-05-03 00:00:00\"\n}"),
                      "excluirEscalaAbate (Data Abate)", "03/05/2024", false, 1},
-        ExchangeCase{"enviarPesagensAbate",
-                     [](auto& api) { return api.integrarPesagensAbate(10, date(2024, 5, 3), tInsere); },
-                     "PUT", "/api/pesagem-abate", kPesagens, "enviarPesagensAbate (id_lote_abate)",
-                     "10", true, 2},
-        ExchangeCase{"excluirPesagensAbate",
-                     [](auto& api) { return api.integrarPesagensAbate(10, date(2024, 5, 3), tDelete); },
-                     "POST", "/api/pesagem-abate", crlf("{\n  \"id_lote_abate\":10\n}"),
-                     "excluirPesagensAbate (id_lote_abate)", "10", true, 2},
+        ExchangeCase{
+            "enviarPesagensAbate",
+            [](auto& api) { return api.integrarPesagensAbate(10, date(2024, 5, 3), tInsere); },
+            "PUT", "/api/pesagem-abate", kPesagens, "enviarPesagensAbate (id_lote_abate)", "10",
+            true, 2},
+        ExchangeCase{
+            "excluirPesagensAbate",
+            [](auto& api) { return api.integrarPesagensAbate(10, date(2024, 5, 3), tDelete); },
+            "POST", "/api/pesagem-abate", crlf("{\n  \"id_lote_abate\":10\n}"),
+            "excluirPesagensAbate (id_lote_abate)", "10", true, 2},
         ExchangeCase{"enviarRecebimento",
-                     [](auto& api) { return api.integrarRecebimentoGado(1234, tInsere); },
-                     "PUT", "/api/recebimento", kRecebimento,
-                     "enviarRecebimento (Ordem Compra Gado)", "1234", true, 3},
+                     [](auto& api) { return api.integrarRecebimentoGado(1234, tInsere); }, "PUT",
+                     "/api/recebimento", kRecebimento, "enviarRecebimento (Ordem Compra Gado)",
+                     "1234", true, 3},
         // The API knows the order by its integration id; the log keeps the plant's id.
         ExchangeCase{"excluirRecebimento",
-                     [](auto& api) { return api.integrarRecebimentoGado(1234, tDelete); },
-                     "POST", "/api/recebimento", crlf("{\n  \"id_ordem_compra_gado\":98765\n}"),
+                     [](auto& api) { return api.integrarRecebimentoGado(1234, tDelete); }, "POST",
+                     "/api/recebimento", crlf("{\n  \"id_ordem_compra_gado\":98765\n}"),
                      "excluirRecebimento (Ordem Compra Gado)", "1234", true, 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -308,8 +310,9 @@ TEST_F(ApiClientTest, EmptyPayloadListsAreWrittenAsEmptyLists) {
 
 TEST_F(ApiClientTest, TextThatIsNotUtf8IsRepairedSoTheDocumentIsJson) {
   // "José" written in Latin-1 by another program, and a sequence cut short.
-  session->execute({"UPDATE KOVRA_PEC.LOTE_ABATE SET USUARIO_FECHAMENTO = :u WHERE ID_LOTE_ABATE = 10",
-                    {{"u", std::string("Jos\xE9 \xC3")}}});
+  session->execute(
+      {"UPDATE KOVRA_PEC.LOTE_ABATE SET USUARIO_FECHAMENTO = :u WHERE ID_LOTE_ABATE = 10",
+       {{"u", std::string("Jos\xE9 \xC3")}}});
   client()->integrarEscalaAbate(date(2024, 5, 3), tInsere);
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);

@@ -51,7 +51,8 @@ TEST_P(VizodiruRidReplies, JudgesTheReply) {
   }
 }
 
-const std::string kEmptyReply = "Erro na requisição/api/escala-abate: a API não enviou resposta (retorno vazio)";
+const std::string kEmptyReply =
+    "Erro na requisição/api/escala-abate: a API não enviou resposta (retorno vazio)";
 const std::string kDeep = "{\"result\": 1, \"status\": \"ok\", \"x\": " + std::string(100000, '[') +
                           std::string(100000, ']') + "}";
 const std::string kHuge = "{\"status\": \"" + std::string(4 << 20, 'a') + "\", \"result\": 1}";
@@ -64,18 +65,20 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ResultOneAsDecimal", R"({"result": 1.0, "status": "ok"})", true, "ok"},
         ReplyCase{"NullStatus", R"({"result": 1, "status": null})", true, ""},
         ReplyCase{"ResultTrue", R"({"result": true, "status": "ok"})", false, "ok"},
-        ReplyCase{"Refused", R"({"result": 0, "status": "Lote já fechado"})", false, "Lote já fechado"},
+        ReplyCase{"Refused", R"({"result": 0, "status": "Lote já fechado"})", false,
+                  "Lote já fechado"},
         ReplyCase{"RefusedWithoutText", R"({"result": 2, "status": ""})", false, ""},
         ReplyCase{"NoStatus", R"({"result": 1})", false, R"({"result": 1})"},
         ReplyCase{"NullResult", R"({"result": null, "status": "ok"})", false,
                   R"({"result": null, "status": "ok"})"},
-        ReplyCase{"NoResult", R"({"Result": 1, "status": "ok"})", false, R"({"Result": 1, "status": "ok"})"},
+        ReplyCase{"NoResult", R"({"Result": 1, "status": "ok"})", false,
+                  R"({"Result": 1, "status": "ok"})"},
         ReplyCase{"ResultNotANumber", R"({"result": "sim", "status": "ok"})", false,
                   R"({"result": "sim", "status": "ok"})"},
-        ReplyCase{"List", R"([{"result": 1, "status": "ok"}])", false, R"([{"result": 1, "status": "ok"}])"},
+        ReplyCase{"List", R"([{"result": 1, "status": "ok"}])", false,
+                  R"([{"result": 1, "status": "ok"}])"},
         ReplyCase{"NotJson", "Servidor em manutenção", false, "Servidor em manutenção"},
-        ReplyCase{"Empty", "", false, kEmptyReply},
-        ReplyCase{"Blank", " \r\n", false, kEmptyReply},
+        ReplyCase{"Empty", "", false, kEmptyReply}, ReplyCase{"Blank", " \r\n", false, kEmptyReply},
         ReplyCase{"DeeplyNested", kDeep, true, "ok"},
         ReplyCase{"Huge", kHuge, true, std::string(4 << 20, 'a')}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -89,7 +92,8 @@ TEST_F(ApiClientTest, InvalidUtf8ReplyIsReadAsUtf8) {
 
 TEST_F(ApiClientTest, NoContentReplyFailsWithAMessage) {
   server.failWithHttpStatus(204, "");
-  EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), kEmptyReply);
+  EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }),
+            kEmptyReply);
   auto log = logRows();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].situacao, "Falha na Execução");
@@ -98,7 +102,8 @@ TEST_F(ApiClientTest, NoContentReplyFailsWithAMessage) {
 
 TEST_F(ApiClientTest, HttpErrorStatusGivesItsBodyAfterTheResourcePath) {
   server.failWithHttpStatus(500, "Falha interna ao gravar a escala");
-  const std::string expected = "Erro na requisição/api/escala-abateFalha interna ao gravar a escala";
+  const std::string expected =
+      "Erro na requisição/api/escala-abateFalha interna ao gravar a escala";
   EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
   auto log = logRows();
   ASSERT_EQ(log.size(), 1u);
@@ -110,7 +115,8 @@ TEST_F(ApiClientTest, HttpErrorStatusGivesItsBodyAfterTheResourcePath) {
 TEST_F(ApiClientTest, WrongCredentialsAreRefusedAndThePasswordIsNeverLogged) {
   run("UPDATE KOVRA_MAT.INTEGRACAO_API SET SENHA = 'senha-errada-77' WHERE ID_INTEGRACAO_API = 1;");
   std::string message = failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); });
-  EXPECT_EQ(message, R"(Erro na requisição/api/escala-abate{"result": 0, "status": "unauthorized"})");
+  EXPECT_EQ(message,
+            R"(Erro na requisição/api/escala-abate{"result": 0, "status": "unauthorized"})");
   auto received = server.received();
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0].user, kApiUser);  // the credentials went with the first request

@@ -11,16 +11,17 @@ void logEntry(hostdb::HostSession& s, int64_t id, int64_t recurso, const std::st
               const std::string& chave, db::Variant contingencia = db::Variant()) {
   const bool numeric = !chave.empty() && chave.find('/') == std::string::npos &&
                        chave.find_first_not_of("0123456789") == std::string::npos;
-  s.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, "
-             "DATA_CRIACAO_LOG, IDENTIFICADOR, CHAVE, CHAVE_CARACTER, SITUACAO, RESOLVE_INTEGRACAO, "
-             "ID_VIZODIRURID_CONTINGENCIA) VALUES (:id, :recurso, SYSDATE, :identificador, :chave, "
-             ":chave_caracter, 'Falha na Execução', 1, :contingencia)",
-             {{"id", id},
-              {"recurso", recurso},
-              {"identificador", identificador},
-              {"chave", numeric ? db::Variant(std::stod(chave)) : db::Variant()},
-              {"chave_caracter", numeric ? db::Variant() : db::Variant(chave)},
-              {"contingencia", contingencia}}});
+  s.execute(
+      {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, "
+       "DATA_CRIACAO_LOG, IDENTIFICADOR, CHAVE, CHAVE_CARACTER, SITUACAO, RESOLVE_INTEGRACAO, "
+       "ID_VIZODIRURID_CONTINGENCIA) VALUES (:id, :recurso, SYSDATE, :identificador, :chave, "
+       ":chave_caracter, 'Falha na Execução', 1, :contingencia)",
+       {{"id", id},
+        {"recurso", recurso},
+        {"identificador", identificador},
+        {"chave", numeric ? db::Variant(std::stod(chave)) : db::Variant()},
+        {"chave_caracter", numeric ? db::Variant() : db::Variant(chave)},
+        {"contingencia", contingencia}}});
 }
 
 struct ResolveCase {
@@ -32,7 +33,8 @@ struct ResolveCase {
   const char* bodyStart;  // the document begins with this text
 };
 
-class VizodiruRidResolve : public ApiClientTest, public ::testing::WithParamInterface<ResolveCase> {};
+class VizodiruRidResolve : public ApiClientTest,
+                           public ::testing::WithParamInterface<ResolveCase> {};
 
 TEST_P(VizodiruRidResolve, RepeatsTheLoggedExchangeAsResolved) {
   const ResolveCase& c = GetParam();
@@ -66,8 +68,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "{\n  \"cnpj\":[\n    {\n      \"cnpj\":\"12345678000195\""},
         ResolveCase{"excluirPesagensAbate (id_lote_abate)", "10", 2, "POST", "/api/pesagem-abate",
                     "{\n  \"id_lote_abate\":10\n}"},
-        ResolveCase{"enviarRecebimento (Ordem Compra Gado)", "1234", 3, "PUT", "/api/recebimento",
-                    "{\n  \"cnpj\":[\n    {\n      \"cnpj\":\"12345678000195\"\n    }\n  ],\n  \"recebimento\":["},
+        ResolveCase{
+            "enviarRecebimento (Ordem Compra Gado)", "1234", 3, "PUT", "/api/recebimento",
+            "{\n  \"cnpj\":[\n    {\n      \"cnpj\":\"12345678000195\"\n    }\n  ],\n  \"recebimento\":["},
         ResolveCase{"excluirRecebimento (Ordem Compra Gado)", "1234", 3, "POST", "/api/recebimento",
                     "{\n  \"id_ordem_compra_gado\":98765\n}"}),
     [](const auto& info) {
@@ -130,17 +133,21 @@ TEST_F(ApiClientTest, FailedResolveIsLoggedRaisedAndEndsTheResolve) {
   EXPECT_EQ(logRows().at(1).situacao, "Falha na Execução");
   // After the failed re-send an ordinary exchange is "Executada" again, not "Resolvido".
   server.clearRules();
-  EXPECT_EQ(api->integrarEscalaAbate(date(2024, 5, 3), webapi::tInsere).situacaoIntegracao, "Executada");
+  EXPECT_EQ(api->integrarEscalaAbate(date(2024, 5, 3), webapi::tInsere).situacaoIntegracao,
+            "Executada");
 }
 
 TEST_F(ApiClientTest, ResolvedDeleteOfAnOrderWithoutIntegrationIdSendsNothing) {
-  logEntry(*session, 90, 3, "excluirRecebimento (Ordem Compra Gado)", "1235");  // order without an API id
+  logEntry(*session, 90, 3, "excluirRecebimento (Ordem Compra Gado)",
+           "1235");  // order without an API id
   logEntry(*session, 91, 3, "excluirRecebimento (Ordem Compra Gado)", "1234");
   logEntry(*session, 92, 3, "excluirRecebimento (Ordem Compra Gado)", "9999");  // no such order
   run("UPDATE KOVRA_PEC.ORDEM_COMPRA_GADO SET ID_ORDEM_COMPRA_INTEGRACAO = NULL WHERE ID_ORDEM_COMPRA_GADO = 1234;");
   auto api = client();
   for (double id : {90.0, 91.0, 92.0})
-    EXPECT_EQ(failure([&] { api->resolverIntegracao(id); }), "Ordem de Compra Integração não Informada!") << id;
+    EXPECT_EQ(failure([&] { api->resolverIntegracao(id); }),
+              "Ordem de Compra Integração não Informada!")
+        << id;
   EXPECT_TRUE(server.received().empty());
   EXPECT_EQ(logRows().size(), 3u);
 }

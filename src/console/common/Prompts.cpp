@@ -34,8 +34,8 @@ std::optional<std::optional<QString>> scripted(const QString& title) {
 
 }  // namespace
 
-std::optional<QString> Prompts::saveFileName(QWidget* parent, const QString& title, const QString& suggested,
-                                             const QString& filter) {
+std::optional<QString> Prompts::saveFileName(QWidget* parent, const QString& title,
+                                             const QString& suggested, const QString& filter) {
   if (auto answer = scripted(title)) return *answer;
   const QString chosen = QFileDialog::getSaveFileName(parent, title, suggested, filter);
   if (chosen.isEmpty()) return std::nullopt;
@@ -45,13 +45,16 @@ std::optional<QString> Prompts::saveFileName(QWidget* parent, const QString& tit
 std::optional<QString> Prompts::text(QWidget* parent, const QString& title, const QString& label) {
   if (auto answer = scripted(title)) return *answer;
   bool ok = false;
-  const QString typed = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
+  const QString typed =
+      QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
   if (!ok) return std::nullopt;
   return typed;
 }
 
 void Prompts::setScripted(bool on) { script().on = on; }
-void Prompts::queueAnswer(std::optional<QString> answer) { script().answers.push_back(std::move(answer)); }
+void Prompts::queueAnswer(std::optional<QString> answer) {
+  script().answers.push_back(std::move(answer));
+}
 void Prompts::clear() {
   script().answers.clear();
   script().asked.clear();

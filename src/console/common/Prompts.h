@@ -16,8 +16,8 @@ namespace console {
 class Prompts {
 public:
   // The file to save to; nullopt when the user cancels.
-  static std::optional<QString> saveFileName(QWidget* parent, const QString& title, const QString& suggested,
-                                             const QString& filter);
+  static std::optional<QString> saveFileName(QWidget* parent, const QString& title,
+                                             const QString& suggested, const QString& filter);
   // A line of text; nullopt when the user cancels. An empty text is an answer too.
   static std::optional<QString> text(QWidget* parent, const QString& title, const QString& label);
 

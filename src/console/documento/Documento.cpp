@@ -54,7 +54,8 @@ QString TF_ConsoleIntegracaoDocumento::indentar(const std::string& documento) {
   if (inicio == QLatin1String("{") || inicio == QLatin1String("[")) {
     const nlohmann::ordered_json arvore = nlohmann::ordered_json::parse(documento, nullptr, false);
     if (!arvore.is_discarded())
-      return QString::fromStdString(arvore.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
+      return QString::fromStdString(
+          arvore.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
   if (inicio == QLatin1String("<")) {
     const QString xml = indentarXml(original);
@@ -64,7 +65,8 @@ QString TF_ConsoleIntegracaoDocumento::indentar(const std::string& documento) {
   return original;
 }
 
-TF_ConsoleIntegracaoDocumento::TF_ConsoleIntegracaoDocumento(const QString& titulo, const std::string& documento,
+TF_ConsoleIntegracaoDocumento::TF_ConsoleIntegracaoDocumento(const QString& titulo,
+                                                             const std::string& documento,
                                                              QWidget* parent)
     : forms::TF_Single_Form5(parent), titulo_(titulo) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoDocumento"));
@@ -72,10 +74,12 @@ TF_ConsoleIntegracaoDocumento::TF_ConsoleIntegracaoDocumento(const QString& titu
   setBorder(ui::BorderStyle::Sizeable, true, true);
   setClientSize(760, 520);
 
-  B_Copiar = Panel_ToolBar->addButton(QStringLiteral("B_Copiar"), QStringLiteral("&Copiar"), ui::Glyph::Copy,
-                                      QStringLiteral("Copia o documento (ou o trecho selecionado)"));
-  B_Salvar = Panel_ToolBar->addButton(QStringLiteral("B_Salvar"), QStringLiteral("&Salvar"), ui::Glyph::Save,
-                                      QStringLiteral("Salva o documento em um arquivo"));
+  B_Copiar = Panel_ToolBar->addButton(
+      QStringLiteral("B_Copiar"), QStringLiteral("&Copiar"), ui::Glyph::Copy,
+      QStringLiteral("Copia o documento (ou o trecho selecionado)"));
+  B_Salvar =
+      Panel_ToolBar->addButton(QStringLiteral("B_Salvar"), QStringLiteral("&Salvar"),
+                               ui::Glyph::Save, QStringLiteral("Salva o documento em um arquivo"));
   Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
   // B_Sair closes the row, as in the other windows.
   sairNoFim(ToolBar1, B_Sair);
@@ -121,7 +125,8 @@ TF_ConsoleIntegracaoDocumento::~TF_ConsoleIntegracaoDocumento() {
   if (F_ConsoleIntegracaoDocumento == this) F_ConsoleIntegracaoDocumento = nullptr;
 }
 
-void TF_ConsoleIntegracaoDocumento::mostrar(const QString& titulo, const std::string& documento, QWidget* parent) {
+void TF_ConsoleIntegracaoDocumento::mostrar(const QString& titulo, const std::string& documento,
+                                            QWidget* parent) {
   auto* janela = ui::createForm<TF_ConsoleIntegracaoDocumento>(titulo, documento, parent);
   struct Release {
     TF_ConsoleIntegracaoDocumento* janela;
@@ -133,21 +138,25 @@ void TF_ConsoleIntegracaoDocumento::mostrar(const QString& titulo, const std::st
 void TF_ConsoleIntegracaoDocumento::B_CopiarClick() {
   QString selecionado = memoDocumento->textCursor().selectedText();
   // A selection copies as the user sees it: its paragraph marks become line breaks.
-  QApplication::clipboard()->setText(selecionado.isEmpty() ? memoDocumento->toPlainText()
-                                                           : selecionado.replace(QChar::ParagraphSeparator, '\n'));
+  QApplication::clipboard()->setText(selecionado.isEmpty()
+                                         ? memoDocumento->toPlainText()
+                                         : selecionado.replace(QChar::ParagraphSeparator, '\n'));
 }
 
 void TF_ConsoleIntegracaoDocumento::B_SalvarClick() {
-  const bool json = memoDocumento->toPlainText().startsWith('{') || memoDocumento->toPlainText().startsWith('[');
-  const std::optional<QString> arquivo =
-      Prompts::saveFileName(this, QStringLiteral("Salvar documento"), json ? QStringLiteral("documento.json")
-                                                                           : QStringLiteral("documento.txt"),
-                            QStringLiteral("Documentos (*.json *.xml *.txt);;Todos os arquivos (*)"));
+  const bool json =
+      memoDocumento->toPlainText().startsWith('{') || memoDocumento->toPlainText().startsWith('[');
+  const std::optional<QString> arquivo = Prompts::saveFileName(
+      this, QStringLiteral("Salvar documento"),
+      json ? QStringLiteral("documento.json") : QStringLiteral("documento.txt"),
+      QStringLiteral("Documentos (*.json *.xml *.txt);;Todos os arquivos (*)"));
   if (!arquivo) return;
   QFile destino(*arquivo);
   const QByteArray bytes = memoDocumento->toPlainText().toUtf8();
-  if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) || destino.write(bytes) != bytes.size()) {
-    ui::Dialogs::warning(QStringLiteral("Não foi possível gravar o arquivo ") + *arquivo + QStringLiteral("."));
+  if (!destino.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+      destino.write(bytes) != bytes.size()) {
+    ui::Dialogs::warning(QStringLiteral("Não foi possível gravar o arquivo ") + *arquivo +
+                         QStringLiteral("."));
     throw db::Abort();
   }
 }
@@ -169,8 +178,10 @@ int TF_ConsoleIntegracaoDocumento::marcarOcorrencias() {
   memoDocumento->setExtraSelections(marcas);
   if (procurado.isEmpty()) lblOcorrencias->clear();
   else if (marcas.isEmpty()) lblOcorrencias->setText(QStringLiteral("Texto não encontrado."));
-  else lblOcorrencias->setText(QString::number(marcas.size()) +
-                               (marcas.size() == 1 ? QStringLiteral(" ocorrência") : QStringLiteral(" ocorrências")));
+  else
+    lblOcorrencias->setText(
+        QString::number(marcas.size()) +
+        (marcas.size() == 1 ? QStringLiteral(" ocorrência") : QStringLiteral(" ocorrências")));
   return int(marcas.size());
 }
 

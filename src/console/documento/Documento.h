@@ -23,11 +23,13 @@ class TF_ConsoleIntegracaoDocumento : public forms::TF_Single_Form5 {
   Q_OBJECT
 public:
   // `titulo` names the document in the caption ("Arquivo (Enviado) - Log 123").
-  TF_ConsoleIntegracaoDocumento(const QString& titulo, const std::string& documento, QWidget* parent = nullptr);
+  TF_ConsoleIntegracaoDocumento(const QString& titulo, const std::string& documento,
+                                QWidget* parent = nullptr);
   ~TF_ConsoleIntegracaoDocumento() override;
 
   // Creates the window, shows it modally and frees it.
-  static void mostrar(const QString& titulo, const std::string& documento, QWidget* parent = nullptr);
+  static void mostrar(const QString& titulo, const std::string& documento,
+                      QWidget* parent = nullptr);
 
   // The document as shown: JSON with two blanks per level, XML with its elements on lines of
   // their own, anything else unchanged.

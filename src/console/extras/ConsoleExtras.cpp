@@ -44,22 +44,25 @@ ConsoleIntegracaoExtras* ConsoleIntegracaoExtras::de(const TF_ConsoleIntegracao&
   return console.findChild<ConsoleIntegracaoExtras*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ConsoleIntegracaoExtras::ConsoleIntegracaoExtras(TF_ConsoleIntegracao& console) : QObject(&console), console_(console) {
-  B_PesquisarLog = console.Panel_ToolBar->addButton(QStringLiteral("B_PesquisarLog"), QStringLiteral("Pesquisar Log"),
-                                                    ui::Glyph::Search,
-                                                    QStringLiteral("Pesquisa o log de todos os recursos"));
-  B_RetencaoLog = console.Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"), QStringLiteral("Retenção Log"),
-                                                   ui::Glyph::Table,
+ConsoleIntegracaoExtras::ConsoleIntegracaoExtras(TF_ConsoleIntegracao& console)
+    : QObject(&console), console_(console) {
+  B_PesquisarLog = console.Panel_ToolBar->addButton(
+      QStringLiteral("B_PesquisarLog"), QStringLiteral("Pesquisar Log"), ui::Glyph::Search,
+      QStringLiteral("Pesquisa o log de todos os recursos"));
+  B_RetencaoLog = console.Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"),
+                                                   QStringLiteral("Retenção Log"), ui::Glyph::Table,
                                                    QStringLiteral("Dias de log mantidos por API"));
   sairNoFim(console.ToolBar1, console.B_Sair);
-  connect(B_PesquisarLog, &QAbstractButton::clicked, this, ui::guarded([this] { B_PesquisarLogClick(); }));
+  connect(B_PesquisarLog, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_PesquisarLogClick(); }));
   connect(B_RetencaoLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { mostrarModal<TF_ConsoleIntegracaoRetencao>(&console_); }));
 
   // The button strip: the same look as "Iniciar Job" and the others, before its closing stretch.
   auto* strip = qobject_cast<QVBoxLayout*>(console.Panel3->layout());
   auto botao = [&](const char* name, const char* caption, const char* hint) {
-    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption), ui::Glyph::None, console.Panel3);
+    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption),
+                                  ui::Glyph::None, console.Panel3);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setFixedSize(73, 26);
     b->setHint(QString::fromUtf8(hint));
@@ -74,7 +77,8 @@ ConsoleIntegracaoExtras::ConsoleIntegracaoExtras(TF_ConsoleIntegracao& console) 
   B_Historico = botao("B_Historico", "Histórico", "Quem fez o quê neste recurso");
   connect(B_Pausar, &QAbstractButton::clicked, this, ui::guarded([this] { B_PausarClick(); }));
   connect(B_Retomar, &QAbstractButton::clicked, this, ui::guarded([this] { B_RetomarClick(); }));
-  connect(B_Historico, &QAbstractButton::clicked, this, ui::guarded([this] { B_HistoricoClick(); }));
+  connect(B_Historico, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_HistoricoClick(); }));
 
   // The health panel between the list and its legend.
   pnSaude = new ConsoleIntegracaoPainelSaude(console, console.Panel2);
@@ -112,7 +116,9 @@ void ConsoleIntegracaoExtras::habilitar() {
   B_Historico->setEnabled(linha);
 }
 
-void ConsoleIntegracaoExtras::B_PesquisarLogClick() { mostrarModal<TF_ConsoleIntegracaoPesquisaLog>(&console_); }
+void ConsoleIntegracaoExtras::B_PesquisarLogClick() {
+  mostrarModal<TF_ConsoleIntegracaoPesquisaLog>(&console_);
+}
 
 void ConsoleIntegracaoExtras::B_PausarClick() {
   const int64_t recurso = recursoAtual();
@@ -151,7 +157,8 @@ void ConsoleIntegracaoExtras::B_HistoricoClick() {
   const int64_t recurso = recursoAtual();
   if (recurso == 0) return;
   mostrarModal<TF_ConsoleIntegracaoHistorico>(
-      recurso, QString::fromStdString(console_.MainTable.fieldByName("NOME_RECURSO").asString()), &console_);
+      recurso, QString::fromStdString(console_.MainTable.fieldByName("NOME_RECURSO").asString()),
+      &console_);
 }
 
 }  // namespace console

@@ -1,7 +1,7 @@
 #pragma once
 // What the console offers beyond its resource list: "Pesquisar Log" (the log search over every
-// resource) and "Retenção Log" (days of log kept per API) on the toolbar; the health panel under the list; "Pausar", "Retomar" and
-// "Histórico" for the current resource in the button strip.
+// resource) and "Retenção Log" (days of log kept per API) on the toolbar; the health panel under
+// the list; "Pausar", "Retomar" and "Histórico" for the current resource in the button strip.
 
 #include "db/DataLink.h"
 

@@ -17,14 +17,21 @@
 namespace console {
 namespace {
 
-const char* const kColunas[] = {"", "API", "Recurso", "Último Sucesso", "Última Falha", "Falhas Seguidas",
-                                "Pendentes", "Pendência mais antiga", "Situação"};
+const char* const kColunas[] = {"",
+                                "API",
+                                "Recurso",
+                                "Último Sucesso",
+                                "Última Falha",
+                                "Falhas Seguidas",
+                                "Pendentes",
+                                "Pendência mais antiga",
+                                "Situação"};
 
 QString regras() {
   return QStringLiteral(
-      "Vermelho: falha pendente há mais de %1 horas, %2 ou mais falhas seguidas, ou job parado sem pausa.\n"
-      "Amarelo: falha pendente mais recente, falha desde o último sucesso, ou recurso pausado.\n"
-      "Verde: nenhuma das situações acima.")
+             "Vermelho: falha pendente há mais de %1 horas, %2 ou mais falhas seguidas, ou job parado sem pausa.\n"
+             "Amarelo: falha pendente mais recente, falha desde o último sucesso, ou recurso pausado.\n"
+             "Verde: nenhuma das situações acima.")
       .arg(SaudeRecursos::kHorasVermelho)
       .arg(SaudeRecursos::kFalhasVermelho);
 }
@@ -40,7 +47,8 @@ QColor ConsoleIntegracaoPainelSaude::cor(SaudeRecurso::Marca marca) {
   return {};
 }
 
-ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao& console, QWidget* parent)
+ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao& console,
+                                                           QWidget* parent)
     : QFrame(parent), console_(console) {
   setObjectName(QStringLiteral("pnSaude"));
   auto* coluna = new QVBoxLayout(this);
@@ -88,7 +96,8 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   connect(grdSaude, &QTableWidget::cellClicked, this, [this](int row, int) {
     ui::guard([this, row] {
       if (row < 0 || row >= int(linhas_.size()) || !console_.MainTable.active()) return;
-      console_.MainTable.locate("ID_INTEGRACAO_RECURSO", db::Variant(double(linhas_[size_t(row)].recurso)));
+      console_.MainTable.locate("ID_INTEGRACAO_RECURSO",
+                                db::Variant(double(linhas_[size_t(row)].recurso)));
     });
   });
   console_.DS_MainTable.addLink(this);
@@ -105,7 +114,8 @@ void ConsoleIntegracaoPainelSaude::activeChanged() {
 }
 
 void ConsoleIntegracaoPainelSaude::dataSetChanged() {
-  if (console_.MainTable.active() && console_.MainTable.state() == db::DatasetState::Browse) atualizarOuAvisar();
+  if (console_.MainTable.active() && console_.MainTable.state() == db::DatasetState::Browse)
+    atualizarOuAvisar();
 }
 
 void ConsoleIntegracaoPainelSaude::atualizarOuAvisar() {
@@ -117,8 +127,8 @@ void ConsoleIntegracaoPainelSaude::atualizarOuAvisar() {
   } catch (const std::exception& e) {
     grdSaude->setRowCount(0);
     linhas_.clear();
-    lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>: indisponível (") + QString::fromUtf8(e.what()) +
-                     QStringLiteral(")"));
+    lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>: indisponível (") +
+                     QString::fromUtf8(e.what()) + QStringLiteral(")"));
   }
 }
 
@@ -128,7 +138,8 @@ void ConsoleIntegracaoPainelSaude::atualizar() {
   db::Query& lista = console_.MainTable;
   const db::Field* campo = lista.findField("ID_INTEGRACAO_RECURSO");
   if (campo)
-    for (int r = 0; r < lista.rowCount(); ++r) listados.insert(int64_t(lista.valueAt(r, campo->index()).toDouble()));
+    for (int r = 0; r < lista.rowCount(); ++r)
+      listados.insert(int64_t(lista.valueAt(r, campo->index()).toDouble()));
   linhas_.clear();
   for (SaudeRecurso& s : SaudeRecursos::ler(db::Database::byName("Data_Base").connection()))
     if (listados.count(s.recurso)) linhas_.push_back(std::move(s));

@@ -58,7 +58,8 @@ std::string horas(double h) {
 }  // namespace
 
 double SaudeRecurso::horasPendente(db::DateTime agora) const {
-  return pendenteMaisAntiga ? std::max(0.0, (agora.days() - pendenteMaisAntiga->days()) * 24.0) : 0.0;
+  return pendenteMaisAntiga ? std::max(0.0, (agora.days() - pendenteMaisAntiga->days()) * 24.0)
+                            : 0.0;
 }
 
 const char* SaudeRecursos::nomeMarca(SaudeRecurso::Marca marca) {
@@ -88,8 +89,9 @@ void SaudeRecursos::classificar(SaudeRecurso& s, db::DateTime agora) {
     s.motivo = "Falha pendente há " + horas(espera);
   } else if (s.falhasSeguidas > 0) {
     s.marca = M::Amarela;
-    s.motivo = s.falhasSeguidas == 1 ? "1 falha desde o último sucesso"
-                                     : std::to_string(s.falhasSeguidas) + " falhas desde o último sucesso";
+    s.motivo = s.falhasSeguidas == 1
+                   ? "1 falha desde o último sucesso"
+                   : std::to_string(s.falhasSeguidas) + " falhas desde o último sucesso";
   } else if (s.pausado) {
     s.marca = M::Amarela;
     s.motivo = "Pausado";
@@ -133,10 +135,12 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
   }
   for (SaudeRecurso& s : lista) {
     const db::Variant id(s.recurso);
-    s.ultimoSucesso = maior(dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Executada")}}),
-                            dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Resolvido")}}));
-    s.ultimaFalha = maior(dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Falha na Execução")}}),
-                          dataDe(c, kUltimaMarcada, s.recurso));
+    s.ultimoSucesso =
+        maior(dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Executada")}}),
+              dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Resolvido")}}));
+    s.ultimaFalha = maior(
+        dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Falha na Execução")}}),
+        dataDe(c, kUltimaMarcada, s.recurso));
     {
       auto rs = c.query({kPendentes, {{"recurso", id}}});
       if (rs->next()) {
@@ -144,9 +148,10 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
         s.pendenteMaisAntiga = cells::dateTime(rs->cell(1));
       }
     }
-    s.falhasSeguidas = int(s.ultimoSucesso
-                               ? contagem(c, kFalhasDepois, {{"recurso", id}, {"depois", db::Variant(*s.ultimoSucesso)}})
-                               : contagem(c, kFalhasTodas, {{"recurso", id}}));
+    s.falhasSeguidas =
+        int(s.ultimoSucesso ? contagem(c, kFalhasDepois,
+                                       {{"recurso", id}, {"depois", db::Variant(*s.ultimoSucesso)}})
+                            : contagem(c, kFalhasTodas, {{"recurso", id}}));
     classificar(s, agora);
   }
   return lista;

@@ -38,8 +38,9 @@ struct SaudeRecurso {
   bool jobParado = false;  // the job is broken in the queue
   bool pausado = false;    // a user paused it (INTEGRACAO_RECURSO_PAUSA)
   Marca marca = Marca::Verde;
-  std::string motivo;      // why the mark has its colour, in words for the window
-  std::string idadePendencia;  // how long the oldest pending failure has waited ("26 h"); empty when none
+  std::string motivo;  // why the mark has its colour, in words for the window
+  std::string
+      idadePendencia;  // how long the oldest pending failure has waited ("26 h"); empty when none
 
   // Hours the oldest pending failure has waited at `agora`.
   double horasPendente(db::DateTime agora) const;
@@ -52,7 +53,8 @@ public:
 
   // Every resource the session's user may see (or only `recurso`), in the console's order; the
   // ages are measured at the server's clock.
-  static std::vector<SaudeRecurso> ler(db::Connection& connection, std::optional<int64_t> recurso = std::nullopt);
+  static std::vector<SaudeRecurso> ler(db::Connection& connection,
+                                       std::optional<int64_t> recurso = std::nullopt);
   // Applies the rules to the figures of `s` at `agora` (sets marca and motivo).
   static void classificar(SaudeRecurso& s, db::DateTime agora);
 

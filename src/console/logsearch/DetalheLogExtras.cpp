@@ -34,7 +34,8 @@ std::vector<LogSearchRow> entradas(const std::vector<int64_t>& ids) {
   db::Connection& c = db::Database::byName("Data_Base").connection();
   for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
     LogSearchCriteria criterios;
-    criterios.ids.assign(ids.begin() + long(inicio), ids.begin() + long(std::min(ids.size(), inicio + kIdsPorConsulta)));
+    criterios.ids.assign(ids.begin() + long(inicio),
+                         ids.begin() + long(std::min(ids.size(), inicio + kIdsPorConsulta)));
     criterios.limite = 0;
     for (LogSearchRow& r : LogSearch::run(c, criterios).rows) porId[r.id] = std::move(r);
   }
@@ -51,10 +52,11 @@ std::vector<LogSearchRow> entradas(const std::vector<int64_t>& ids) {
 void ConsoleIntegracaoDetalheLogExtras::instalar(TF_ConsoleIntegracaoDetalheLog& viewer) {
   // The viewer's own buttons (Executar, Localiza, Sair) keep their places; Exportar follows them.
   viewer.Panel_ToolBar->addDivider(QStringLiteral("ToolButtonExportar"), 8);
-  auto* botaoExportar = viewer.Panel_ToolBar->addButton(QStringLiteral("B_Exportar"), QStringLiteral("Ex&portar"),
-                                                   ui::Glyph::Table,
-                                                   QStringLiteral("Exporta os registros listados para CSV ou JSON"));
-  QObject::connect(botaoExportar, &QAbstractButton::clicked, &viewer, ui::guarded([&viewer] { exportar(viewer); }));
+  auto* botaoExportar = viewer.Panel_ToolBar->addButton(
+      QStringLiteral("B_Exportar"), QStringLiteral("Ex&portar"), ui::Glyph::Table,
+      QStringLiteral("Exporta os registros listados para CSV ou JSON"));
+  QObject::connect(botaoExportar, &QAbstractButton::clicked, &viewer,
+                   ui::guarded([&viewer] { exportar(viewer); }));
 
   if (auto* row = qobject_cast<QHBoxLayout*>(viewer.Panel1->layout())) {
     auto* rotulo = new QLabel(QStringLiteral("Pes&quisar"), viewer.Panel1);
@@ -66,27 +68,32 @@ void ConsoleIntegracaoDetalheLogExtras::instalar(TF_ConsoleIntegracaoDetalheLog&
     auto* botao = new QToolButton(viewer.Panel1);
     botao->setObjectName(QStringLiteral("B_PesquisarLog"));
     botao->setText(QStringLiteral("Pesquisar"));
-    botao->setToolTip(QStringLiteral("Pesquisa o texto no log deste recurso, no período escolhido"));
+    botao->setToolTip(
+        QStringLiteral("Pesquisa o texto no log deste recurso, no período escolhido"));
     row->addSpacing(16);
     row->addWidget(rotulo);
     row->addWidget(texto);
     row->addWidget(botao);
-    auto run = [&viewer, texto] { ui::guard([&viewer, texto] { pesquisar(viewer, texto->text()); }); };
+    auto run = [&viewer, texto] {
+      ui::guard([&viewer, texto] { pesquisar(viewer, texto->text()); });
+    };
     QObject::connect(botao, &QAbstractButton::clicked, &viewer, run);
     QObject::connect(texto, &QLineEdit::returnPressed, &viewer, run);
   }
 
-  QObject::connect(viewer.grid_log, &QAbstractItemView::doubleClicked, &viewer, [&viewer](const QModelIndex& index) {
-    ui::guard([&viewer, index] {
-      QString titulo;
-      std::string documento;
-      if (documentoDaCelula(viewer, index, titulo, documento))
-        TF_ConsoleIntegracaoDocumento::mostrar(titulo, documento, &viewer);
-    });
-  });
+  QObject::connect(viewer.grid_log, &QAbstractItemView::doubleClicked, &viewer,
+                   [&viewer](const QModelIndex& index) {
+                     ui::guard([&viewer, index] {
+                       QString titulo;
+                       std::string documento;
+                       if (documentoDaCelula(viewer, index, titulo, documento))
+                         TF_ConsoleIntegracaoDocumento::mostrar(titulo, documento, &viewer);
+                     });
+                   });
 }
 
-std::vector<int64_t> ConsoleIntegracaoDetalheLogExtras::idsListados(TF_ConsoleIntegracaoDetalheLog& viewer) {
+std::vector<int64_t> ConsoleIntegracaoDetalheLogExtras::idsListados(
+    TF_ConsoleIntegracaoDetalheLog& viewer) {
   std::vector<int64_t> ids;
   if (!viewer.Q_Log.active()) return ids;
   const int campo = viewer.Q_Log.fieldByName("ID_INTEGRACAO_LOG").index();
@@ -117,9 +124,10 @@ bool ConsoleIntegracaoDetalheLogExtras::documentoDaCelula(TF_ConsoleIntegracaoDe
     coluna = modelo.entryColumns().at(size_t(index.column()));
   }
   const QString campo = coluna.fieldName.toUpper();
-  static const QStringList documentos = {QStringLiteral("JSON_ENVIO"), QStringLiteral("JSON_RETORNO"),
-                                         QStringLiteral("MENSAGEM_RETORNO"), QStringLiteral("ARQUIVO_ENVIO"),
-                                         QStringLiteral("ARQUIVO_RETORNO")};
+  static const QStringList documentos = {
+      QStringLiteral("JSON_ENVIO"), QStringLiteral("JSON_RETORNO"),
+      QStringLiteral("MENSAGEM_RETORNO"), QStringLiteral("ARQUIVO_ENVIO"),
+      QStringLiteral("ARQUIVO_RETORNO")};
   if (linha < 0 || !documentos.contains(campo)) return false;
   const db::Field* f = q.findField(campo.toStdString());
   if (!f) return false;
@@ -131,7 +139,8 @@ bool ConsoleIntegracaoDetalheLogExtras::documentoDaCelula(TF_ConsoleIntegracaoDe
   return true;
 }
 
-void ConsoleIntegracaoDetalheLogExtras::pesquisar(TF_ConsoleIntegracaoDetalheLog& viewer, const QString& texto) {
+void ConsoleIntegracaoDetalheLogExtras::pesquisar(TF_ConsoleIntegracaoDetalheLog& viewer,
+                                                  const QString& texto) {
   LogSearchCriteria c;
   c.texto = texto.trimmed().toStdString();
   c.recurso = int64_t(viewer.Q_Log.paramByName("id_integracao_recurso").value().toDouble());

@@ -12,6 +12,7 @@ namespace console {
 
 // `listados` is false when the window lists nothing (a warning, nothing asked); `ler` reads the
 // entries once the questions are answered. Aborts silently on a cancel or a failed write.
-void exportarLog(QWidget* janela, bool listados, const std::function<std::vector<LogSearchRow>()>& ler);
+void exportarLog(QWidget* janela, bool listados,
+                 const std::function<std::vector<LogSearchRow>()>& ler);
 
 }  // namespace console

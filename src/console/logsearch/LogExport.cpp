@@ -56,7 +56,8 @@ std::string LogExport::dateText(const std::optional<db::DateTime>& value) {
   return value ? value->format("dd/mm/yyyy hh:nn:ss") : std::string();
 }
 
-void LogExport::write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format, bool comDocumentos) {
+void LogExport::write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format,
+                      bool comDocumentos) {
   if (format == Format::Csv) {
     const std::vector<Named> header = fields(LogSearchRow{}, comDocumentos);
     for (size_t k = 0; k < header.size(); ++k) out << (k ? ";" : "") << header[k].name;
@@ -82,8 +83,8 @@ void LogExport::write(std::ostream& out, const std::vector<LogSearchRow>& rows, 
   out << array.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
 }
 
-void LogExport::writeFile(const std::string& path, const std::vector<LogSearchRow>& rows, Format format,
-                          bool comDocumentos) {
+void LogExport::writeFile(const std::string& path, const std::vector<LogSearchRow>& rows,
+                          Format format, bool comDocumentos) {
   const std::string partial = path + ".part";
   {
     std::ofstream file(partial, std::ios::binary | std::ios::trunc);

@@ -18,11 +18,12 @@ class LogExport {
 public:
   enum class Format { Csv, Json };
 
-  static void write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format, bool comDocumentos);
+  static void write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format,
+                    bool comDocumentos);
   // Writes to a file; throws db::Error with a Portuguese message when it cannot be written. The
   // file is replaced only once everything was written.
-  static void writeFile(const std::string& path, const std::vector<LogSearchRow>& rows, Format format,
-                        bool comDocumentos);
+  static void writeFile(const std::string& path, const std::vector<LogSearchRow>& rows,
+                        Format format, bool comDocumentos);
   // Date and time as the windows show them: "dd/mm/yyyy hh:nn:ss".
   static std::string dateText(const std::optional<db::DateTime>& value);
 };

@@ -8,14 +8,16 @@
 namespace console {
 
 const std::vector<std::string>& LogSearch::situacoes() {
-  static const std::vector<std::string> list = {"Executada", "Resolvido", "Falha na Execução", "Offline"};
+  static const std::vector<std::string> list = {"Executada", "Resolvido", "Falha na Execução",
+                                                "Offline"};
   return list;
 }
 
 std::string LogSearch::lowerAscii(std::string text) { return db::AsciiText::lower(text); }
 
 db::Statement LogSearch::statement(const LogSearchCriteria& c) {
-  if (c.inicio && c.fim && *c.inicio > *c.fim) throw db::Error("A Data Final deve ser maior ou igual a Data Inicial.");
+  if (c.inicio && c.fim && *c.inicio > *c.fim)
+    throw db::Error("A Data Final deve ser maior ou igual a Data Inicial.");
   db::Statement st;
   std::string& sql = st.sql;
   sql =
@@ -42,7 +44,8 @@ db::Statement LogSearch::statement(const LogSearchCriteria& c) {
     sql += "   AND i.SITUACAO = :situacao\n";
     st.params.emplace_back("situacao", db::Variant(c.situacao));
   }
-  if (c.somentePendentes) sql += "   AND i.RESOLVE_INTEGRACAO = 1 AND i.ID_RESOLVE_INTEGRACAO IS NULL\n";
+  if (c.somentePendentes)
+    sql += "   AND i.RESOLVE_INTEGRACAO = 1 AND i.ID_RESOLVE_INTEGRACAO IS NULL\n";
   if (c.recurso) {
     sql += "   AND i.ID_INTEGRACAO_RECURSO = :recurso\n";
     st.params.emplace_back("recurso", db::Variant(*c.recurso));
@@ -95,7 +98,8 @@ LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriter
       row.jsonRetorno = cells::text(rs->cell(14));
     }
     if (recheck && c.comDocumentos) {
-      const std::string all = lowerAscii(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
+      const std::string all =
+          lowerAscii(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
       if (all.find(literal) == std::string::npos) continue;
     }
     if (c.limite > 0 && int(result.rows.size()) == c.limite) {

@@ -24,16 +24,16 @@
 namespace console {
 
 struct LogSearchCriteria {
-  std::string texto;                    // inside JSON_ENVIO, JSON_RETORNO or MENSAGEM_RETORNO
-  std::string situacao;                 // SITUACAO exactly; empty: any
-  bool somentePendentes = false;        // failed and not yet resolved (RESOLVE_INTEGRACAO 1, no resolve)
-  std::optional<int64_t> recurso;       // ID_INTEGRACAO_RECURSO
-  std::optional<int64_t> api;           // ID_INTEGRACAO_API
-  std::optional<db::DateTime> inicio;   // DATA_CRIACAO_LOG at or after
-  std::optional<db::DateTime> fim;      // DATA_CRIACAO_LOG at or before
-  std::vector<int64_t> ids;             // only these entries; empty: no restriction
-  int limite = 1000;                    // the newest entries read at most; 0: every one
-  bool comDocumentos = true;            // read JSON_ENVIO and JSON_RETORNO
+  std::string texto;               // inside JSON_ENVIO, JSON_RETORNO or MENSAGEM_RETORNO
+  std::string situacao;            // SITUACAO exactly; empty: any
+  bool somentePendentes = false;   // failed and not yet resolved (RESOLVE_INTEGRACAO 1, no resolve)
+  std::optional<int64_t> recurso;  // ID_INTEGRACAO_RECURSO
+  std::optional<int64_t> api;      // ID_INTEGRACAO_API
+  std::optional<db::DateTime> inicio;  // DATA_CRIACAO_LOG at or after
+  std::optional<db::DateTime> fim;     // DATA_CRIACAO_LOG at or before
+  std::vector<int64_t> ids;            // only these entries; empty: no restriction
+  int limite = 1000;                   // the newest entries read at most; 0: every one
+  bool comDocumentos = true;           // read JSON_ENVIO and JSON_RETORNO
 };
 
 struct LogSearchRow {

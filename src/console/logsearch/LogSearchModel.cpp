@@ -41,7 +41,8 @@ Qt::ItemFlags LogSearchModel::flags(const QModelIndex& index) const {
 }
 
 bool LogSearchModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (!index.isValid() || index.column() != Id || role != Qt::CheckStateRole || index.row() >= int(rows_.size()))
+  if (!index.isValid() || index.column() != Id || role != Qt::CheckStateRole ||
+      index.row() >= int(rows_.size()))
     return false;
   const int64_t id = rows_[size_t(index.row())].id;
   if (value.toInt() == Qt::Checked) marcados_.insert(id);
@@ -59,8 +60,12 @@ std::string LogSearchModel::documento(const LogSearchRow& row, int column) {
   }
 }
 
-int LogSearchModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int LogSearchModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int LogSearchModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+int LogSearchModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : ColumnCount;
+}
 
 QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(rows_.size())) return {};
@@ -71,8 +76,10 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::ForegroundRole && (r.pendente() || r.ajustada())) return QBrush(Qt::black);
-  if (role == Qt::CheckStateRole && index.column() == Id) return marcados_.count(r.id) ? Qt::Checked : Qt::Unchecked;
-  if (role == Qt::ToolTipRole && isDocumentColumn(index.column()) && !documento(r, index.column()).empty())
+  if (role == Qt::CheckStateRole && index.column() == Id)
+    return marcados_.count(r.id) ? Qt::Checked : Qt::Unchecked;
+  if (role == Qt::ToolTipRole && isDocumentColumn(index.column()) &&
+      !documento(r, index.column()).empty())
     return QStringLiteral("Duplo clique para ler o documento inteiro");
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {
@@ -94,9 +101,18 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
 
 QVariant LogSearchModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  static const char* const captions[ColumnCount] = {
-      "Id", "API", "Recurso", "Situação", "Data/Hora do envio", "Identificador", "Chave", "Arquivo (Enviado)",
-      "Arquivo (Retorno)", "Mensagem Retorno", "Id Resolve", "Informações Adicionais"};
+  static const char* const captions[ColumnCount] = {"Id",
+                                                    "API",
+                                                    "Recurso",
+                                                    "Situação",
+                                                    "Data/Hora do envio",
+                                                    "Identificador",
+                                                    "Chave",
+                                                    "Arquivo (Enviado)",
+                                                    "Arquivo (Retorno)",
+                                                    "Mensagem Retorno",
+                                                    "Id Resolve",
+                                                    "Informações Adicionais"};
   if (section < 0 || section >= ColumnCount) return {};
   return QString::fromUtf8(captions[section]);
 }

@@ -14,8 +14,21 @@ namespace console {
 class LogSearchModel : public QAbstractTableModel {
   Q_OBJECT
 public:
-  enum Column { Id, Api, Recurso, Situacao, Data, Identificador, Chave, Envio, Retorno, Mensagem, IdResolve,
-                Informacoes, ColumnCount };
+  enum Column {
+    Id,
+    Api,
+    Recurso,
+    Situacao,
+    Data,
+    Identificador,
+    Chave,
+    Envio,
+    Retorno,
+    Mensagem,
+    IdResolve,
+    Informacoes,
+    ColumnCount
+  };
 
   explicit LogSearchModel(QObject* parent = nullptr);
 
@@ -27,7 +40,9 @@ public:
 
   // The whole text behind a document cell (Envio, Retorno, Mensagem); empty for other columns.
   static std::string documento(const LogSearchRow& row, int column);
-  static bool isDocumentColumn(int column) { return column == Envio || column == Retorno || column == Mensagem; }
+  static bool isDocumentColumn(int column) {
+    return column == Envio || column == Retorno || column == Mensagem;
+  }
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

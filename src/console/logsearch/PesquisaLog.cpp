@@ -36,19 +36,22 @@ db::Connection& sessao() { return db::Database::byName("Data_Base").connection()
 
 }  // namespace
 
-TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent) : forms::TF_Single_Form5(parent) {
+TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent)
+    : forms::TF_Single_Form5(parent) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoPesquisaLog"));
   setWindowTitle(QStringLiteral("Console de Integração - Pesquisar Log"));
   setBorder(ui::BorderStyle::Sizeable, true, true);
   setClientSize(1100, 600);
 
-  B_Pesquisar = Panel_ToolBar->addButton(QStringLiteral("B_Pesquisar"), QStringLiteral("&Pesquisar"), ui::Glyph::Find,
-                                         QStringLiteral("Pesquisa o log com os filtros informados"));
-  B_Exportar = Panel_ToolBar->addButton(QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), ui::Glyph::Table,
-                                        QStringLiteral("Exporta os registros listados para CSV ou JSON"));
-  B_Reexecutar = Panel_ToolBar->addButton(QStringLiteral("B_Reexecutar"), QStringLiteral("&Reexecutar"),
-                                          ui::Glyph::Execute,
-                                          QStringLiteral("Executa novamente os registros marcados"));
+  B_Pesquisar = Panel_ToolBar->addButton(
+      QStringLiteral("B_Pesquisar"), QStringLiteral("&Pesquisar"), ui::Glyph::Find,
+      QStringLiteral("Pesquisa o log com os filtros informados"));
+  B_Exportar = Panel_ToolBar->addButton(
+      QStringLiteral("B_Exportar"), QStringLiteral("E&xportar"), ui::Glyph::Table,
+      QStringLiteral("Exporta os registros listados para CSV ou JSON"));
+  B_Reexecutar = Panel_ToolBar->addButton(
+      QStringLiteral("B_Reexecutar"), QStringLiteral("&Reexecutar"), ui::Glyph::Execute,
+      QStringLiteral("Executa novamente os registros marcados"));
   Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
   sairNoFim(ToolBar1, B_Sair);
   buildFilters();
@@ -61,8 +64,10 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
   grdResultado->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdResultado->verticalHeader()->setDefaultSectionSize(20);
   grdResultado->verticalHeader()->hide();
-  const int larguras[LogSearchModel::ColumnCount] = {60, 110, 130, 110, 125, 180, 90, 220, 180, 200, 70, 160};
-  for (int c = 0; c < LogSearchModel::ColumnCount; ++c) grdResultado->setColumnWidth(c, larguras[c]);
+  const int larguras[LogSearchModel::ColumnCount] = {60, 110, 130, 110, 125, 180,
+                                                     90, 220, 180, 200, 70,  160};
+  for (int c = 0; c < LogSearchModel::ColumnCount; ++c)
+    grdResultado->setColumnWidth(c, larguras[c]);
   clientLayout()->addWidget(grdResultado, 1);
 
   auto* rodape = new QFrame(this);
@@ -87,12 +92,15 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
   }
   clientLayout()->addWidget(rodape);
 
-  connect(B_Pesquisar, &QAbstractButton::clicked, this, ui::guarded([this] { B_PesquisarClick(); }));
+  connect(B_Pesquisar, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_PesquisarClick(); }));
   connect(B_Exportar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ExportarClick(); }));
-  connect(B_Reexecutar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ReexecutarClick(); }));
+  connect(B_Reexecutar, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_ReexecutarClick(); }));
   connect(edtTexto, &QLineEdit::returnPressed, this, ui::guarded([this] { B_PesquisarClick(); }));
-  connect(grdResultado, &QAbstractItemView::doubleClicked, this,
-          [this](const QModelIndex& index) { ui::guard([this, index] { grdResultadoDblClick(index); }); });
+  connect(grdResultado, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    ui::guard([this, index] { grdResultadoDblClick(index); });
+  });
   connect(cbApi, &QComboBox::activated, this, ui::guarded([this] { cbApiChange(); }));
   F_ConsoleIntegracaoPesquisaLog = this;
 }
@@ -115,13 +123,15 @@ void TF_ConsoleIntegracaoPesquisaLog::buildFilters() {
   };
   edtTexto = new QLineEdit(Panel1);
   edtTexto->setObjectName(QStringLiteral("edtTexto"));
-  edtTexto->setPlaceholderText(QStringLiteral("texto nos arquivos enviados, retornados ou na mensagem"));
+  edtTexto->setPlaceholderText(
+      QStringLiteral("texto nos arquivos enviados, retornados ou na mensagem"));
   edtTexto->setMinimumWidth(320);
   rotulo("&Texto", edtTexto, 0, 0);
   cbSituacao = new QComboBox(Panel1);
   cbSituacao->setObjectName(QStringLiteral("cbSituacao"));
   cbSituacao->addItem(QStringLiteral("(Todas)"));
-  for (const std::string& s : LogSearch::situacoes()) cbSituacao->addItem(QString::fromStdString(s));
+  for (const std::string& s : LogSearch::situacoes())
+    cbSituacao->addItem(QString::fromStdString(s));
   rotulo("&Situação", cbSituacao, 0, 2);
   cbPendentes = new QCheckBox(QStringLiteral("Somente integrações com erro pendentes"), Panel1);
   cbPendentes->setObjectName(QStringLiteral("cbPendentes"));
@@ -135,7 +145,8 @@ void TF_ConsoleIntegracaoPesquisaLog::buildFilters() {
   cbRecurso->setObjectName(QStringLiteral("cbRecurso"));
   cbRecurso->setMinimumWidth(160);
   rotulo("&Recurso", cbRecurso, 1, 2);
-  edtDataInicial = new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataInicial"), Panel1);
+  edtDataInicial =
+      new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataInicial"), Panel1);
   edtDataFinal = new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataFinal"), Panel1);
   rotulo("&Data", edtDataInicial, 1, 4);
   grade->addWidget(new QLabel(QStringLiteral("a"), Panel1), 1, 6);
@@ -146,50 +157,59 @@ void TF_ConsoleIntegracaoPesquisaLog::buildFilters() {
 
 void TF_ConsoleIntegracaoPesquisaLog::carregarListas() {
   const std::optional<int64_t> apiEscolhida =
-      cbApi->currentData().isValid() ? std::optional<int64_t>(cbApi->currentData().toLongLong()) : std::nullopt;
+      cbApi->currentData().isValid() ? std::optional<int64_t>(cbApi->currentData().toLongLong())
+                                     : std::nullopt;
   cbApi->clear();
   cbApi->addItem(QStringLiteral("(Todas)"));
   recursos_.clear();
   db::Connection& c = sessao();
   {
-    auto rs = c.query({"SELECT a.ID_INTEGRACAO_API, a.NOME FROM KOVRA_MAT.INTEGRACAO_API a, KOVRA_MAT.INTEGRACAO_USUARIO u "
-                       " WHERE u.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API AND u.USERNAME = USER "
-                       " ORDER BY a.ID_INTEGRACAO_API",
-                       {}});
+    auto rs = c.query(
+        {"SELECT a.ID_INTEGRACAO_API, a.NOME FROM KOVRA_MAT.INTEGRACAO_API a, KOVRA_MAT.INTEGRACAO_USUARIO u "
+         " WHERE u.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API AND u.USERNAME = USER "
+         " ORDER BY a.ID_INTEGRACAO_API",
+         {}});
     while (rs->next())
       cbApi->addItem(QString::fromStdString(cells::text(rs->cell(1))),
                      QVariant::fromValue<qlonglong>(cells::integer(rs->cell(0)).value_or(0)));
   }
   {
-    auto rs = c.query({"SELECT r.ID_INTEGRACAO_RECURSO, r.ID_INTEGRACAO_API, r.NOME_RECURSO "
-                       "  FROM KOVRA_MAT.INTEGRACAO_RECURSO r, KOVRA_MAT.INTEGRACAO_USUARIO u "
-                       " WHERE u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API AND u.USERNAME = USER "
-                       " ORDER BY r.ID_INTEGRACAO_API, r.ID_INTEGRACAO_RECURSO",
-                       {}});
+    auto rs =
+        c.query({"SELECT r.ID_INTEGRACAO_RECURSO, r.ID_INTEGRACAO_API, r.NOME_RECURSO "
+                 "  FROM KOVRA_MAT.INTEGRACAO_RECURSO r, KOVRA_MAT.INTEGRACAO_USUARIO u "
+                 " WHERE u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API AND u.USERNAME = USER "
+                 " ORDER BY r.ID_INTEGRACAO_API, r.ID_INTEGRACAO_RECURSO",
+                 {}});
     while (rs->next())
-      recursos_.push_back({cells::integer(rs->cell(0)).value_or(0), cells::integer(rs->cell(1)).value_or(0),
+      recursos_.push_back({cells::integer(rs->cell(0)).value_or(0),
+                           cells::integer(rs->cell(1)).value_or(0),
                            QString::fromStdString(cells::text(rs->cell(2)))});
   }
-  if (apiEscolhida) cbApi->setCurrentIndex(std::max(0, cbApi->findData(QVariant::fromValue<qlonglong>(*apiEscolhida))));
+  if (apiEscolhida)
+    cbApi->setCurrentIndex(
+        std::max(0, cbApi->findData(QVariant::fromValue<qlonglong>(*apiEscolhida))));
   cbApiChange();
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::cbApiChange() {
   const QVariant api = cbApi->currentData();
-  const QVariant recursoAtual = recursoPreenchido_ ? QVariant::fromValue<qlonglong>(*recursoPreenchido_)
-                                                   : cbRecurso->currentData();
+  const QVariant recursoAtual = recursoPreenchido_
+                                    ? QVariant::fromValue<qlonglong>(*recursoPreenchido_)
+                                    : cbRecurso->currentData();
   recursoPreenchido_.reset();
   cbRecurso->clear();
   cbRecurso->addItem(QStringLiteral("(Todos)"));
   for (const Recurso& r : recursos_)
     if (!api.isValid() || api.toLongLong() == r.api)
       cbRecurso->addItem(r.nome, QVariant::fromValue<qlonglong>(r.id));
-  if (recursoAtual.isValid()) cbRecurso->setCurrentIndex(std::max(0, cbRecurso->findData(recursoAtual)));
+  if (recursoAtual.isValid())
+    cbRecurso->setCurrentIndex(std::max(0, cbRecurso->findData(recursoAtual)));
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::preencher(const LogSearchCriteria& c) {
   edtTexto->setText(QString::fromStdString(c.texto));
-  cbSituacao->setCurrentIndex(std::max(0, cbSituacao->findText(QString::fromStdString(c.situacao))));
+  cbSituacao->setCurrentIndex(
+      std::max(0, cbSituacao->findText(QString::fromStdString(c.situacao))));
   cbPendentes->setChecked(c.somentePendentes);
   if (c.api) {
     cbApi->clear();
@@ -233,7 +253,8 @@ void TF_ConsoleIntegracaoPesquisaLog::FormShow() {
 void TF_ConsoleIntegracaoPesquisaLog::B_PesquisarClick() {
   const LogSearchCriteria c = criterios();
   if (c.inicio && c.fim && *c.inicio > *c.fim) {
-    ui::Dialogs::information(QStringLiteral("A Data Final deve ser maior ou igual a Data Inicial."));
+    ui::Dialogs::information(
+        QStringLiteral("A Data Final deve ser maior ou igual a Data Inicial."));
     edtDataFinal->setFocus();
     throw db::Abort();
   }
@@ -241,8 +262,9 @@ void TF_ConsoleIntegracaoPesquisaLog::B_PesquisarClick() {
   const size_t total = r.rows.size();
   modelo_->setRows(std::move(r.rows));
   if (r.truncated)
-    lblTotal->setText(QStringLiteral("Listados os %1 registros mais recentes; há mais: restrinja a pesquisa.")
-                          .arg(kLimite));
+    lblTotal->setText(
+        QStringLiteral("Listados os %1 registros mais recentes; há mais: restrinja a pesquisa.")
+            .arg(kLimite));
   else
     lblTotal->setText(total == 1 ? QStringLiteral("1 registro encontrado.")
                                  : QStringLiteral("%1 registros encontrados.").arg(total));
@@ -255,7 +277,8 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ExportarClick() {
 void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   const std::vector<int64_t> ids = modelo_->marcados();
   if (ids.empty()) {
-    ui::Dialogs::warning(QStringLiteral("É necessário selecionar ao menos um registro para execução."));
+    ui::Dialogs::warning(
+        QStringLiteral("É necessário selecionar ao menos um registro para execução."));
     throw db::Abort();
   }
   db::Connection& c = sessao();
@@ -270,13 +293,15 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
     cliente = std::make_unique<webapi::tVizodiruRid>(db::Database::byName("Data_Base"));
   } catch (const std::exception&) {
   }
-  const std::vector<ResultadoReexecucao> resultados = ReexecucaoLog::executar(c, conjunto, cliente.get());
+  const std::vector<ResultadoReexecucao> resultados =
+      ReexecucaoLog::executar(c, conjunto, cliente.get());
   constexpr size_t kLinhas = 30;
   QString relatorio = QStringLiteral("Execução das integrações concluida.\n");
   for (size_t k = 0; k < resultados.size() && k < kLinhas; ++k)
     relatorio += QStringLiteral("\n") + QString::fromStdString(resultados[k].texto());
   if (resultados.size() > kLinhas)
-    relatorio += QStringLiteral("\n... e mais %1 registros (no histórico de cada recurso).").arg(resultados.size() - kLinhas);
+    relatorio += QStringLiteral("\n... e mais %1 registros (no histórico de cada recurso).")
+                     .arg(resultados.size() - kLinhas);
   ui::Dialogs::information(relatorio);
   B_Pesquisar->click();
 }
@@ -285,8 +310,8 @@ void TF_ConsoleIntegracaoPesquisaLog::grdResultadoDblClick(const QModelIndex& in
   if (!index.isValid() || !LogSearchModel::isDocumentColumn(index.column())) return;
   const LogSearchRow& row = modelo_->rows().at(size_t(index.row()));
   TF_ConsoleIntegracaoDocumento::mostrar(
-      modelo_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() + QStringLiteral(" - Log ") +
-          QString::number(row.id),
+      modelo_->headerData(index.column(), Qt::Horizontal, Qt::DisplayRole).toString() +
+          QStringLiteral(" - Log ") + QString::number(row.id),
       LogSearchModel::documento(row, index.column()), this);
 }
 

@@ -14,10 +14,12 @@ namespace {
 constexpr size_t kIdsPorConsulta = 500;  // Oracle takes at most 1000 values in one IN list
 
 bool pendente(db::Connection& c, int64_t id) {
-  auto rs = c.query({"SELECT RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG "
-                     " WHERE ID_INTEGRACAO_LOG = :id",
-                     {{"id", db::Variant(id)}}});
-  return rs->next() && cells::integer(rs->cell(0)).value_or(0) == 1 && rs->cell(1).kind == db::CellView::Kind::Null;
+  auto rs =
+      c.query({"SELECT RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG "
+               " WHERE ID_INTEGRACAO_LOG = :id",
+               {{"id", db::Variant(id)}}});
+  return rs->next() && cells::integer(rs->cell(0)).value_or(0) == 1 &&
+         rs->cell(1).kind == db::CellView::Kind::Null;
 }
 
 // A report line per entry: an error's first line says what failed.
@@ -33,21 +35,24 @@ std::string ResultadoReexecucao::texto() const {
   return t + (pendente ? "; continua pendente" : "; sem pendência");
 }
 
-std::vector<EntradaReexecucao> ReexecucaoLog::congelar(db::Connection& c, const std::vector<int64_t>& ids) {
+std::vector<EntradaReexecucao> ReexecucaoLog::congelar(db::Connection& c,
+                                                       const std::vector<int64_t>& ids) {
   std::map<int64_t, EntradaReexecucao> lidas;
   for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
     std::string lista;
     for (size_t k = inicio; k < std::min(ids.size(), inicio + kIdsPorConsulta); ++k)
       lista += (k > inicio ? ", " : "") + std::to_string(ids[k]);
-    auto rs = c.query({"SELECT i.ID_INTEGRACAO_LOG, i.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, "
-                       "       r.STORED_PROCEDURE || '_RESOLVE', NVL(i.CHAVE_CARACTER, i.CHAVE) "
-                       "  FROM KOVRA_MAT.INTEGRACAO_LOG i "
-                       "  JOIN KOVRA_MAT.INTEGRACAO_RECURSO r ON r.ID_INTEGRACAO_RECURSO = i.ID_INTEGRACAO_RECURSO "
-                       "  JOIN KOVRA_MAT.INTEGRACAO_API a ON a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
-                       "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
-                       "   AND u.USERNAME = USER "
-                       " WHERE i.ID_INTEGRACAO_LOG IN (" + lista + ")",
-                       {}});
+    auto rs = c.query(
+        {"SELECT i.ID_INTEGRACAO_LOG, i.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, "
+         "       r.STORED_PROCEDURE || '_RESOLVE', NVL(i.CHAVE_CARACTER, i.CHAVE) "
+         "  FROM KOVRA_MAT.INTEGRACAO_LOG i "
+         "  JOIN KOVRA_MAT.INTEGRACAO_RECURSO r ON r.ID_INTEGRACAO_RECURSO = i.ID_INTEGRACAO_RECURSO "
+         "  JOIN KOVRA_MAT.INTEGRACAO_API a ON a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
+         "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
+         "   AND u.USERNAME = USER "
+         " WHERE i.ID_INTEGRACAO_LOG IN (" +
+             lista + ")",
+         {}});
     while (rs->next()) {
       EntradaReexecucao e;
       e.id = cells::integer(rs->cell(0)).value_or(0);
@@ -67,7 +72,8 @@ std::vector<EntradaReexecucao> ReexecucaoLog::congelar(db::Connection& c, const 
   return conjunto;
 }
 
-std::map<std::string, int> ReexecucaoLog::porRecurso(const std::vector<EntradaReexecucao>& conjunto) {
+std::map<std::string, int> ReexecucaoLog::porRecurso(
+    const std::vector<EntradaReexecucao>& conjunto) {
   std::map<std::string, int> contagem;
   for (const auto& e : conjunto) ++contagem[e.nomeRecurso];
   return contagem;
@@ -79,8 +85,9 @@ std::string ReexecucaoLog::resumo(const std::vector<EntradaReexecucao>& conjunto
   return t + "Total: " + std::to_string(conjunto.size());
 }
 
-std::vector<ResultadoReexecucao> ReexecucaoLog::executar(db::Connection& c, const std::vector<EntradaReexecucao>& conjunto,
-                                                        webapi::tVizodiruRid* cliente) {
+std::vector<ResultadoReexecucao> ReexecucaoLog::executar(
+    db::Connection& c, const std::vector<EntradaReexecucao>& conjunto,
+    webapi::tVizodiruRid* cliente) {
   std::vector<ResultadoReexecucao> resultados;
   std::map<int64_t, std::string> porRecursoTexto;
   for (const EntradaReexecucao& e : conjunto) {
@@ -90,7 +97,8 @@ std::vector<ResultadoReexecucao> ReexecucaoLog::executar(db::Connection& c, cons
     if (!e.chave.empty()) {
       r.executada = true;
       try {
-        c.execute({"BEGIN    \n  " + e.procedimento + "(" + std::to_string(e.id) + "); \nEND;     ", {}});
+        c.execute(
+            {"BEGIN    \n  " + e.procedimento + "(" + std::to_string(e.id) + "); \nEND;     ", {}});
         r.resolve = "ok";
       } catch (const std::exception& erro) {
         r.resolve = "falhou: " + primeiraLinha(erro.what());

@@ -31,17 +31,18 @@ struct EntradaReexecucao {
 struct ResultadoReexecucao {
   int64_t id = 0;
   std::string nomeRecurso;
-  bool executada = false;      // false: skipped (no key)
-  std::string resolve;         // "ok" or the procedure's error
-  std::string reenvio;         // the re-send's situation or error; empty when none was made
-  bool pendente = false;       // the entry still waits to be resolved afterwards
-  std::string texto() const;   // one line for the report
+  bool executada = false;     // false: skipped (no key)
+  std::string resolve;        // "ok" or the procedure's error
+  std::string reenvio;        // the re-send's situation or error; empty when none was made
+  bool pendente = false;      // the entry still waits to be resolved afterwards
+  std::string texto() const;  // one line for the report
 };
 
 class ReexecucaoLog {
 public:
   // The entries with these ids that the user may see, read now, in the order given.
-  static std::vector<EntradaReexecucao> congelar(db::Connection& connection, const std::vector<int64_t>& ids);
+  static std::vector<EntradaReexecucao> congelar(db::Connection& connection,
+                                                 const std::vector<int64_t>& ids);
   // How many entries of each resource (by name) the set holds.
   static std::map<std::string, int> porRecurso(const std::vector<EntradaReexecucao>& conjunto);
   // "Pedidos: 3" lines, then the total.

@@ -29,7 +29,8 @@ db::DateTime fromParts(const QDate& date, int hour, int minute) {
 
 }  // namespace
 
-ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const QString& name, QWidget* parent)
+ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const QString& name,
+                                                                         QWidget* parent)
     : QWidget(parent) {
   setObjectName(name);
   auto* row = new QHBoxLayout(this);
@@ -63,7 +64,8 @@ ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const Q
     return b;
   };
   limpar_ = button("_Limpar", QStringLiteral("×"), QStringLiteral("Limpar"));
-  calendario_ = button("_Calendario", QStringLiteral("▾"), QStringLiteral("Escolher no calendário"));
+  calendario_ =
+      button("_Calendario", QStringLiteral("▾"), QStringLiteral("Escolher no calendário"));
   agora_ = button("_Agora", QStringLiteral("Agora"), QStringLiteral("Data e hora atuais"));
   hoje_ = button("_Hoje", QStringLiteral("Hoje"), QStringLiteral("Data de hoje"));
   connect(limpar_, &QToolButton::clicked, this, [this] { clear(); });
@@ -84,14 +86,16 @@ ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const Q
     calendar->setSelectedDate(shown);
   });
   connect(calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate& day) {
-    const double fraction = value().days() > 0 ? value().days() - double(qint64(value().days())) : 0.0;
+    const double fraction =
+        value().days() > 0 ? value().days() - double(qint64(value().days())) : 0.0;
     const int minutes = int(fraction * 1440.0 + 0.5);
     setValue(fromParts(day, minutes / 60, minutes % 60));
     menu->close();
   });
 }
 
-std::optional<db::DateTime> ConsoleIntegracaoDetalheLogDateEdit::parse(const QString& text, QString* problem) {
+std::optional<db::DateTime> ConsoleIntegracaoDetalheLogDateEdit::parse(const QString& text,
+                                                                       QString* problem) {
   static const QRegularExpression pattern(
       QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2}))?$"));
   const QString trimmed = text.simplified();
@@ -102,14 +106,17 @@ std::optional<db::DateTime> ConsoleIntegracaoDetalheLogDateEdit::parse(const QSt
   if (problem) problem->clear();
   if (trimmed.isEmpty()) return db::DateTime();
   const QRegularExpressionMatch m = pattern.match(trimmed);
-  if (!m.hasMatch()) return refuse(QStringLiteral("Data inválida. Digite no formato dd/mm/aaaa hh:nn."));
+  if (!m.hasMatch())
+    return refuse(QStringLiteral("Data inválida. Digite no formato dd/mm/aaaa hh:nn."));
   const QDate date(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
   if (!date.isValid() || date <= kZero)
-    return refuse(QStringLiteral("Data inválida: %1 não existe.").arg(trimmed.section(QLatin1Char(' '), 0, 0)));
+    return refuse(QStringLiteral("Data inválida: %1 não existe.")
+                      .arg(trimmed.section(QLatin1Char(' '), 0, 0)));
   const int hour = m.captured(4).isEmpty() ? 0 : m.captured(4).toInt();
   const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
   if (hour > 23 || minute > 59)
-    return refuse(QStringLiteral("Hora inválida: %1 não existe.").arg(trimmed.section(QLatin1Char(' '), 1)));
+    return refuse(
+        QStringLiteral("Hora inválida: %1 não existe.").arg(trimmed.section(QLatin1Char(' '), 1)));
   return fromParts(date, hour, minute);
 }
 
@@ -122,7 +129,8 @@ QString ConsoleIntegracaoDetalheLogDateEdit::problem() const {
 void ConsoleIntegracaoDetalheLogDateEdit::showProblem() {
   const QString why = problem();
   edit_->setToolTip(why);
-  edit_->setStyleSheet(why.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid rgb(200,0,0); }"));
+  edit_->setStyleSheet(
+      why.isEmpty() ? QString() : QStringLiteral("QLineEdit { border: 1px solid rgb(200,0,0); }"));
   if (!why.isEmpty() && edit_->isVisible())
     QToolTip::showText(edit_->mapToGlobal(QPoint(0, edit_->height())), why, edit_);
 }

@@ -9,7 +9,8 @@
 
 namespace console {
 
-void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter,
+                                                const QStyleOptionViewItem& option,
                                                 const QModelIndex& index) const {
   if (index.data(Qt::CheckStateRole).isValid()) {
     QStyledItemDelegate::paint(painter, option, index);
@@ -27,7 +28,8 @@ void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleO
     painter->fillRect(option.rect, background.value<QBrush>());
     if (selected) {
       const QRect r = option.rect;
-      painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), option.palette.brush(group, QPalette::Highlight));
+      painter->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2),
+                        option.palette.brush(group, QPalette::Highlight));
     }
   } else if (selected) {
     painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
@@ -35,15 +37,16 @@ void ConsoleIntegracaoDetalheLogDelegate::paint(QPainter* painter, const QStyleO
   const QString text = index.data(Qt::DisplayRole).toString();
   if (text.isEmpty()) return;
 
-  QColor colour = option.palette.color(group, selected && !coloured ? QPalette::HighlightedText : QPalette::Text);
+  QColor colour = option.palette.color(
+      group, selected && !coloured ? QPalette::HighlightedText : QPalette::Text);
   const QVariant foreground = index.data(Qt::ForegroundRole);
   if (foreground.isValid() && (coloured || !selected)) colour = foreground.value<QBrush>().color();
   const QVariant fontData = index.data(Qt::FontRole);
   const QFont font = fontData.isValid() ? fontData.value<QFont>() : option.font;
   const QFontMetrics metrics = fontData.isValid() ? QFontMetrics(font) : option.fontMetrics;
   const QVariant alignmentData = index.data(Qt::TextAlignmentRole);
-  const Qt::Alignment alignment =
-      alignmentData.isValid() ? Qt::Alignment(alignmentData.toInt()) : (Qt::AlignLeft | Qt::AlignVCenter);
+  const Qt::Alignment alignment = alignmentData.isValid() ? Qt::Alignment(alignmentData.toInt())
+                                                          : (Qt::AlignLeft | Qt::AlignVCenter);
 
   // The style's text margins.
   const QWidget* widget = option.widget;

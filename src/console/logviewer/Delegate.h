@@ -14,7 +14,8 @@ class ConsoleIntegracaoDetalheLogDelegate : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
-  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+  void paint(QPainter* painter, const QStyleOptionViewItem& option,
+             const QModelIndex& index) const override;
   // Rows as high as the console's grid rows (the font's height and 6 pixels), check boxes included.
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };

@@ -16,8 +16,8 @@
 #include "webapi/VizodiruRid.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -43,7 +43,8 @@ QColor panelColour(const QFrame* panel) { return panel->palette().color(QPalette
 
 }  // namespace
 
-TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recursoAtual, QWidget* parent)
+TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recursoAtual,
+                                                               QWidget* parent)
     : forms::TF_Single_Form5(parent), recursoAtual_(recursoAtual) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoDetalheLog"));
   setWindowTitle(QStringLiteral("Console de Integração - LOG"));
@@ -135,21 +136,26 @@ void TF_ConsoleIntegracaoDetalheLog::FormShow() {
   datas_ = ConsoleIntegracaoDetalheLogPeriodos::ler(Q_Datas);
   edtDataInicial->setValue(datas_.HOJE);
   edtDataFinal->setValue(datas_.HOJE);
-  edtHorarioInicial->setTime(QTime::fromString(QString::fromStdString(datas_.HORARIO_INICIAL), QStringLiteral("HH:mm")));
-  edtHorarioFinal->setTime(QTime::fromString(QString::fromStdString(datas_.HORARIO_FINAL), QStringLiteral("HH:mm")));
+  edtHorarioInicial->setTime(
+      QTime::fromString(QString::fromStdString(datas_.HORARIO_INICIAL), QStringLiteral("HH:mm")));
+  edtHorarioFinal->setTime(
+      QTime::fromString(QString::fromStdString(datas_.HORARIO_FINAL), QStringLiteral("HH:mm")));
   PNLData->setVisible(false);
   PNLHorario->setVisible(true);
   // A refused search leaves the rest of the window's set-up to run.
   B_Localiza->click();
   grid_log->setFocus();
   if (gravarLogSubitem() == 1) mostrarNivelItens();
-  const bool tervalis = recursoAtual_.active() && recursoAtual_.fieldByName("NOME_API").asString() == "TERVALIS-API";
-  grid_log->setEntryColumnVisible(grid_log->entryColumnByName(QStringLiteral("view_logCodigoEmpresa")), tervalis);
+  const bool tervalis =
+      recursoAtual_.active() && recursoAtual_.fieldByName("NOME_API").asString() == "TERVALIS-API";
+  grid_log->setEntryColumnVisible(
+      grid_log->entryColumnByName(QStringLiteral("view_logCodigoEmpresa")), tervalis);
 }
 
 void TF_ConsoleIntegracaoDetalheLog::FormKeyPress(QKeyEvent* event, bool& swallow) {
   const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  if (enter && event->modifiers() == Qt::NoModifier && activeControl() == grid_log && grid_log->toggleCurrentEntry()) {
+  if (enter && event->modifiers() == Qt::NoModifier && activeControl() == grid_log &&
+      grid_log->toggleCurrentEntry()) {
     swallow = true;
     return;
   }
@@ -170,9 +176,11 @@ void TF_ConsoleIntegracaoDetalheLog::combo_periodosCloseUp() {
                          indice == ConsoleIntegracaoDetalheLogPeriodos::Ontem);
 }
 
-ConsoleIntegracaoDetalheLogPeriodos::Intervalo TF_ConsoleIntegracaoDetalheLog::periodoDaBusca() const {
+ConsoleIntegracaoDetalheLogPeriodos::Intervalo TF_ConsoleIntegracaoDetalheLog::periodoDaBusca()
+    const {
   const int indice = combo_periodos->currentIndex();
-  if (indice != ConsoleIntegracaoDetalheLogPeriodos::Hoje && indice != ConsoleIntegracaoDetalheLogPeriodos::Ontem)
+  if (indice != ConsoleIntegracaoDetalheLogPeriodos::Hoje &&
+      indice != ConsoleIntegracaoDetalheLogPeriodos::Ontem)
     return {edtDataInicial->value(), edtDataFinal->value()};
   db::DateTime dia = db::DateTime::now().date();
   if (indice == ConsoleIntegracaoDetalheLogPeriodos::Ontem) dia = db::DateTime(dia.days() - 1);
@@ -208,7 +216,8 @@ void TF_ConsoleIntegracaoDetalheLog::B_LocalizaClick() {
     recusa("A Data Final deve ser maior ou igual a Data Inicial.", edtHorarioFinal);
 
   Q_Log.close();
-  Q_Log.paramByName("id_integracao_recurso").setValue(recursoAtual_.fieldByName("ID_INTEGRACAO_RECURSO").value());
+  Q_Log.paramByName("id_integracao_recurso")
+      .setValue(recursoAtual_.fieldByName("ID_INTEGRACAO_RECURSO").value());
   Q_Log.paramByName("data_ini").setAsDateTime(periodo.inicio);
   Q_Log.paramByName("data_fim").setAsDateTime(periodo.fim);
   Q_Log.open();
@@ -233,7 +242,8 @@ int TF_ConsoleIntegracaoDetalheLog::gravarLogSubitem() {
 
 void TF_ConsoleIntegracaoDetalheLog::mostrarNivelItens() {
   grid_log->setItemLevelVisible(true);
-  grid_log->setEntryColumnVisible(grid_log->entryColumnByName(QStringLiteral("view_logSELECIONADO")), false);
+  grid_log->setEntryColumnVisible(
+      grid_log->entryColumnByName(QStringLiteral("view_logSELECIONADO")), false);
   b_SelecionarTodos->setVisible(false);
   b_DesmarcarTodos->setVisible(false);
   grid_log->setFocus();
@@ -276,7 +286,8 @@ void TF_ConsoleIntegracaoDetalheLog::MarcaTodos(int valor) {
       marca(view.entryDatasetRow(entry));
       continue;
     }
-    for (int item = 0; item < view.itemCount(entry); ++item) marca(view.itemDatasetRow(entry, item));
+    for (int item = 0; item < view.itemCount(entry); ++item)
+      marca(view.itemDatasetRow(entry, item));
   }
 }
 
@@ -294,7 +305,8 @@ int TF_ConsoleIntegracaoDetalheLog::ContaSelecionados() {
 
 // --- Execute again -------------------------------------------------------------------------------
 
-void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedimento, const std::string& id) {
+void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedimento,
+                                                     const std::string& id) {
   db::Query resolve(kSessionDatabase);
   resolve.setSql({"BEGIN    ", "  " + procedimento + "(" + id + "); ", "END;     "});
   // A resolve procedure that fails, or that the resource does not have, does not stop the others.
@@ -306,7 +318,8 @@ void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedim
 
 void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
   if (ContaSelecionados() == 0) {
-    ui::Dialogs::warning(QStringLiteral("É necessário selecionar ao menos um registro para execução."));
+    ui::Dialogs::warning(
+        QStringLiteral("É necessário selecionar ao menos um registro para execução."));
     throw db::Abort();
   }
   const bool itens = gravarLogSubitem() != 0;
@@ -324,7 +337,9 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
       }
     } release{q, grid_log};
     for (q.first(); !q.isEmpty() && !q.eof(); q.next()) {
-      if (q.fieldByName("SELECIONADO").asString() != "1" || q.fieldByName("CHAVE").asString().empty()) continue;
+      if (q.fieldByName("SELECIONADO").asString() != "1" ||
+          q.fieldByName("CHAVE").asString().empty())
+        continue;
       const db::Variant id = q.fieldByName(campoId).value();
       executarResolve(q.fieldByName("STORED_PROCEDURE").asString(), idText(id));
       // Items never belong to the slaughter-data API (its client writes no items), so only log
@@ -345,7 +360,7 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
 // --- Colours -------------------------------------------------------------------------------------
 
 void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*column*/,
-                                                           ui::QueryTableModel::CellStyle& style) {
+                                                            ui::QueryTableModel::CellStyle& style) {
   if (!Q_Log.active() || row < 0 || row >= Q_Log.rowCount()) return;
   if (camposLog_.resolve >= 0 && camposLog_.idResolve >= 0) {
     const std::string marca = Q_Log.valueAt(row, camposLog_.resolve).toString();
@@ -360,11 +375,12 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
     }
   }
   // An item of the current entry that did not go through opens the item level.
-  if (expansaoPendente_ || camposLog_.gravarLogSubitem < 0 || Q_Log.currentRow() < 0 || !Q_Log_Item.active() ||
-      Q_Log_Item.isEmpty())
+  if (expansaoPendente_ || camposLog_.gravarLogSubitem < 0 || Q_Log.currentRow() < 0 ||
+      !Q_Log_Item.active() || Q_Log_Item.isEmpty())
     return;
   if (Q_Log.valueAt(Q_Log.currentRow(), camposLog_.gravarLogSubitem).toInt() != 1) return;
-  if (Q_Log_Item.fieldByName("ID_INTEGRACAO_LOG").asFloat() != Q_Log.fieldByName("ID_INTEGRACAO_LOG").asFloat() ||
+  if (Q_Log_Item.fieldByName("ID_INTEGRACAO_LOG").asFloat() !=
+          Q_Log.fieldByName("ID_INTEGRACAO_LOG").asFloat() ||
       Q_Log_Item.fieldByName("MENSAGEM_RETORNO").asString() == "Success")
     return;
   // Not while the cell is being painted.
@@ -376,9 +392,10 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
   });
 }
 
-void TF_ConsoleIntegracaoDetalheLog::view_log_itemCustomDrawCell(int row, int /*column*/,
-                                                                ui::QueryTableModel::CellStyle& style) {
-  if (!Q_Log_Item.active() || row < 0 || row >= Q_Log_Item.rowCount() || camposItem_.resolve < 0) return;
+void TF_ConsoleIntegracaoDetalheLog::view_log_itemCustomDrawCell(
+    int row, int /*column*/, ui::QueryTableModel::CellStyle& style) {
+  if (!Q_Log_Item.active() || row < 0 || row >= Q_Log_Item.rowCount() || camposItem_.resolve < 0)
+    return;
   if (Q_Log_Item.valueAt(row, camposItem_.resolve).toString() == "1") {
     style.background = panelColour(pnIntegracaoErro);
     style.foreground = Qt::black;

@@ -102,7 +102,8 @@ protected:
   virtual void b_DesmarcarTodosClick();
   virtual void b_ExecutarClick();
   virtual void view_logCustomDrawCell(int row, int column, ui::QueryTableModel::CellStyle& style);
-  virtual void view_log_itemCustomDrawCell(int row, int column, ui::QueryTableModel::CellStyle& style);
+  virtual void view_log_itemCustomDrawCell(int row, int column,
+                                           ui::QueryTableModel::CellStyle& style);
 
 private:
   void buildToolBar();

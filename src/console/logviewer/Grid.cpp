@@ -14,7 +14,8 @@
 
 namespace console {
 
-ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& name, QWidget* parent)
+ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& name,
+                                                                 QWidget* parent)
     : QTreeView(parent), model_(new ConsoleIntegracaoDetalheLogModel(this)) {
   setObjectName(name);
   setModel(model_);
@@ -34,15 +35,18 @@ ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& 
   header()->setSectionsMovable(false);
   header()->setDefaultAlignment(Qt::AlignCenter);
 
-  connect(header(), &QHeaderView::sectionClicked, this, [this](int section) { showFilterMenu(section); });
+  connect(header(), &QHeaderView::sectionClicked, this,
+          [this](int section) { showFilterMenu(section); });
   connect(header(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
-    if (!syncing_ && section >= 0 && section < int(widths_.size()) && size > 0) widths_[size_t(section)] = size;
+    if (!syncing_ && section >= 0 && section < int(widths_.size()) && size > 0)
+      widths_[size_t(section)] = size;
   });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     applyColumns();
     selectCurrentEntry();
   });
-  connect(model_, &ConsoleIntegracaoDetalheLogModel::entryCurrentChanged, this, [this] { selectCurrentEntry(); });
+  connect(model_, &ConsoleIntegracaoDetalheLogModel::entryCurrentChanged, this,
+          [this] { selectCurrentEntry(); });
   // An entry's items hang under its first model column, the hidden tick column when they show:
   // the view's own double click looks for them under the clicked cell and would find none.
   setExpandsOnDoubleClick(false);
@@ -50,14 +54,16 @@ ConsoleIntegracaoDetalheLogGrid::ConsoleIntegracaoDetalheLogGrid(const QString& 
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     if (index.isValid() && index.internalId() == 0) toggleEntry(index);
   });
-  connect(this, &QTreeView::expanded, this, [this](const QModelIndex& entry) { fitItemTexts(entry); });
+  connect(this, &QTreeView::expanded, this,
+          [this](const QModelIndex& entry) { fitItemTexts(entry); });
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
           [this](const QModelIndex& now, const QModelIndex&) { moveDatasets(now); });
 }
 
 ConsoleIntegracaoDetalheLogGrid::~ConsoleIntegracaoDetalheLogGrid() { model_->detachSources(); }
 
-void ConsoleIntegracaoDetalheLogGrid::setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+void ConsoleIntegracaoDetalheLogGrid::setEntryLevel(db::DataSource* source,
+                                                    std::vector<ui::GridColumn> columns,
                                                     const QString& keyField) {
   widths_.clear();
   for (const ui::GridColumn& c : columns) widths_.push_back(c.width);
@@ -65,7 +71,8 @@ void ConsoleIntegracaoDetalheLogGrid::setEntryLevel(db::DataSource* source, std:
   applyColumns();
 }
 
-void ConsoleIntegracaoDetalheLogGrid::setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+void ConsoleIntegracaoDetalheLogGrid::setItemLevel(db::DataSource* source,
+                                                   std::vector<ui::GridColumn> columns,
                                                    const QString& linkField) {
   model_->setItemLevel(source, std::move(columns), linkField);
 }
@@ -111,7 +118,9 @@ bool ConsoleIntegracaoDetalheLogGrid::toggleCurrentEntry() { return toggleEntry(
 
 bool ConsoleIntegracaoDetalheLogGrid::toggleEntry(QModelIndex entry) {
   if (entry.isValid() && entry.internalId() != 0) entry = entry.parent();
-  if (!entry.isValid() || !itemLevelVisible() || model_->rowCount(model_->index(entry.row(), 0)) == 0) return false;
+  if (!entry.isValid() || !itemLevelVisible() ||
+      model_->rowCount(model_->index(entry.row(), 0)) == 0)
+    return false;
   const QModelIndex first = model_->index(entry.row(), 0);
   setExpanded(first, !isExpanded(first));
   return true;
@@ -121,12 +130,15 @@ void ConsoleIntegracaoDetalheLogGrid::fitItemTexts(const QModelIndex& entry) {
   const QModelIndex parent = model_->index(entry.row(), 0);
   const int rows = model_->rowCount(parent);
   const QFontMetrics metrics(font());
-  const int margin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
+  const int margin =
+      2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 4;
   for (int c = 0; c < header()->count(); ++c) {
     if (isColumnHidden(c)) continue;
     int wanted = 0;
     for (int r = 0; r < rows; ++r)
-      wanted = std::max(wanted, metrics.horizontalAdvance(model_->index(r, c, parent).data().toString()) + margin);
+      wanted = std::max(
+          wanted,
+          metrics.horizontalAdvance(model_->index(r, c, parent).data().toString()) + margin);
     if (c == treePosition()) wanted += indentation();
     if (wanted > header()->sectionSize(c)) header()->resizeSection(c, wanted);
   }
@@ -142,7 +154,9 @@ void ConsoleIntegracaoDetalheLogGrid::setItemLevelVisible(bool visible) {
   setRootIsDecorated(visible);
 }
 
-bool ConsoleIntegracaoDetalheLogGrid::itemLevelVisible() const { return model_->itemLevelVisible(); }
+bool ConsoleIntegracaoDetalheLogGrid::itemLevelVisible() const {
+  return model_->itemLevelVisible();
+}
 
 bool ConsoleIntegracaoDetalheLogGrid::allExpanded() const {
   for (int entry = 0; entry < model_->entryCount(); ++entry)
@@ -172,10 +186,12 @@ void ConsoleIntegracaoDetalheLogGrid::showFilterMenu(int column) {
     a->setCheckable(true);
     a->setChecked(!current.isEmpty() && text == current);
   }
-  const QPoint at = header()->mapToGlobal(QPoint(header()->sectionViewportPosition(column), header()->height()));
+  const QPoint at =
+      header()->mapToGlobal(QPoint(header()->sectionViewportPosition(column), header()->height()));
   QAction* chosen = menu.exec(at);
   if (!chosen) return;
-  ui::guard([&] { model_->setFilter(column, chosen == all ? QString() : chosen->data().toString()); });
+  ui::guard(
+      [&] { model_->setFilter(column, chosen == all ? QString() : chosen->data().toString()); });
 }
 
 // Hidden columns and widths are the header's, which a reset of the model forgets.
@@ -201,7 +217,8 @@ void ConsoleIntegracaoDetalheLogGrid::selectCurrentEntry() {
   if (owner.isValid() && owner.row() == entry) return;
   syncing_ = true;
   const QModelIndex target = model_->entryIndex(entry, qMax(0, now.column()));
-  selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  selectionModel()->setCurrentIndex(
+      target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   scrollTo(target);
   syncing_ = false;
 }

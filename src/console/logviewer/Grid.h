@@ -25,8 +25,10 @@ public:
 
   ConsoleIntegracaoDetalheLogModel* logModel() const { return model_; }
 
-  void setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, const QString& keyField);
-  void setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, const QString& linkField);
+  void setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                     const QString& keyField);
+  void setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                    const QString& linkField);
   void detachSources();
 
   // Columns by component name ("view_logCHAVE") or field; -1 when none.

@@ -75,12 +75,13 @@ std::vector<ui::GridColumn> columns(std::initializer_list<ColumnLayout> layouts)
 
 void TF_ConsoleIntegracaoDetalheLog::buildToolBar() {
   ToolButton2 = Panel_ToolBar->addSeparator(QStringLiteral("ToolButton2"), 4);
-  b_Executar = Panel_ToolBar->addButton(QStringLiteral("b_Executar"), QStringLiteral("E&xecutar"), ui::Glyph::Execute,
-                                        QStringLiteral("Executa a rotina de integração dos registros selecionados"));
+  b_Executar = Panel_ToolBar->addButton(
+      QStringLiteral("b_Executar"), QStringLiteral("E&xecutar"), ui::Glyph::Execute,
+      QStringLiteral("Executa a rotina de integração dos registros selecionados"));
   b_Executar->setFixedWidth(69);
   ToolButton3 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton3"), 8);
-  B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"), ui::Glyph::Find,
-                                        QStringLiteral("Localiza um registro"));
+  B_Localiza = Panel_ToolBar->addButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localiza"),
+                                        ui::Glyph::Find, QStringLiteral("Localiza um registro"));
   B_Localiza->setFixedWidth(65);
   ToolButton1 = Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
   // The base window put B_Sair first; it closes the row.
@@ -109,13 +110,15 @@ void TF_ConsoleIntegracaoDetalheLog::buildPeriodPanel() {
   lblPeriodo->setBuddy(combo_periodos);
   row->addWidget(combo_periodos);
   // The list's close-up: the user picked an entry (also the one already selected).
-  connect(combo_periodos, &QComboBox::activated, this, ui::guarded([this] { combo_periodosCloseUp(); }));
+  connect(combo_periodos, &QComboBox::activated, this,
+          ui::guarded([this] { combo_periodosCloseUp(); }));
 
   PNLData = panel("PNLData", Panel1);
   auto* data = new QHBoxLayout(PNLData);
   data->setContentsMargins(0, 0, 0, 0);
   label(QStringLiteral("Data"), PNLData, data);
-  edtDataInicial = new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataInicial"), PNLData);
+  edtDataInicial =
+      new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataInicial"), PNLData);
   data->addWidget(edtDataInicial);
   label(QStringLiteral("a"), PNLData, data);
   edtDataFinal = new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataFinal"), PNLData);
@@ -144,42 +147,48 @@ void TF_ConsoleIntegracaoDetalheLog::buildPeriodPanel() {
 
 void TF_ConsoleIntegracaoDetalheLog::buildGrid() {
   grid_log = new ConsoleIntegracaoDetalheLogGrid(QStringLiteral("grid_log"), this);
-  grid_log->setEntryLevel(&DS_Log,
-                          columns({
-                              {"view_logSELECIONADO", "SELECIONADO", "", 28, true, true},
-                              {"view_logID_INTEGRACAO_LOG", "ID_INTEGRACAO_LOG", "Id", 70, true, false},
-                              {"view_logID_INTEGRACAO_RECURSO", "ID_INTEGRACAO_RECURSO", "", 60, false, false},
-                              {"view_logSITUACAO", "SITUACAO", "Situação", 120, true, false},
-                              {"view_logTIMESTAMP_LOG", "DATA_CRIACAO_LOG", "Data/Hora do envio", 130, true, false},
-                              {"view_logCodigoEmpresa", "CODIGO_EMPRESA", "Empresa", 60, false, false},
-                              {"view_logIDENTIFICADOR", "IDENTIFICADOR", "Identificador", 230, true, false},
-                              {"view_logCHAVE", "CHAVE", "Chave", 90, true, false},
-                              {"view_logJSON_ENVIO", "JSON_ENVIO", "Arquivo (Enviado)", 200, true, false},
-                              {"view_logJSON_RETORNO", "JSON_RETORNO", "Arquivo (Retorno)", 200, true, false},
-                              {"view_logID_RESOLVE_INTEGRACAO", "ID_RESOLVE_INTEGRACAO", "Id Resolve", 70, true, false},
-                              {"view_logMENSAGEM_RETORNO", "MENSAGEM_RETORNO", "Mensagem Retorno", 250, true, false},
-                              {"view_logINFORMACOES", "INFORMACOES", "Informações Adicionais", 200, true, false},
-                              {"view_logRESOLVE_INTEGRACAO", "RESOLVE_INTEGRACAO", "", 40, false, false},
-                          }),
-                          QStringLiteral("ID_INTEGRACAO_LOG"));
-  grid_log->setItemLevel(&DS_Log_Item,
-                         columns({
-                             {"view_log_itemSELECIONADO", "SELECIONADO", "", 28, true, true},
-                             {"view_log_itemID_INTEGRACAO_LOG_ITEM", "ID_INTEGRACAO_LOG_ITEM", "Id", 70, true, false},
-                             {"view_log_itemID_INTEGRACAO_LOG", "ID_INTEGRACAO_LOG", "", 60, false, false},
-                             {"view_log_itemCHAVE", "CHAVE", "Chave", 90, true, false},
-                             {"view_log_itemSITUACAO", "SITUACAO", "Situação", 120, true, false},
-                             {"view_log_itemARQUIVO_ENVIO", "ARQUIVO_ENVIO", "Arquivo Enviado", 200, true, false},
-                             {"view_log_itemARQUIVO_RETORNO", "ARQUIVO_RETORNO", "Arquivo Retorno", 200, true, false},
-                             {"view_log_itemMENSAGEM_RETORNO", "MENSAGEM_RETORNO", "Mensagem Retorno", 250, true, false},
-                             {"view_log_itemRESOLVE_INTEGRACAO", "RESOLVE_INTEGRACAO", "Resolve", 40, false, false},
-                         }),
-                         QStringLiteral("ID_INTEGRACAO_LOG"));
+  grid_log->setEntryLevel(
+      &DS_Log,
+      columns({
+          {"view_logSELECIONADO", "SELECIONADO", "", 28, true, true},
+          {"view_logID_INTEGRACAO_LOG", "ID_INTEGRACAO_LOG", "Id", 70, true, false},
+          {"view_logID_INTEGRACAO_RECURSO", "ID_INTEGRACAO_RECURSO", "", 60, false, false},
+          {"view_logSITUACAO", "SITUACAO", "Situação", 120, true, false},
+          {"view_logTIMESTAMP_LOG", "DATA_CRIACAO_LOG", "Data/Hora do envio", 130, true, false},
+          {"view_logCodigoEmpresa", "CODIGO_EMPRESA", "Empresa", 60, false, false},
+          {"view_logIDENTIFICADOR", "IDENTIFICADOR", "Identificador", 230, true, false},
+          {"view_logCHAVE", "CHAVE", "Chave", 90, true, false},
+          {"view_logJSON_ENVIO", "JSON_ENVIO", "Arquivo (Enviado)", 200, true, false},
+          {"view_logJSON_RETORNO", "JSON_RETORNO", "Arquivo (Retorno)", 200, true, false},
+          {"view_logID_RESOLVE_INTEGRACAO", "ID_RESOLVE_INTEGRACAO", "Id Resolve", 70, true, false},
+          {"view_logMENSAGEM_RETORNO", "MENSAGEM_RETORNO", "Mensagem Retorno", 250, true, false},
+          {"view_logINFORMACOES", "INFORMACOES", "Informações Adicionais", 200, true, false},
+          {"view_logRESOLVE_INTEGRACAO", "RESOLVE_INTEGRACAO", "", 40, false, false},
+      }),
+      QStringLiteral("ID_INTEGRACAO_LOG"));
+  grid_log->setItemLevel(
+      &DS_Log_Item,
+      columns({
+          {"view_log_itemSELECIONADO", "SELECIONADO", "", 28, true, true},
+          {"view_log_itemID_INTEGRACAO_LOG_ITEM", "ID_INTEGRACAO_LOG_ITEM", "Id", 70, true, false},
+          {"view_log_itemID_INTEGRACAO_LOG", "ID_INTEGRACAO_LOG", "", 60, false, false},
+          {"view_log_itemCHAVE", "CHAVE", "Chave", 90, true, false},
+          {"view_log_itemSITUACAO", "SITUACAO", "Situação", 120, true, false},
+          {"view_log_itemARQUIVO_ENVIO", "ARQUIVO_ENVIO", "Arquivo Enviado", 200, true, false},
+          {"view_log_itemARQUIVO_RETORNO", "ARQUIVO_RETORNO", "Arquivo Retorno", 200, true, false},
+          {"view_log_itemMENSAGEM_RETORNO", "MENSAGEM_RETORNO", "Mensagem Retorno", 250, true,
+           false},
+          {"view_log_itemRESOLVE_INTEGRACAO", "RESOLVE_INTEGRACAO", "Resolve", 40, false, false},
+      }),
+      QStringLiteral("ID_INTEGRACAO_LOG"));
   grid_log->logModel()->setEntryStyleHook(
-      [this](int row, int column, ui::QueryTableModel::CellStyle& style) { view_logCustomDrawCell(row, column, style); });
-  grid_log->logModel()->setItemStyleHook([this](int row, int column, ui::QueryTableModel::CellStyle& style) {
-    view_log_itemCustomDrawCell(row, column, style);
-  });
+      [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
+        view_logCustomDrawCell(row, column, style);
+      });
+  grid_log->logModel()->setItemStyleHook(
+      [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
+        view_log_itemCustomDrawCell(row, column, style);
+      });
   clientLayout()->addWidget(grid_log, 1);
 }
 
@@ -199,8 +208,10 @@ void TF_ConsoleIntegracaoDetalheLog::buildBottomPanel() {
   };
   b_SelecionarTodos = selectButton("b_SelecionarTodos", ui::Glyph::Ok, "Selecionar Todos");
   b_DesmarcarTodos = selectButton("b_DesmarcarTodos", ui::Glyph::Cancel, "Desmarcar Todos");
-  connect(b_SelecionarTodos, &QAbstractButton::clicked, this, ui::guarded([this] { b_SelecionarTodosClick(); }));
-  connect(b_DesmarcarTodos, &QAbstractButton::clicked, this, ui::guarded([this] { b_DesmarcarTodosClick(); }));
+  connect(b_SelecionarTodos, &QAbstractButton::clicked, this,
+          ui::guarded([this] { b_SelecionarTodosClick(); }));
+  connect(b_DesmarcarTodos, &QAbstractButton::clicked, this,
+          ui::guarded([this] { b_DesmarcarTodosClick(); }));
   row->addSpacing(16);
 
   pnIntegracaoErro = legendSquare("pnIntegracaoErro", QColor(255, 174, 174), Panel4);

@@ -66,13 +66,13 @@ struct Model::Level {
 
 // Which dataset rows the tree shows, and where.
 struct Model::Shape {
-  bool identity = true;         // every entry row, in dataset order (no filter)
+  bool identity = true;  // every entry row, in dataset order (no filter)
   int entryRows = 0;
-  std::vector<int> entries;     // the entry rows shown, when filtered
-  std::vector<int> itemBegin;   // per entry shown: offset into `items` (one more at the end)
-  std::vector<int> items;       // item rows grouped by entry, each group in dataset order
-  std::vector<int> itemEntry;   // per item row: the entry it is shown under, -1 for none
-  std::vector<int> itemPos;     // per item row: its position under that entry
+  std::vector<int> entries;    // the entry rows shown, when filtered
+  std::vector<int> itemBegin;  // per entry shown: offset into `items` (one more at the end)
+  std::vector<int> items;      // item rows grouped by entry, each group in dataset order
+  std::vector<int> itemEntry;  // per item row: the entry it is shown under, -1 for none
+  std::vector<int> itemPos;    // per item row: its position under that entry
 
   int entryCount() const { return identity ? entryRows : int(entries.size()); }
   int entryRow(int entry) const { return identity ? entry : entries[size_t(entry)]; }
@@ -83,7 +83,9 @@ struct Model::Shape {
 };
 
 Model::ConsoleIntegracaoDetalheLogModel(QObject* parent)
-    : QAbstractItemModel(parent), entries_(std::make_unique<Level>()), items_(std::make_unique<Level>()),
+    : QAbstractItemModel(parent),
+      entries_(std::make_unique<Level>()),
+      items_(std::make_unique<Level>()),
       shape_(std::make_unique<Shape>()) {
   entries_->link = std::make_unique<Link>(*this, *entries_);
   items_->link = std::make_unique<Link>(*this, *items_);
@@ -93,7 +95,8 @@ Model::~ConsoleIntegracaoDetalheLogModel() { detachSources(); }
 
 // --- Levels --------------------------------------------------------------------------------------
 
-void Model::setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, QString keyField) {
+void Model::setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                          QString keyField) {
   entries_->columns = std::move(columns);
   entries_->keyField = std::move(keyField);
   entries_->attach(source);
@@ -103,7 +106,8 @@ void Model::setEntryLevel(db::DataSource* source, std::vector<ui::GridColumn> co
   endResetModel();
 }
 
-void Model::setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns, QString linkField) {
+void Model::setItemLevel(db::DataSource* source, std::vector<ui::GridColumn> columns,
+                         QString linkField) {
   items_->columns = std::move(columns);
   items_->keyField = std::move(linkField);
   items_->attach(source);
@@ -252,8 +256,9 @@ void Model::rowChanged(const Level& level) {
   if (!q) return;
   const bool isEntry = &level == entries_.get();
   // Rows come and go only while inserting or cancelling an insert.
-  const bool countChanged = isEntry ? q->rowCount() != shape_->entryRows
-                                    : itemLevelVisible_ && q->rowCount() != int(shape_->itemEntry.size());
+  const bool countChanged =
+      isEntry ? q->rowCount() != shape_->entryRows
+              : itemLevelVisible_ && q->rowCount() != int(shape_->itemEntry.size());
   if (countChanged) {
     refresh();
     return;
@@ -291,7 +296,8 @@ int Model::entryOfDatasetRow(int datasetRow) const {
   if (datasetRow < 0 || datasetRow >= shape_->entryRows) return -1;
   if (shape_->identity) return datasetRow;
   auto it = std::lower_bound(shape_->entries.begin(), shape_->entries.end(), datasetRow);
-  return (it != shape_->entries.end() && *it == datasetRow) ? int(it - shape_->entries.begin()) : -1;
+  return (it != shape_->entries.end() && *it == datasetRow) ? int(it - shape_->entries.begin())
+                                                            : -1;
 }
 
 int Model::itemCount(int entry) const {
@@ -323,7 +329,8 @@ QString Model::itemText(int entry, int item, int itemColumn) const {
 
 int Model::itemColumnAt(int treeColumn) const {
   const auto& columns = entries_->columns;
-  if (treeColumn < 0 || treeColumn >= int(columns.size()) || !columns[size_t(treeColumn)].visible) return -1;
+  if (treeColumn < 0 || treeColumn >= int(columns.size()) || !columns[size_t(treeColumn)].visible)
+    return -1;
   int position = 0;
   for (int c = 0; c < treeColumn; ++c)
     if (columns[size_t(c)].visible) ++position;
@@ -342,22 +349,26 @@ bool Model::isItemCaptionRow(const QModelIndex& i) const {
   return i.isValid() && i.internalId() != 0 && i.row() == 0;
 }
 
-bool Model::isItemRow(const QModelIndex& i) const { return i.isValid() && i.internalId() != 0 && i.row() > 0; }
+bool Model::isItemRow(const QModelIndex& i) const {
+  return i.isValid() && i.internalId() != 0 && i.row() > 0;
+}
 
 // --- Cells ---------------------------------------------------------------------------------------
 
 db::Variant Model::cellValue(const Level& level, int datasetRow, int fieldIndex) const {
   db::Query* q = level.query();
   if (!q || fieldIndex < 0 || datasetRow < 0 || datasetRow >= q->rowCount()) return {};
-  const bool editing = datasetRow == q->currentRow() &&
-                       (q->state() == db::DatasetState::Edit || q->state() == db::DatasetState::Insert);
+  const bool editing = datasetRow == q->currentRow() && (q->state() == db::DatasetState::Edit ||
+                                                         q->state() == db::DatasetState::Insert);
   return editing ? q->field(fieldIndex).value() : q->valueAt(datasetRow, fieldIndex);
 }
 
 QString Model::cellText(const Level& level, int datasetRow, int column) const {
-  if (column < 0 || column >= int(level.columns.size()) || column >= int(level.fieldIndex.size())) return {};
+  if (column < 0 || column >= int(level.columns.size()) || column >= int(level.fieldIndex.size()))
+    return {};
   const ui::GridColumn& c = level.columns[size_t(column)];
-  QString text = QString::fromStdString(cellValue(level, datasetRow, level.fieldIndex[size_t(column)]).toString());
+  QString text = QString::fromStdString(
+      cellValue(level, datasetRow, level.fieldIndex[size_t(column)]).toString());
   // A check box shows Null, and anything but the checked value, unchecked.
   if (c.checkBox) return text == c.checkedValue ? c.checkedValue : c.uncheckedValue;
   return text;
@@ -413,7 +424,8 @@ bool Model::writeCheck(const Level& level, int datasetRow, int column, bool chec
 
 QModelIndex Model::index(int row, int column, const QModelIndex& parent) const {
   if (column < 0 || column >= columnCount() || row < 0) return {};
-  if (!parent.isValid()) return row < entryCount() ? createIndex(row, column, quintptr(0)) : QModelIndex();
+  if (!parent.isValid())
+    return row < entryCount() ? createIndex(row, column, quintptr(0)) : QModelIndex();
   if (parent.internalId() != 0 || row >= rowCount(parent)) return {};
   return createIndex(row, column, quintptr(parent.row()) + 1);
 }
@@ -437,7 +449,8 @@ QVariant Model::data(const QModelIndex& i, int role) const {
   if (i.internalId() == 0) return cellData(*entries_, entryDatasetRow(i.row()), i.column(), role);
   const int itemColumn = itemColumnAt(i.column());
   if (i.row() == 0) {  // the caption row of the item level
-    if (itemColumn < 0) return role == Qt::BackgroundRole ? QVariant(QBrush(QColor(236, 236, 236))) : QVariant();
+    if (itemColumn < 0)
+      return role == Qt::BackgroundRole ? QVariant(QBrush(QColor(236, 236, 236))) : QVariant();
     switch (role) {
       case Qt::DisplayRole: return items_->columns[size_t(itemColumn)].caption;
       case Qt::FontRole: {
@@ -484,9 +497,10 @@ Qt::ItemFlags Model::flags(const QModelIndex& i) const {
 bool Model::setData(const QModelIndex& i, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || !(flags(i) & Qt::ItemIsUserCheckable)) return false;
   const bool checked = value.toInt() == Qt::Checked;
-  if (i.internalId() == 0) return writeCheck(*entries_, entryDatasetRow(i.row()), i.column(), checked);
-  return writeCheck(*items_, itemDatasetRow(int(i.internalId() - 1), i.row() - 1), itemColumnAt(i.column()),
-                    checked);
+  if (i.internalId() == 0)
+    return writeCheck(*entries_, entryDatasetRow(i.row()), i.column(), checked);
+  return writeCheck(*items_, itemDatasetRow(int(i.internalId() - 1), i.row() - 1),
+                    itemColumnAt(i.column()), checked);
 }
 
 }  // namespace console

@@ -64,7 +64,8 @@ public:
   // The texts that the column shows, sorted, at most `limit` of them.
   QStringList distinctTexts(int column, int limit) const;
 
-  // --- What the grid shows -------------------------------------------------------------------------
+  // --- What the grid shows
+  // -------------------------------------------------------------------------
   int entryCount() const;
   int entryDatasetRow(int entry) const;
   int entryOfDatasetRow(int datasetRow) const;  // -1 when the row is filtered out
@@ -81,7 +82,8 @@ public:
   bool isItemCaptionRow(const QModelIndex& index) const;
   bool isItemRow(const QModelIndex& index) const;
 
-  // --- QAbstractItemModel --------------------------------------------------------------------------
+  // --- QAbstractItemModel
+  // --------------------------------------------------------------------------
   QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
   QModelIndex parent(const QModelIndex& child) const override;
   int rowCount(const QModelIndex& parent = {}) const override;

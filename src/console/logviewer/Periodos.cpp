@@ -5,8 +5,9 @@
 namespace console {
 
 const std::vector<std::string>& ConsoleIntegracaoDetalheLogPeriodos::itens() {
-  static const std::vector<std::string> list{"Hoje",      "Ontem",        "Esta Semana", "Semana Anterior",
-                                             "Mês Atual", "Mês Anterior", "Personalizado"};
+  static const std::vector<std::string> list{
+      "Hoje",      "Ontem",        "Esta Semana",  "Semana Anterior",
+      "Mês Atual", "Mês Anterior", "Personalizado"};
   return list;
 }
 
@@ -50,11 +51,13 @@ ConsoleIntegracaoDetalheLogPeriodos ConsoleIntegracaoDetalheLogPeriodos::ler(db:
   return p;
 }
 
-ConsoleIntegracaoDetalheLogPeriodos::Intervalo ConsoleIntegracaoDetalheLogPeriodos::intervalo(int indice) const {
+ConsoleIntegracaoDetalheLogPeriodos::Intervalo ConsoleIntegracaoDetalheLogPeriodos::intervalo(
+    int indice) const {
   switch (indice) {
     case Hoje: return {HOJE, HOJE};
     case Ontem: return {ONTEM, ONTEM};
-    case EstaSemana: return {ESTA_SEMANA_INICIAL, HOJE >= ESTA_SEMANA_FINAL ? ESTA_SEMANA_FINAL : HOJE};
+    case EstaSemana:
+      return {ESTA_SEMANA_INICIAL, HOJE >= ESTA_SEMANA_FINAL ? ESTA_SEMANA_FINAL : HOJE};
     case SemanaAnterior: return {SEMANA_PASSADA_INICIAL, SEMANA_PASSADA_FINAL};
     case MesAtual: return {ESTE_MES_INICIAL, HOJE >= ESTE_MES_FINAL ? ESTE_MES_FINAL : HOJE};
     case MesAnterior: return {MES_PASSADO_INICIAL, MES_PASSADO_FINAL};

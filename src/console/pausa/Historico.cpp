@@ -12,7 +12,8 @@
 
 namespace console {
 
-TF_ConsoleIntegracaoHistorico::TF_ConsoleIntegracaoHistorico(int64_t recurso, const QString& nomeRecurso,
+TF_ConsoleIntegracaoHistorico::TF_ConsoleIntegracaoHistorico(int64_t recurso,
+                                                             const QString& nomeRecurso,
                                                              QWidget* parent)
     : forms::TF_Single_Form5(parent), recurso_(recurso) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoHistorico"));
@@ -26,8 +27,8 @@ TF_ConsoleIntegracaoHistorico::TF_ConsoleIntegracaoHistorico(int64_t recurso, co
   clientLayout()->addWidget(lblPausa);
   grdHistorico = new QTableWidget(0, 4, this);
   grdHistorico->setObjectName(QStringLiteral("grdHistorico"));
-  grdHistorico->setHorizontalHeaderLabels(
-      {QStringLiteral("Data/Hora"), QStringLiteral("Usuário"), QStringLiteral("Ação"), QStringLiteral("Detalhe")});
+  grdHistorico->setHorizontalHeaderLabels({QStringLiteral("Data/Hora"), QStringLiteral("Usuário"),
+                                           QStringLiteral("Ação"), QStringLiteral("Detalhe")});
   grdHistorico->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdHistorico->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdHistorico->verticalHeader()->hide();
@@ -48,7 +49,8 @@ void TF_ConsoleIntegracaoHistorico::FormShow() {
   grdHistorico->setRowCount(int(linhas.size()));
   for (int r = 0; r < int(linhas.size()); ++r) {
     const AcaoRecurso& a = linhas[size_t(r)];
-    const QString textos[] = {QString::fromStdString(LogExport::dateText(a.quando)), QString::fromStdString(a.usuario),
+    const QString textos[] = {QString::fromStdString(LogExport::dateText(a.quando)),
+                              QString::fromStdString(a.usuario),
                               QString::fromStdString(HistoricoRecurso::descricao(a.acao)),
                               QString::fromStdString(a.detalhe)};
     for (int c2 = 0; c2 < 4; ++c2) grdHistorico->setItem(r, c2, new QTableWidgetItem(textos[c2]));

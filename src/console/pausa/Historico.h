@@ -13,7 +13,8 @@ namespace console {
 class TF_ConsoleIntegracaoHistorico : public forms::TF_Single_Form5 {
   Q_OBJECT
 public:
-  TF_ConsoleIntegracaoHistorico(int64_t recurso, const QString& nomeRecurso, QWidget* parent = nullptr);
+  TF_ConsoleIntegracaoHistorico(int64_t recurso, const QString& nomeRecurso,
+                                QWidget* parent = nullptr);
 
   QLabel* lblPausa = nullptr;
   QTableWidget* grdHistorico = nullptr;

@@ -19,29 +19,33 @@ struct Agendamento {
 
 // The resource as the user sees it in the console (only APIs he belongs to), with its job.
 Agendamento agendamento(db::Connection& c, int64_t recurso) {
-  auto rs = c.query({"SELECT r.ID_JOB, j.JOB, r.FREQUENCIA FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
-                     "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
-                     "   AND u.USERNAME = USER "
-                     "  LEFT JOIN DBA_JOBS j ON j.JOB = r.ID_JOB "
-                     " WHERE r.ID_INTEGRACAO_RECURSO = :recurso",
-                     {{"recurso", db::Variant(recurso)}}});
+  auto rs =
+      c.query({"SELECT r.ID_JOB, j.JOB, r.FREQUENCIA FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
+               "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
+               "   AND u.USERNAME = USER "
+               "  LEFT JOIN DBA_JOBS j ON j.JOB = r.ID_JOB "
+               " WHERE r.ID_INTEGRACAO_RECURSO = :recurso",
+               {{"recurso", db::Variant(recurso)}}});
   if (!rs->next()) throw Recusa("Recurso " + std::to_string(recurso) + " não encontrado.");
   Agendamento a;
   a.job = cells::integer(rs->cell(0));
   a.naFila = rs->cell(1).kind != db::CellView::Kind::Null;
   const db::CellView f = rs->cell(2);
-  a.frequencia = f.kind == db::CellView::Kind::Float ? f.real : double(cells::integer(f).value_or(0));
+  a.frequencia =
+      f.kind == db::CellView::Kind::Float ? f.real : double(cells::integer(f).value_or(0));
   return a;
 }
 
 }  // namespace
 
 std::optional<Pausa> PausaRecurso::ler(db::Connection& c, int64_t recurso) {
-  auto rs = c.query({"SELECT USUARIO, DATA_PAUSA, MOTIVO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA "
-                     " WHERE ID_INTEGRACAO_RECURSO = :recurso",
-                     {{"recurso", db::Variant(recurso)}}});
+  auto rs =
+      c.query({"SELECT USUARIO, DATA_PAUSA, MOTIVO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA "
+               " WHERE ID_INTEGRACAO_RECURSO = :recurso",
+               {{"recurso", db::Variant(recurso)}}});
   if (!rs->next()) return std::nullopt;
-  return Pausa{recurso, cells::text(rs->cell(0)), cells::dateTime(rs->cell(1)), cells::text(rs->cell(2))};
+  return Pausa{recurso, cells::text(rs->cell(0)), cells::dateTime(rs->cell(1)),
+               cells::text(rs->cell(2))};
 }
 
 std::string PausaRecurso::descricao(const Pausa& p) {
@@ -56,9 +60,10 @@ void PausaRecurso::pausar(db::Connection& c, int64_t recurso, const std::string&
   if (ler(c, recurso)) throw Recusa("O recurso já está pausado.");
   db::Transaction transacao(c);
   c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", TRUE); END;", {}});
-  c.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA (ID_INTEGRACAO_RECURSO, USUARIO, DATA_PAUSA, MOTIVO) "
-             "VALUES (:recurso, USER, SYSDATE, :motivo)",
-             {{"recurso", db::Variant(recurso)}, {"motivo", db::Variant(motivo)}}});
+  c.execute(
+      {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA (ID_INTEGRACAO_RECURSO, USUARIO, DATA_PAUSA, MOTIVO) "
+       "VALUES (:recurso, USER, SYSDATE, :motivo)",
+       {{"recurso", db::Variant(recurso)}, {"motivo", db::Variant(motivo)}}});
   HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kPausar, motivo);
   transacao.commit();
 }
@@ -78,8 +83,9 @@ void PausaRecurso::retomar(db::Connection& c, int64_t recurso) {
     c.execute({"BEGIN DBMS_JOB.BROKEN(" + std::to_string(*a.job) + ", FALSE, :proxima); END;",
                {{"proxima", db::Variant(db::DateTime(agora.days() + a.frequencia / 1440.0))}}});
   }
-  c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA WHERE ID_INTEGRACAO_RECURSO = :recurso",
-             {{"recurso", db::Variant(recurso)}}});
+  c.execute(
+      {"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA WHERE ID_INTEGRACAO_RECURSO = :recurso",
+       {{"recurso", db::Variant(recurso)}}});
   HistoricoRecurso::registrar(c, recurso, HistoricoRecurso::kRetomar, descricao(*pausa));
   transacao.commit();
 }

@@ -11,7 +11,9 @@ namespace {
 
 db::Connection& sessao() { return db::Database::byName("Data_Base").connection(); }
 
-std::string texto(const db::Variant& v) { return v.isNull() ? std::string("(vazio)") : v.toString(); }
+std::string texto(const db::Variant& v) {
+  return v.isNull() ? std::string("(vazio)") : v.toString();
+}
 
 }  // namespace
 
@@ -19,21 +21,25 @@ void RegistroConsole::alteracao(TF_ConsoleIntegracao& console) {
   db::Query& q = console.MainTable;
   if (q.state() != db::DatasetState::Edit) return;
   std::string detalhe;
-  for (const char* campo : {"ID_INTEGRACAO_API", "NOME_RECURSO", "FORMA_CONSUMO", "METODO", "STORED_PROCEDURE",
-                            "FREQUENCIA", "ID_JOB", "PONTEIRO_INTEGRACAO", "RESOLVE_AUTOMATICO", "CARGA_INICIAL",
-                            "GRAVAR_LOG_SUBITEM"}) {
+  for (const char* campo : {"ID_INTEGRACAO_API", "NOME_RECURSO", "FORMA_CONSUMO", "METODO",
+                            "STORED_PROCEDURE", "FREQUENCIA", "ID_JOB", "PONTEIRO_INTEGRACAO",
+                            "RESOLVE_AUTOMATICO", "CARGA_INICIAL", "GRAVAR_LOG_SUBITEM"}) {
     const db::Field& f = q.fieldByName(campo);
     const db::Variant agora = f.value(), antes = f.oldValue();
-    if (agora.isNull() == antes.isNull() && (agora.isNull() || agora.toString() == antes.toString())) continue;
-    detalhe += (detalhe.empty() ? "" : "; ") + std::string(campo) + ": " + texto(antes) + " -> " + texto(agora);
+    if (agora.isNull() == antes.isNull() &&
+        (agora.isNull() || agora.toString() == antes.toString()))
+      continue;
+    detalhe += (detalhe.empty() ? "" : "; ") + std::string(campo) + ": " + texto(antes) + " -> " +
+               texto(agora);
   }
   if (detalhe.empty()) return;
-  HistoricoRecurso::registrar(sessao(), q.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), HistoricoRecurso::kSalvar,
-                              detalhe);
+  HistoricoRecurso::registrar(sessao(), q.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(),
+                              HistoricoRecurso::kSalvar, detalhe);
 }
 
 int64_t RegistroConsole::maiorRecurso() {
-  auto rs = sessao().query({"SELECT MAX(ID_INTEGRACAO_RECURSO) FROM KOVRA_MAT.INTEGRACAO_RECURSO", {}});
+  auto rs =
+      sessao().query({"SELECT MAX(ID_INTEGRACAO_RECURSO) FROM KOVRA_MAT.INTEGRACAO_RECURSO", {}});
   return rs->next() ? cells::integer(rs->cell(0)).value_or(0) : 0;
 }
 
@@ -46,20 +52,23 @@ void RegistroConsole::inclusoes(TF_ConsoleIntegracao& console, int64_t maiorAnte
   for (int r = 0; r < q.rowCount(); ++r) {
     const int64_t recurso = int64_t(q.valueAt(r, id->index()).toDouble());
     if (recurso > maiorAntes)
-      HistoricoRecurso::registrar(sessao(), recurso, HistoricoRecurso::kIncluir, q.valueAt(r, nome->index()).toString());
+      HistoricoRecurso::registrar(sessao(), recurso, HistoricoRecurso::kIncluir,
+                                  q.valueAt(r, nome->index()).toString());
   }
 }
 
 void RegistroConsole::exclusao(int64_t recurso, const std::string& nome) {
-  auto rs = sessao().query({"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = :recurso",
-                            {{"recurso", db::Variant(recurso)}}});
+  auto rs = sessao().query(
+      {"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = :recurso",
+       {{"recurso", db::Variant(recurso)}}});
   if (rs->next()) return;
   rs.reset();
   HistoricoRecurso::registrar(sessao(), recurso, HistoricoRecurso::kExcluir, nome);
 }
 
 void RegistroConsole::execucao(int64_t recurso, const char* acao, const std::string& erro) {
-  HistoricoRecurso::registrar(sessao(), recurso, acao, erro.empty() ? "concluída" : "falhou: " + erro);
+  HistoricoRecurso::registrar(sessao(), recurso, acao,
+                              erro.empty() ? "concluída" : "falhou: " + erro);
 }
 
 }  // namespace console

@@ -23,17 +23,19 @@ db::Connection& sessao() { return db::Database::byName("Data_Base").connection()
 
 }  // namespace
 
-TF_ConsoleIntegracaoRetencao::TF_ConsoleIntegracaoRetencao(QWidget* parent) : forms::TF_Single_Form5(parent) {
+TF_ConsoleIntegracaoRetencao::TF_ConsoleIntegracaoRetencao(QWidget* parent)
+    : forms::TF_Single_Form5(parent) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoRetencao"));
   setWindowTitle(QStringLiteral("Console de Integração - Retenção do Log"));
   setBorder(ui::BorderStyle::Sizeable, false, false);
   setClientSize(460, 260);
-  B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"), ui::Glyph::Save,
-                                     QStringLiteral("Grava os dias de retenção"));
+  B_Grava = Panel_ToolBar->addButton(QStringLiteral("B_Grava"), QStringLiteral("&Grava"),
+                                     ui::Glyph::Save, QStringLiteral("Grava os dias de retenção"));
   sairNoFim(ToolBar1, B_Sair);
   grdRetencao = new QTableWidget(0, 2, this);
   grdRetencao->setObjectName(QStringLiteral("grdRetencao"));
-  grdRetencao->setHorizontalHeaderLabels({QStringLiteral("API"), QStringLiteral("Dias de retenção (0 = mantém tudo)")});
+  grdRetencao->setHorizontalHeaderLabels(
+      {QStringLiteral("API"), QStringLiteral("Dias de retenção (0 = mantém tudo)")});
   grdRetencao->verticalHeader()->hide();
   grdRetencao->setColumnWidth(0, 180);
   grdRetencao->horizontalHeader()->setStretchLastSection(true);
@@ -81,7 +83,8 @@ void TF_ConsoleIntegracaoRetencao::B_GravaClick() {
     throw db::Abort();
   }
   for (int r = 0; r < int(apis_.size()); ++r)
-    apis_[size_t(r)].dias = dias(r)->value() > 0 ? std::optional<int>(dias(r)->value()) : std::nullopt;
+    apis_[size_t(r)].dias =
+        dias(r)->value() > 0 ? std::optional<int>(dias(r)->value()) : std::nullopt;
   ui::Dialogs::information(QStringLiteral("Retenção do log gravada."));
 }
 

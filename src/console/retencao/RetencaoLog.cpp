@@ -18,22 +18,25 @@ constexpr const char* kVencidas =
     "WHERE e.ID_INTEGRACAO_LOG = l.ID_INTEGRACAO_LOG AND e.RESOLVE_INTEGRACAO = 1)";
 
 std::string removerItens() {
-  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG IN (") + kVencidas + ")";
+  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG IN (") +
+         kVencidas + ")";
 }
 std::string removerEntradas() {
-  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG IN (") + kVencidas + ")";
+  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG IN (") +
+         kVencidas + ")";
 }
 
 }  // namespace
 
 std::vector<RetencaoApi> RetencaoLog::ler(db::Connection& c) {
   std::vector<RetencaoApi> lista;
-  auto rs = c.query({"SELECT a.ID_INTEGRACAO_API, a.NOME, t.DIAS_RETENCAO FROM KOVRA_MAT.INTEGRACAO_API a "
-                     "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API "
-                     "   AND u.USERNAME = USER AND u.ADMIN = 1 "
-                     "  LEFT JOIN KOVRA_MAT.INTEGRACAO_API_RETENCAO t ON t.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API "
-                     " ORDER BY a.ID_INTEGRACAO_API",
-                     {}});
+  auto rs = c.query(
+      {"SELECT a.ID_INTEGRACAO_API, a.NOME, t.DIAS_RETENCAO FROM KOVRA_MAT.INTEGRACAO_API a "
+       "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API "
+       "   AND u.USERNAME = USER AND u.ADMIN = 1 "
+       "  LEFT JOIN KOVRA_MAT.INTEGRACAO_API_RETENCAO t ON t.ID_INTEGRACAO_API = a.ID_INTEGRACAO_API "
+       " ORDER BY a.ID_INTEGRACAO_API",
+       {}});
   while (rs->next()) {
     RetencaoApi r{cells::integer(rs->cell(0)).value_or(0), cells::text(rs->cell(1)), std::nullopt};
     if (auto d = cells::integer(rs->cell(2))) r.dias = int(*d);
@@ -47,13 +50,17 @@ void RetencaoLog::definir(db::Connection& c, int64_t api, std::optional<int> dia
   bool administra = false;
   for (const RetencaoApi& r : ler(c)) administra = administra || r.api == api;
   if (!administra) throw Recusa("Operação permitida somente a usuários administradores dessa API.");
-  c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_API_RETENCAO WHERE ID_INTEGRACAO_API = :api", {{"api", db::Variant(api)}}});
+  c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_API_RETENCAO WHERE ID_INTEGRACAO_API = :api",
+             {{"api", db::Variant(api)}}});
   if (dias)
-    c.execute({"INSERT INTO KOVRA_MAT.INTEGRACAO_API_RETENCAO (ID_INTEGRACAO_API, DIAS_RETENCAO) VALUES (:api, :dias)",
-               {{"api", db::Variant(api)}, {"dias", db::Variant(int64_t(*dias))}}});
+    c.execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_API_RETENCAO (ID_INTEGRACAO_API, DIAS_RETENCAO) VALUES (:api, :dias)",
+         {{"api", db::Variant(api)}, {"dias", db::Variant(int64_t(*dias))}}});
 }
 
-std::string RetencaoLog::bloco() { return "BEGIN " + removerItens() + "; " + removerEntradas() + "; COMMIT; END;"; }
+std::string RetencaoLog::bloco() {
+  return "BEGIN " + removerItens() + "; " + removerEntradas() + "; COMMIT; END;";
+}
 
 int64_t RetencaoLog::limpar(db::Connection& c) {
   c.execute({removerItens(), {}});
@@ -70,8 +77,9 @@ int64_t RetencaoLog::agendar(db::Connection& c) {
     auto rs = c.query({"SELECT MAX(JOB) FROM DBA_JOBS", {}});
     if (rs->next()) job = cells::integer(rs->cell(0)).value_or(0) + 1;
   }
-  c.execute({"BEGIN DBMS_JOB.ISUBMIT(:job, :what, TRUNC(SYSDATE) + 1 + 2/24, 'TRUNC(SYSDATE) + 1 + 2/24'); END;",
-             {{"job", db::Variant(job)}, {"what", db::Variant(bloco())}}});
+  c.execute(
+      {"BEGIN DBMS_JOB.ISUBMIT(:job, :what, TRUNC(SYSDATE) + 1 + 2/24, 'TRUNC(SYSDATE) + 1 + 2/24'); END;",
+       {{"job", db::Variant(job)}, {"what", db::Variant(bloco())}}});
   return job;
 }
 

@@ -29,7 +29,8 @@ void watchModal(QWidget* modal);
 void showActive(QWidget* window);
 
 // Types a key into the application's focused control (or into `fallback` when none has focus).
-void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* fallback = nullptr);
+void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              QWidget* fallback = nullptr);
 
 // Lets pending events (queued calls, deferred deletes, paints) run.
 void settle();

@@ -53,25 +53,26 @@ void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
   auto elapsed = std::make_shared<int>(0);
   auto done = std::make_shared<bool>(false);
   timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, action, elapsed, done, timeoutMs, alreadyOpen] {
-    if (*done) return;
-    *elapsed += 5;
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->isVisible() && modal != alreadyOpen.data()) {
-      *done = true;
-      timer->stop();
-      timer->deleteLater();
-      action(modal);
-      watchModal(modal);
-      return;
-    }
-    if (*elapsed >= timeoutMs) {
-      *done = true;
-      timer->stop();
-      timer->deleteLater();
-      ADD_FAILURE() << "no modal window was shown";
-    }
-  });
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, action, elapsed, done, timeoutMs, alreadyOpen] {
+                     if (*done) return;
+                     *elapsed += 5;
+                     QWidget* modal = QApplication::activeModalWidget();
+                     if (modal && modal->isVisible() && modal != alreadyOpen.data()) {
+                       *done = true;
+                       timer->stop();
+                       timer->deleteLater();
+                       action(modal);
+                       watchModal(modal);
+                       return;
+                     }
+                     if (*elapsed >= timeoutMs) {
+                       *done = true;
+                       timer->stop();
+                       timer->deleteLater();
+                       ADD_FAILURE() << "no modal window was shown";
+                     }
+                   });
   timer->start();
 }
 
