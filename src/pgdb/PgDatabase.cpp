@@ -72,8 +72,8 @@ void PgDatabase::create() {
                       name + " GRANT ALL ON SEQUENCES TO PUBLIC");
     }
     for (const auto& script : hostdb::embeddedScripts("schema")) {
-      // The log's full-text index is SQLite's own (an FTS5 table kept by triggers); the server has
-      // no form of it yet, so the server's log search has no index.
+      // The log's text table is SQLite's own (an FTS5 table kept by triggers); the server keeps
+      // its own form of it (server/50_log_text.sql).
       if (script.name.find("_log_text") != std::string_view::npos) continue;
       for (const std::string& statement : PgSchema::translate(script.text))
         s.executeNative(statement);

@@ -173,6 +173,33 @@ TEST_P(CatalogueTest, InserirLogSplitsTheKeyAndMarksFailures) {
   EXPECT_EQ(db::cellValue(rows->cell(2), rows->columns()[2].type).toInt(), 0);
 }
 
+// The log viewer reads the key as NVL(CHAVE_CARACTER, CHAVE) (a text with a number for its
+// default), and the log search finds an entry by a word of its documents or message, also after
+// the message changed, and no more once the entry is gone.
+TEST_P(CatalogueTest, TheLogIsReadAndSearchedAsTheLogWindowsDo) {
+  run(kInserirLog, logParams("15/03/2024", "Falha na Execução"));
+  db::ParamList refused = logParams("4005", "Falha na Execução");
+  refused[6].second = "Lote RECUSADO pelo frigorífico";
+  run(kInserirLog, refused);
+  auto keys = session().query(
+      {"SELECT NVL(CHAVE_CARACTER, CHAVE) FROM KOVRA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG",
+       {}});
+  std::vector<std::string> read;
+  while (keys->next())
+    read.push_back(db::cellValue(keys->cell(0), keys->columns()[0].type).toString());
+  EXPECT_EQ(read, (std::vector<std::string>{"15/03/2024", "4005"}));
+
+  const std::string search =
+      "SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO WHERE TEXTO LIKE :texto";
+  EXPECT_EQ(value(search, {{"texto", "%recusado pelo%"}}).toInt(), 1);
+  EXPECT_EQ(value(search, {{"texto", "%\"result\": 1%"}}).toInt(), 2);
+  run("UPDATE KOVRA_MAT.INTEGRACAO_LOG SET MENSAGEM_RETORNO = 'aceito' WHERE CHAVE = 4005");
+  EXPECT_EQ(value(search, {{"texto", "%recusado%"}}).toInt(), 0);
+  EXPECT_EQ(value(search, {{"texto", "%aceito%"}}).toInt(), 1);
+  run("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE CHAVE = 4005");
+  EXPECT_EQ(value(search, {{"texto", "%aceito%"}}).toInt(), 0);
+}
+
 TEST_P(CatalogueTest, ResolvePendenciaMarksEarlierFailuresOfTheSameKey) {
   run(kInserirLog, logParams("15/03/2024", "Falha na Execução"));
   run(kInserirLog, logParams("16/03/2024", "Falha na Execução"));

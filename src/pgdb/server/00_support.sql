@@ -41,6 +41,12 @@ CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = ic.concat);
 CREATE OPERATOR ic.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = ic.concat);
 CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = ic.concat);
 
+-- NVL turns its second argument into the first one's type, as Oracle does: a text column with a
+-- number for its default (NVL(CHAVE_CARACTER, CHAVE)) is a text. orafce's NVL wants one type.
+CREATE FUNCTION ic.nvl(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b) $$;
+CREATE FUNCTION ic.nvl(a text, b numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT coalesce(a, b::text) $$;
+
 -- Keys assigned by the database when a row is inserted with the key empty, as a table's
 -- BEFORE INSERT trigger (arguments: the key column, its sequence). A key given explicitly moves
 -- the sequence past it, so later assigned keys never collide with it.
