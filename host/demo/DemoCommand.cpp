@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
 
@@ -91,14 +92,18 @@ public:
     timer_.setInterval(1000);
     QObject::connect(&timer_, &QTimer::timeout, [this, &status] {
       QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || modal->objectName() == QStringLiteral("F_ConsoleIntegracaoDetalhe") ||
-          modal->objectName().startsWith(QStringLiteral("F_"))) {
+      // The framework's windows are driven by the tour itself; an error dialog left open is not.
+      const bool errorDialog = modal && modal->objectName() == QStringLiteral("F_Erro");
+      if (!modal || (!errorDialog && modal->objectName().startsWith(QStringLiteral("F_")))) {
         waited_ = 0;
         return;
       }
       if (++waited_ < 10) return;
+      QString shown = modal->windowTitle();
+      if (auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+        shown += QStringLiteral(": ") + memo->toPlainText();
       std::fprintf(stderr, "ic-host demo: the window '%s' waited for an answer; closing it\n",
-                   modal->windowTitle().toLocal8Bit().constData());
+                   shown.toLocal8Bit().constData());
       modal->close();
       status = 1;
       waited_ = 0;

@@ -129,6 +129,24 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
     at(p + 4).text.clear();
   };
 
+  // Parentheses open in the text, each marked when it holds a subquery in FROM or JOIN: Oracle
+  // lets such a derived table go without a name, PostgreSQL 15 wants one.
+  std::vector<bool> derivedTables;
+  int derivedNames = 0;
+  auto opensDerivedTable = [&](std::size_t p) {
+    return p > 0 && p + 1 < n && (at(p - 1).isWord("FROM") || at(p - 1).isWord("JOIN")) &&
+           at(p + 1).isWord("SELECT");
+  };
+  auto namedAfter = [&](std::size_t p) {
+    if (p + 1 >= n) return false;
+    const SqlToken& next = at(p + 1);
+    if (next.kind == SqlToken::Kind::QuotedName) return true;
+    return next.kind == SqlToken::Kind::Word &&
+           !isOneOf(next, {"WHERE",  "ORDER",   "GROUP", "HAVING", "UNION", "MINUS",  "INTERSECT",
+                           "EXCEPT", "JOIN",    "INNER", "LEFT",   "RIGHT", "FULL",   "CROSS",
+                           "ON",     "CONNECT", "START", "FOR",    "FETCH", "OFFSET", "LIMIT"});
+  };
+
   std::map<std::string, int, std::less<>> bindNumbers;
   for (std::size_t p = 0; p < n; ++p) {
     SqlToken& t = at(p);
@@ -162,8 +180,14 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
       case SqlToken::Kind::Symbol:
         if (t.isSymbol("(")) {
           ++depth;
+          derivedTables.push_back(opensDerivedTable(p));
         } else if (t.isSymbol(")")) {
           --depth;
+          if (!derivedTables.empty()) {
+            if (derivedTables.back() && !namedAfter(p))
+              t.suffix += " ic_derived_" + std::to_string(++derivedNames);
+            derivedTables.pop_back();
+          }
           while (!selectDepths.empty() && selectDepths.back() > depth) selectDepths.pop_back();
         } else if (t.isSymbol(";")) {
           statementStart = block;

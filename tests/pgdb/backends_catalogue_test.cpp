@@ -47,6 +47,10 @@ TEST_P(OracleSliceTest, ExpressionsReadAsInOracle) {
       {"SELECT kovra.pkg_kovra.get_NO_INSERT FROM DUAL", "<null>"},
       {"SELECT SYSDATE - TO_DATE('13/03/2024 22:30', 'DD/MM/YYYY HH24:MI') FROM DUAL", "0.5"},
       {"SELECT 1 FROM DUAL WHERE 'x' = 'x' MINUS SELECT 2 FROM DUAL", "1"},
+      // Derived tables without a name, as the search dialogs wrap their statements.
+      {"SELECT * FROM ( SELECT 7 FROM DUAL ) /* Clausula WHERE */ /* Clausula ORDER BY */", "7"},
+      {"SELECT COUNT(*) FROM (SELECT 1 X FROM DUAL) WHERE X = 1", "1"},
+      {"SELECT T.X FROM (SELECT 3 X FROM DUAL) T", "3"},
   };
   for (const auto& c : cases) EXPECT_EQ(asText(value(c.sql)), c.expected) << c.sql;
 }

@@ -45,8 +45,11 @@ bool LogSearchModel::setData(const QModelIndex& index, const QVariant& value, in
       index.row() >= int(rows_.size()))
     return false;
   const int64_t id = rows_[size_t(index.row())].id;
-  if (value.toInt() == Qt::Checked) marcados_.insert(id);
-  else marcados_.erase(id);
+  if (value.toInt() == Qt::Checked) {
+    marcados_.insert(id);
+  } else {
+    marcados_.erase(id);
+  }
   emit dataChanged(index, index, {Qt::CheckStateRole});
   return true;
 }
