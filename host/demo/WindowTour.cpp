@@ -44,7 +44,7 @@ public:
 
   // Runs `action` once the window named `name` (object or class name) is the active modal window;
   // a window that does not come within ten seconds is reported.
-  void whenModal(const QString& name, std::function<void(QWidget*)> action) {
+  void whenModal(const QString& name, const std::function<void(QWidget*)>& action) {
     auto* timer = new QTimer();
     auto waited = std::make_shared<int>(0);
     timer->setInterval(20);

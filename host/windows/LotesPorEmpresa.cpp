@@ -33,14 +33,13 @@ std::vector<std::string> LotesPorEmpresa::statement(const std::vector<std::strin
     list += (list.empty() ? "" : ", ") + std::to_string(value);
   }
   if (list.empty()) list = "NULL";
-  return {
-      "SELECT O.CODIGO_EMPRESA, E.RAZAO_SOCIAL, L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE, "
-      "L.ID_ORDEM_COMPRA_GADO, L.SITUACAO_LOTE",
-      "FROM KOVRA_PEC.LOTE_ABATE L JOIN KOVRA_PEC.ORDEM_COMPRA_GADO O "
-      "ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
-      "JOIN KOVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = O.CODIGO_EMPRESA",
-      "WHERE O.CODIGO_EMPRESA IN (" + list + ")",
-      "ORDER BY O.CODIGO_EMPRESA, L.DATA, L.ID_LOTE_ABATE"};
+  return {"SELECT O.CODIGO_EMPRESA, E.RAZAO_SOCIAL, L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE,",
+          "       L.ID_ORDEM_COMPRA_GADO, L.SITUACAO_LOTE",
+          "FROM KOVRA_PEC.LOTE_ABATE L JOIN KOVRA_PEC.ORDEM_COMPRA_GADO O",
+          "  ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO",
+          "JOIN KOVRA_FIS.EMPRESA E ON E.CODIGO_EMPRESA = O.CODIGO_EMPRESA",
+          "WHERE O.CODIGO_EMPRESA IN (" + list + ")",
+          "ORDER BY O.CODIGO_EMPRESA, L.DATA, L.ID_LOTE_ABATE"};
 }
 
 void LotesPorEmpresa::run() {

@@ -129,8 +129,8 @@ void TF_DetailGrid5::FormShow() {
 void TF_DetailGrid5::showEvent(QShowEvent* event) {
   // While the read-only mode has taken the show handler off, showing runs none.
   if (!showHandlerInstalled_ && !event->spontaneous()) {
-    QDialog::showEvent(
-        event);  // NOLINT(bugprone-parent-virtual-call): Form's show handler is skipped on purpose
+    // Form's show handler is skipped on purpose.
+    QDialog::showEvent(event);  // NOLINT(bugprone-parent-virtual-call)
     return;
   }
   ui::Form::showEvent(event);

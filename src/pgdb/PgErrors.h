@@ -17,10 +17,10 @@ class PgErrors {
 public:
   // The error of a failed result (`result` may be null when the call itself failed).
   static db::Error fromResult(pg_conn* conn, const pg_result* result, std::string_view statement);
-  // The Oracle text for a SQLSTATE and PostgreSQL's message; `subject` names what the error is
+  // The Oracle text for a SQLSTATE and PostgreSQL's message; `constraint` names what the error is
   // about (SCHEMA.CONSTRAINT, or "SCHEMA"."TABLE"."COLUMN" for a NULL).
-  static std::string oracleText(std::string_view sqlState, std::string_view message,
-                                std::string_view subject, std::string_view statement);
+  static std::string oracleText(std::string_view state, std::string_view message,
+                                std::string_view constraint, std::string_view statement);
   // Whether the connection to the server is gone.
   static bool isConnectionLost(std::string_view sqlState);
 };

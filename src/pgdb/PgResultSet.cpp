@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -39,7 +40,7 @@ double PgResultSet::dayNumber(const char* text) {
   t.hour = h;
   t.minute = mi;
   t.second = int(s);
-  t.millisecond = int((s - int(s)) * 1000 + 0.5);
+  t.millisecond = int(std::lround((s - int(s)) * 1000));
   return db::DateTime::fromCivil(t).days();
 }
 

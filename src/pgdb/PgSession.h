@@ -69,7 +69,6 @@ private:
   pg_conn* conn_;
   std::string user_;
   bool inTransaction_ = false;
-  bool lostTransaction_ = false;
   RoutineCatalog routines_;
   PgTranslator translator_{routines_};
 };

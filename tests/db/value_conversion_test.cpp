@@ -112,8 +112,10 @@ TEST(VariantLargeText, CopiesShareTheTextAndTheLastOwnerHandsItOver) {
             Variant::kSharedTextBytes - 1);
 
   const char* held = a.blobBytes().data();
+  // NOLINTBEGIN(bugprone-use-after-move): what a move leaves behind is the point here
   EXPECT_EQ(std::move(b).takeString(), big);  // `a` still holds it: copied
   EXPECT_TRUE(b.isNull());
+  // NOLINTEND(bugprone-use-after-move)
   EXPECT_EQ(a.blobBytes(), big);
   const std::string taken = std::move(a).takeString();
   EXPECT_EQ(taken.data(), held);

@@ -117,7 +117,7 @@ TEST_F(HostBrowseTest, TitleClickOrdersAndTheListingPrintsTheRowsInThatOrder) {
                     QPoint(header->sectionViewportPosition(name) + 10, header->height() / 2));
   ASSERT_EQ(grid->cellText(0, name), "Curtume Serra Alta S.A.");  // alphabetical now
 
-  const QString file = dir.filePath("empresas.pdf");
+  QString file = dir.filePath("empresas.pdf");
   report::ReportOutput::setSaveFileNameProvider([&](const QString&) { return file; });
   whenWindow("QPrintPreviewDialog", [](QWidget* modal) {
     modal->findChild<QAction*>("SalvarPDF")->trigger();

@@ -78,7 +78,7 @@ TEST_F(HostMainWindowTest, EveryBrowseWindowOpensFromTheMenuWithItsRows) {
 TEST_F(HostMainWindowTest, ListingOfLotsByCompanyPrintsTheTickedCompanies) {
   EXPECT_THROW(hostwin::LotesPorEmpresa::statement({"1", "2) OR (1=1"}), std::invalid_argument);
   QTemporaryDir dir;
-  const QString file = dir.filePath("lotes.pdf");
+  QString file = dir.filePath("lotes.pdf");
   report::ReportOutput::setSaveFileNameProvider([&](const QString&) { return file; });
   whenWindow("F_PesquisaGlobal5Report", [](QWidget* modal) {
     auto* search = static_cast<forms::TF_PesquisaGlobal5Report*>(modal);

@@ -47,7 +47,7 @@ db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 
 std::string freshDatabase() {
   ensureTemplate();
   static int counter = 0;
-  const std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+  std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
   adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName());
   return name;
 }

@@ -44,8 +44,8 @@ TEST(LanguageDispatcher, EndedSubscriptionsAreNotTold) {
     auto scoped = d.subscribe([&](int) { told += 100; });
     LanguageDispatcher::Subscription moved = std::move(scoped);
     EXPECT_TRUE(moved.active());
-    EXPECT_FALSE(
-        scoped.active());  // NOLINT(bugprone-use-after-move): the moved-from state is tested
+    // The moved-from state is what is tested.
+    EXPECT_FALSE(scoped.active());  // NOLINT(bugprone-use-after-move)
   }
   auto reset = d.subscribe([&](int) { told += 1000; });
   reset.reset();

@@ -49,7 +49,7 @@ QString indentarXml(const QString& texto) {
 }  // namespace
 
 QString TF_ConsoleIntegracaoDocumento::indentar(const std::string& documento) {
-  const QString original = QString::fromStdString(documento);
+  QString original = QString::fromStdString(documento);
   const QString inicio = original.trimmed().left(1);
   if (inicio == QLatin1String("{") || inicio == QLatin1String("[")) {
     const nlohmann::ordered_json arvore = nlohmann::ordered_json::parse(documento, nullptr, false);
@@ -58,7 +58,7 @@ QString TF_ConsoleIntegracaoDocumento::indentar(const std::string& documento) {
           arvore.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
   }
   if (inicio == QLatin1String("<")) {
-    const QString xml = indentarXml(original);
+    QString xml = indentarXml(original);
     if (!xml.isEmpty()) return xml;
   }
   // Not a document the window can read: shown as it was logged.

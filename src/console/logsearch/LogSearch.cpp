@@ -13,7 +13,7 @@ const std::vector<std::string>& LogSearch::situacoes() {
   return list;
 }
 
-std::string LogSearch::lowerAscii(std::string text) { return db::AsciiText::lower(text); }
+std::string LogSearch::lowerAscii(const std::string& text) { return db::AsciiText::lower(text); }
 
 db::Statement LogSearch::statement(const LogSearchCriteria& c) {
   if (c.inicio && c.fim && *c.inicio > *c.fim)

@@ -73,7 +73,7 @@ public:
   // The situations a user can choose, as the log records them.
   static const std::vector<std::string>& situacoes();
   // ASCII letters in lower case, as the database's LOWER gives them in the text table.
-  static std::string lowerAscii(std::string text);
+  static std::string lowerAscii(const std::string& text);
 };
 
 }  // namespace console

@@ -88,7 +88,7 @@ ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const Q
   connect(calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate& day) {
     const double fraction =
         value().days() > 0 ? value().days() - double(qint64(value().days())) : 0.0;
-    const int minutes = int(fraction * 1440.0 + 0.5);
+    const int minutes = int(std::lround(fraction * 1440.0));
     setValue(fromParts(day, minutes / 60, minutes % 60));
     menu->close();
   });

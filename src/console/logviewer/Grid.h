@@ -61,7 +61,7 @@ private:
   // Widens the columns that an entry's item texts would not fit in.
   void fitItemTexts(const QModelIndex& entry);
   // Opens (or closes) the items of the entry that `index` is or belongs to; false when it has none.
-  bool toggleEntry(QModelIndex index);
+  bool toggleEntry(QModelIndex entry);
   void selectCurrentEntry();
   void moveDatasets(const QModelIndex& now);
 
