@@ -2,6 +2,8 @@
 
 #include "ui/Style.h"
 
+#include <algorithm>
+
 namespace ui {
 
 SpeedButton::SpeedButton(const QString& name, const QString& caption, Glyph glyph, QWidget* parent)
@@ -19,6 +21,13 @@ SpeedButton::SpeedButton(const QString& name, const QString& caption, Glyph glyp
   setPalette(pal);
   setFixedSize(style::buttonWidth, style::buttonHeight);
   setGlyph(glyph);
+}
+
+void SpeedButton::fitCaption() {
+  QString caption = text();
+  caption.remove(QLatin1Char('&'));
+  constexpr int kMargins = 12;
+  setFixedWidth(std::max(style::buttonWidth, fontMetrics().horizontalAdvance(caption) + kMargins));
 }
 
 void SpeedButton::setHint(const QString& hint, bool showHint) {

@@ -17,6 +17,9 @@ public:
   QString hint() const { return hint_; }
   void setGlyph(Glyph glyph);
   Glyph glyph() const { return glyph_; }
+  // Widens the button to its whole caption: for buttons of our own whose caption is longer than
+  // the framework's button width (the framework's own keep their designed size).
+  void fitCaption();
 
 private:
   QString hint_;

@@ -5,6 +5,8 @@
 
 #include "console/LookupComboBox.h"
 #include "console/logviewer/DetalheLog.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarStrip.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -121,6 +123,17 @@ TEST_F(ConsoleTest, ColumnsShowDescriptionsFullUrlJobAndPointer) {
 }
 
 // --- The API filter ------------------------------------------------------------------------------
+
+TEST_F(ConsoleTest, EveryToolbarCaptionIsShownWhole) {
+  startAs(DemoData::kAdminUser);
+  openConsole();
+  for (ui::SpeedButton* b : console->Panel_ToolBar->findChildren<ui::SpeedButton*>()) {
+    if (!b->isVisibleTo(console)) continue;
+    QString caption = b->text();
+    caption.remove(QLatin1Char('&'));
+    EXPECT_LE(b->fontMetrics().horizontalAdvance(caption), b->width()) << caption.toStdString();
+  }
+}
 
 TEST_F(ConsoleTest, FilterListsOneApiOrAllAndSwitchesTheStatementSection) {
   startAs(DemoData::kAdminUser);

@@ -52,6 +52,8 @@ ConsoleIntegracaoExtras::ConsoleIntegracaoExtras(TF_ConsoleIntegracao& console)
   B_RetencaoLog = console.Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"),
                                                    QStringLiteral("Retenção Log"), ui::Glyph::Table,
                                                    QStringLiteral("Dias de log mantidos por API"));
+  B_PesquisarLog->fitCaption();
+  B_RetencaoLog->fitCaption();
   sairNoFim(console.ToolBar1, console.B_Sair);
   connect(B_PesquisarLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_PesquisarLogClick(); }));
