@@ -4,6 +4,7 @@
 
 #include "db/Field.h"
 #include "db/Query.h"
+#include "ui/NumberText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -25,7 +26,8 @@ QString ReportDBText::text(const PaintContext& context) const {
   if (fieldIndex_ < 0 || context.row < 0 || !query || !query->active() ||
       context.row >= query->rowCount())
     return {};
-  return QString::fromStdString(query->valueAt(context.row, fieldIndex_).toString());
+  // Numbers print as the plant writes them, with the decimal comma, as the grids show them.
+  return ui::NumberText::show(query->valueAt(context.row, fieldIndex_));
 }
 
 double ReportDBText::neededHeight(QPainter& painter, const PaintContext& context) const {

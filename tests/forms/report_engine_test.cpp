@@ -103,6 +103,17 @@ TEST_F(ReportEngineTest, PrintsEveryRecordOnceWithHeaderAndFooterOnEveryPage) {
     EXPECT_EQ(reporttest::countOf(all, QString("Nota FIM%1\n").arg(i)), 1) << "record " << i;
 }
 
+TEST_F(ReportEngineTest, NumbersPrintWithThePlantsDecimalComma) {
+  db.exec("insert into KOVRA_MAT.NOTA values (7.5, 'meio')");
+  query.open();
+  SimpleReport r(&query);
+  const QString file = path("numeros.pdf");
+  report::ReportOutput::savePdf(r, file);
+  const QString text = pdfText(file);
+  EXPECT_TRUE(text.contains("7,5")) << text.toStdString();
+  EXPECT_FALSE(text.contains("7.5")) << text.toStdString();
+}
+
 TEST_F(ReportEngineTest, StretchingTextGrowsItsBandAndPrintsInFull) {
   std::string longText;
   for (int i = 0; i < 40; ++i) longText += "palavra" + std::to_string(i) + " ";
