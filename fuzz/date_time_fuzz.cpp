@@ -3,6 +3,7 @@
 
 #include "FuzzCheck.h"
 
+#include "db/Calendar.h"
 #include "db/Connection.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
@@ -38,16 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&days, data, sizeof days);
   const std::string text(fuzz::text(data + 8, size - 8));
 
-  // The data layer's conversions, within the years it serves.
+  // The data layer's conversions: within the years 1 to 9999 they read back what they wrote;
+  // outside them they refuse with Oracle's error (ORA-01841), never anything else.
   if (std::isfinite(days) && std::fabs(days) < 3.0e6) {
     const db::DateTime d(days);
-    const std::string written = d.format("dd/mm/yyyy hh:nn:ss");
-    d.format(text);
-    d.toString();
-    if (d.date().days() >= 2 && d.date().days() < 2958465) {  // 01/01/1900 .. 31/12/9999
-      const auto back = db::DateTime::parse(written);
-      FUZZ_CHECK(back.has_value());
-      FUZZ_CHECK(std::fabs(back->days() - d.days()) < 1.0 / 86400);
+    try {
+      const std::string written = d.format("dd/mm/yyyy hh:nn:ss");
+      d.format(text);
+      d.toString();
+      if (d.date().days() >= 2 && d.date().days() < 2958465) {  // 01/01/1900 .. 31/12/9999
+        const auto back = db::DateTime::parse(written);
+        FUZZ_CHECK(back.has_value());
+        FUZZ_CHECK(std::fabs(back->days() - d.days()) < 1.0 / 86400);
+      }
+    } catch (const db::Error&) {
+      FUZZ_CHECK(!db::Calendar::inRange(days));
     }
   }
   db::DateTime::parse(text);
