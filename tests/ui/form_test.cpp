@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -37,6 +38,7 @@ public:
   ui::CloseAction closeAction = ui::CloseAction::Hide;
   bool failCreate = false;
   bool swallowKeys = false;
+  bool runPendingEventsOnShow = false;  // as windows that open their data while showing do
   std::vector<int> keys;
 
 protected:
@@ -44,7 +46,10 @@ protected:
     events.push_back("create");
     if (failCreate) throw db::Error("create failed");
   }
-  void FormShow() override { events.push_back("show"); }
+  void FormShow() override {
+    events.push_back("show");
+    if (runPendingEventsOnShow) QCoreApplication::processEvents();
+  }
   void FormClose(ui::CloseAction& action) override {
     events.push_back("close");
     action = closeAction;
@@ -97,6 +102,25 @@ TEST_F(FormTest, ModalResultEndsTheModalShowingThroughTheCloseSequence) {
   EXPECT_EQ(form->showModal(), ui::ModalResult::Ok);
   EXPECT_FALSE(form->isVisible());
   EXPECT_EQ(events, (std::vector<std::string>{"create", "show", "close"}));
+  form->free();
+}
+
+TEST_F(FormTest, AResultGivenWhileTheWindowShowsEndsTheModalShowing) {
+  ProbeForm* form = ui::createForm<ProbeForm>();
+  form->runPendingEventsOnShow = true;
+  // Queued before the window shows; its show handler lets it run before the modal loop starts.
+  QMetaObject::invokeMethod(
+      form, [form] { form->setModalResult(ui::ModalResult::Ok); }, Qt::QueuedConnection);
+  // Were the close lost, the hidden window's loop would never end: fail instead of hanging.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
+    ADD_FAILURE() << "the modal showing did not end";
+    QCoreApplication::exit();
+  });
+  guard.start(5000);
+  EXPECT_EQ(form->showModal(), ui::ModalResult::Ok);
+  EXPECT_FALSE(form->isVisible());
   form->free();
 }
 
