@@ -17,22 +17,9 @@ namespace hostdb {
 
 namespace {
 
-void position(const std::string& text, std::size_t offset, int& line, int& column) {
-  line = 1;
-  column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-}
-
 db::Error syntaxError(const std::string& text, std::size_t offset, const std::string& what) {
   int line = 1, column = 1;
-  position(text, offset, line, column);
+  SqlTokenizer::position(text, offset, line, column);
   return db::Error("ORA-06550: line " + std::to_string(line) + ", column " +
                    std::to_string(column) + ":\nPLS-00103: " + what);
 }
@@ -121,7 +108,7 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
     st.text = SqlTokenizer::original(text, tokens, sig[start], sig[p - 1]);
     while (!st.text.empty() && std::isspace(static_cast<unsigned char>(st.text.back())))
       st.text.pop_back();
-    position(text, tok(start).offset, st.line, st.column);
+    SqlTokenizer::position(text, tok(start).offset, st.line, st.column);
     const SqlToken& first = tok(start);
     if (first.isWord("COMMIT")) {
       st.kind = BlockStatement::Kind::Commit;
@@ -137,7 +124,7 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
       st.block = parse(st.text + ";");
     } else if (first.isWord("SELECT")) {
       int line = 0, column = 0;
-      position(text, first.offset, line, column);
+      SqlTokenizer::position(text, first.offset, line, column);
       throw db::Error("ORA-06550: line " + std::to_string(line) + ", column " +
                       std::to_string(column) +
                       ":\nPLS-00428: an INTO clause is expected in this SELECT statement");

@@ -142,4 +142,17 @@ std::string SqlTokenizer::unquote(std::string_view literal) {
   return out;
 }
 
+void SqlTokenizer::position(std::string_view text, std::size_t offset, int& line, int& column) {
+  line = 1;
+  column = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else {
+      ++column;
+    }
+  }
+}
+
 }  // namespace oraclesql

@@ -44,6 +44,8 @@ public:
                               std::size_t first, std::size_t last);
   // The value of a string literal token ('it''s' -> it's).
   static std::string unquote(std::string_view literal);
+  // The line and column (both from 1) of a byte offset in a text, for Oracle's error positions.
+  static void position(std::string_view text, std::size_t offset, int& line, int& column);
 };
 
 }  // namespace oraclesql

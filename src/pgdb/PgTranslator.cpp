@@ -43,19 +43,6 @@ bool beginsOtherStatement(const SqlToken& t) {
                      "SAVEPOINT", "EXECUTE", "CASE",   "WHEN",   "PERFORM", "CALL"});
 }
 
-void position(std::string_view text, std::size_t offset, int& line, int& column) {
-  line = 1;
-  column = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-}
-
 PgStatement::Kind classify(const SqlToken* first, const SqlToken* second) {
   using K = PgStatement::Kind;
   if (!first) return K::Other;
@@ -207,7 +194,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
           std::string name;
           const std::size_t q = chain(p, name);
           PgStatement::Call call{name};
-          position(sql, t.offset, call.line, call.column);
+          SqlTokenizer::position(sql, t.offset, call.line, call.column);
           out.calls.push_back(call);
           packageRoutine(p, q);
           t.prefix = "CALL " + t.prefix;
