@@ -9,6 +9,7 @@
 #include "console/logsearch/ReexecucaoLog.h"
 #include "console/pausa/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
+#include "console/reenvio/ComparacaoReenvio.h"
 #include "console/retencao/RetencaoLog.h"
 
 #include "db/Database.h"
@@ -103,6 +104,34 @@ int run(const std::vector<std::string>& args, const std::set<std::string>& value
     err << e.what() << "\n";
     return 1;
   }
+}
+
+// The slaughter-data API's client over the command's session, which it reaches through the
+// database name the library uses; without one (a bad catalogue URL) `get()` is nullptr and the
+// reason went to `err`.
+class ApiClient {
+public:
+  ApiClient(db::Connection& c, std::ostream& err, const char* without) : database_("Data_Base") {
+    database_.adopt(&c);
+    try {
+      client_ = std::make_unique<webapi::tVizodiruRid>(database_);
+    } catch (const std::exception& e) {
+      err << without << e.what() << "\n";
+    }
+  }
+  webapi::tVizodiruRid* get() const { return client_.get(); }
+
+private:
+  db::Database database_;
+  std::unique_ptr<webapi::tVizodiruRid> client_;
+};
+
+const char* tipoTexto(console::LinhaComparada::Tipo t) {
+  using T = console::LinhaComparada::Tipo;
+  return t == T::Alterada   ? "alterada"
+         : t == T::Removida ? "removida"
+         : t == T::Inserida ? "inserida"
+                            : "igual";
 }
 
 }  // namespace
@@ -267,16 +296,7 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
                }
                if (ids.empty()) throw std::invalid_argument("--ids N,N,... is required");
                const auto set = console::ReexecucaoLog::congelar(c, ids);
-               // The slaughter-data API's client reaches the session through the database name the
-               // library uses.
-               db::Database database("Data_Base");
-               database.adopt(&c);
-               std::unique_ptr<webapi::tVizodiruRid> client;
-               try {
-                 client = std::make_unique<webapi::tVizodiruRid>(database);
-               } catch (const std::exception& e) {
-                 err << "re-sends skipped: " << e.what() << "\n";
-               }
+               ApiClient client(c, err, "re-sends skipped: ");
                const auto results = console::ReexecucaoLog::executar(c, set, client.get());
                if (a.flag("json")) {
                  Json counts = Json::object();
@@ -333,6 +353,43 @@ int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out,
               << "\n";
         if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
         if (j.contains("REMOVIDAS")) out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
+      });
+}
+
+int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err) {
+  return run(
+      args, {"id", "user"}, {"json"}, "resend-diff DIR --id N [--user U] [--json]", err,
+      [&](const CommandArgs& a, db::Connection& c) {
+        const std::optional<long long> id = a.number("id");
+        if (!id) throw std::invalid_argument("--id N is required");
+        ApiClient client(c, err, "");
+        const console::ComparacaoReenvio r =
+            console::ComparacaoReenvio::montar(c, client.get(), *id);
+        if (!a.flag("json")) {
+          out << "Log " << r.id << " (" << r.nomeRecurso << ", " << r.identificador
+              << "): " << r.resumo() << "\n"
+              << r.unificada();
+          return;
+        }
+        Json linhas = Json::array();
+        for (const console::LinhaComparada& l : r.linhas) {
+          if (l.tipo == console::LinhaComparada::Tipo::Igual) continue;
+          const auto lado = [](int indice, const std::vector<std::string>& texto) {
+            return indice < 0 ? Json(nullptr) : Json(texto[size_t(indice)]);
+          };
+          linhas.push_back({{"tipo", tipoTexto(l.tipo)},
+                            {"linhaEnviado", l.esquerda < 0 ? Json(nullptr) : Json(l.esquerda + 1)},
+                            {"enviado", lado(l.esquerda, r.enviado)},
+                            {"linhaReenvio", l.direita < 0 ? Json(nullptr) : Json(l.direita + 1)},
+                            {"reenvio", lado(l.direita, r.reenvio)}});
+        }
+        print(out, {{"ID_INTEGRACAO_LOG", r.id},
+                    {"RECURSO", r.nomeRecurso},
+                    {"IDENTIFICADOR", r.identificador},
+                    {"iguais", r.diferencas() == 0},
+                    {"diferencas", r.diferencas()},
+                    {"linhas", linhas}});
       });
 }
 

@@ -14,6 +14,8 @@
 //   history DIR --resource N [--json]
 //   retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--json]
 //   reexecute DIR --ids N,N,... [--json]   the entries as they are now, counted per resource
+//   resend-diff DIR --id N [--json]   the document entry N sent against the one a re-send would
+//                                      build now: unified differences, or the differing lines
 
 #include <iosfwd>
 #include <string>
@@ -29,5 +31,6 @@ int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace host

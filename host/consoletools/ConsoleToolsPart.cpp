@@ -34,6 +34,10 @@ void registerConsoleToolCommands(CommandTable& table) {
   add("reexecute",
       "DIR --ids N,N,... [--user U] [--json]  executes log entries again, reporting each",
       runReexecuteCommand);
+  add("resend-diff",
+      "DIR --id N [--user U] [--json]  the document a log entry sent against the one a re-send "
+      "would build now",
+      runResendDiffCommand);
   add("retention",
       "DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]  log retention per API",
       runRetentionCommand);

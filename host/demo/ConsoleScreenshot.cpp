@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
@@ -62,38 +63,131 @@ bool selectResource(QWidget* console, const std::string& resource) {
   return false;
 }
 
-// Clicks `opener` of the console's current resource and photographs the modal window it opens
-// (named `window`) from inside that window's loop, after `prepare`; then leaves it with "Sair".
-std::string photographModal(QWidget* console, const std::string& resource, const char* opener,
-                            const QString& window, const std::string& file,
-                            const std::function<void(QWidget*)>& prepare) {
-  auto* button = console->findChild<QAbstractButton*>(QString::fromLatin1(opener));
-  if (!selectResource(console, resource)) return "the list has no resource named " + resource;
-  if (!button || !button->isEnabled()) return "the console cannot open " + window.toStdString();
+// Runs `open`, which shows the modal window named `window` (object or class name), and
+// photographs that window from inside its loop after `prepare` (no picture when `file` is empty);
+// then leaves it with "Sair", or closes it.
+std::string photographOpened(const std::function<void()>& open, const QString& window,
+                             const std::string& file,
+                             const std::function<void(QWidget*)>& prepare) {
   std::string error;
   bool seen = false;
   auto poll = std::make_unique<QTimer>();
   poll->setInterval(20);
   QObject::connect(poll.get(), &QTimer::timeout, [&] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != window) return;
+    if (!modal || (modal->objectName() != window &&
+                   QString::fromLatin1(modal->metaObject()->className()) != window))
+      return;
     poll->stop();
     seen = true;
     if (prepare) prepare(modal);
-    if (!save(modal, file)) error = "cannot write " + file;
+    if (!file.empty() && !save(modal, file)) error = "cannot write " + file;
     if (auto* leave = modal->findChild<QAbstractButton*>(QStringLiteral("B_Sair"))) leave->click();
     else modal->close();
   });
   poll->start();
-  button->click();
+  open();
   poll->stop();
   if (!seen && error.empty()) error = window.toStdString() + " was not shown";
   return error;
 }
 
+// Clicks `opener` of the console's current resource and photographs the modal window it opens.
+std::string photographModal(QWidget* console, const std::string& resource, const char* opener,
+                            const QString& window, const std::string& file,
+                            const std::function<void(QWidget*)>& prepare) {
+  auto* button = console->findChild<QAbstractButton*>(QString::fromLatin1(opener));
+  if (!resource.empty() && !selectResource(console, resource))
+    return "the list has no resource named " + resource;
+  if (!button || !button->isEnabled()) return "the console cannot open " + window.toStdString();
+  return photographOpened([button] { button->click(); }, window, file, prepare);
+}
+
+// The column of `view` whose header reads `caption`; -1 when none.
+int columnByCaption(QAbstractItemView* view, const QString& caption) {
+  for (int c = 0; c < view->model()->columnCount(); ++c)
+    if (view->model()->headerData(c, Qt::Horizontal).toString() == caption) return c;
+  return -1;
+}
+
+// The log search over the last week with the first entry's sent document open, the re-send
+// comparison of the slaughter schedule refused today, the pause's question, the history and the
+// retention.
+std::string photographTools(QWidget* console, const QDir& folder,
+                            std::vector<std::string>& written) {
+  std::string error;
+  const auto file = [&](const char* name) {
+    return folder.filePath(QString::fromLatin1(name)).toStdString();
+  };
+  const auto step = [&](const std::string& e, std::initializer_list<const char*> files) {
+    if (error.empty() && !e.empty()) error = e;
+    if (e.empty())
+      for (const char* f : files) written.push_back(file(f));
+  };
+  std::string inner;
+  step(photographModal(
+           console, {}, "B_PesquisarLog", QStringLiteral("F_ConsoleIntegracaoPesquisaLog"),
+           file("19_pesquisa_log.png"),
+           [&](QWidget* search) {
+             search->resize(1100, 560);
+             if (auto* b = search->findChild<QAbstractButton*>(QStringLiteral("B_Pesquisar")))
+               b->click();
+             auto* grid = search->findChild<QAbstractItemView*>(QStringLiteral("grdResultado"));
+             const int column =
+                 grid ? columnByCaption(grid, QStringLiteral("Arquivo (Enviado)")) : -1;
+             if (column < 0 || grid->model()->rowCount() == 0) {
+               inner = "the log search listed no document";
+               return;
+             }
+             const QModelIndex cell = grid->model()->index(0, column);
+             inner = photographOpened([grid, cell] { emit grid->doubleClicked(cell); },
+                                      QStringLiteral("F_ConsoleIntegracaoDocumento"),
+                                      file("20_documento.png"), {});
+           }),
+       {});
+  step(inner, {"19_pesquisa_log.png", "20_documento.png"});
+  inner.clear();
+  step(photographModal(
+           console, "EscalaAbate", "B_Detalhe", QStringLiteral("F_ConsoleIntegracaoDetalheLog"), {},
+           [&](QWidget* viewer) {
+             auto* tree = viewer->findChild<QTreeView*>();
+             const int column = tree ? columnByCaption(tree, QStringLiteral("Situação")) : -1;
+             for (int row = 0; column >= 0 && row < tree->model()->rowCount(); ++row) {
+               const QModelIndex cell = tree->model()->index(row, column);
+               if (cell.data().toString() != QStringLiteral("Falha na Execução")) continue;
+               tree->setCurrentIndex(cell);
+               break;
+             }
+             auto* compare =
+                 viewer->findChild<QAbstractButton*>(QStringLiteral("B_CompararReenvio"));
+             if (!compare || !compare->isEnabled()) {
+               inner = "the log viewer has no failed entry to compare";
+               return;
+             }
+             inner = photographOpened([compare] { compare->click(); },
+                                      QStringLiteral("F_ConsoleIntegracaoComparaReenvio"),
+                                      file("21_comparar_reenvio.png"),
+                                      [](QWidget* w) { w->resize(1100, 600); });
+           }),
+       {});
+  step(inner, {"21_comparar_reenvio.png"});
+  step(photographModal(console, "Pedidos", "B_Pausar", QStringLiteral("QInputDialog"),
+                       file("22_pausar.png"), {}),
+       {"22_pausar.png"});
+  step(
+      photographModal(console, "Pedidos", "B_Historico",
+                      QStringLiteral("F_ConsoleIntegracaoHistorico"), file("23_historico.png"), {}),
+      {"23_historico.png"});
+  step(photographModal(console, {}, "B_RetencaoLog", QStringLiteral("F_ConsoleIntegracaoRetencao"),
+                       file("24_retencao.png"), {}),
+       {"24_retencao.png"});
+  return error;
+}
+
 }  // namespace
 
-std::string renderConsoleWindows(const ScreenshotRequest& request) {
+std::string renderConsoleWindows(const ScreenshotRequest& request, const std::string& toolsFolder,
+                                 std::vector<std::string>* toolFiles) {
   QWidget* console = visibleTopLevel(QStringLiteral("F_ConsoleIntegracao"));
   if (!console) return "the console was not shown";
   // The offscreen screen is small; the picture shows the window at a size that fits the list.
@@ -114,6 +208,8 @@ std::string renderConsoleWindows(const ScreenshotRequest& request) {
                               settle();
                               if (auto* tree = viewer->findChild<QTreeView*>()) tree->expandAll();
                             });
+  if (error.empty() && !toolsFolder.empty() && toolFiles)
+    error = photographTools(console, QDir(QString::fromStdString(toolsFolder)), *toolFiles);
   console->close();
   settle();
   return error;

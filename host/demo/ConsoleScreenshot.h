@@ -5,6 +5,7 @@
 // private to it.
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -17,7 +18,11 @@ struct ScreenshotRequest {
 };
 
 // Renders what was asked and closes the windows it opened. Returns an error text, empty when
-// every picture was written.
-std::string renderConsoleWindows(const ScreenshotRequest& request);
+// every picture was written. With `toolsFolder`, also the console's tools, each as a person opens
+// it (the log search with a document, the re-send comparison of a failed entry, the pause's
+// question, the history, the retention), their files added to `toolFiles`.
+std::string renderConsoleWindows(const ScreenshotRequest& request,
+                                 const std::string& toolsFolder = {},
+                                 std::vector<std::string>* toolFiles = nullptr);
 
 }  // namespace host

@@ -117,11 +117,14 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
   ScreenshotRequest console{dir.filePath("02_console.png").toStdString(),
                             dir.filePath("03_console_editor.png").toStdString(), "Pedidos",
                             dir.filePath("04_console_log_itens.png").toStdString(), "Produtos"};
-  const std::string consoleError = renderConsoleWindows(console);
+  std::vector<std::string> toolFiles;
+  const std::string consoleError = renderConsoleWindows(console, folder, &toolFiles);
   if (consoleError.empty()) {
     for (const std::string& f : {console.consoleFile, console.editorFile, console.logViewerFile})
       tour.result.written.push_back(f);
-  } else {
+  }
+  tour.result.written.insert(tour.result.written.end(), toolFiles.begin(), toolFiles.end());
+  if (!consoleError.empty()) {
     tour.result.errors.push_back(consoleError);
   }
 

@@ -194,6 +194,12 @@ TResultado tVizodiruRid::executarTrocaDeTexto(const std::string& nomeRecurso,
   TResultado R;
   if (!buscarRecurso(nomeRecurso)) return R;
   std::string texto = montarTexto();
+  if (FSomenteDocumento) {
+    // Only the document was asked for: nothing is sent and nothing is logged.
+    FHttpClient.reset();
+    *FSomenteDocumento = std::move(texto);
+    return R;
+  }
   if (FModoOperacao == tonline) {
     if (metodo == Metodo::Put) FHttpClient->resetHeaders();
     FHttpClient->setMethod(metodo == Metodo::Put ? HttpClient::Method::Put

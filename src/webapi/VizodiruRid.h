@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace db {
@@ -47,6 +48,11 @@ public:
   TResultado integrarRecebimentoGado(double id_ordem_compra_gado, tOperacao operacao);
   // Repeats a logged exchange with the plant's current data, online.
   TResultado resolverIntegracao(double id_log);
+  // The document that resolverIntegracao(id_log) would send now, built by the same exchange from
+  // the plant's current data, without sending it or writing a log record. Throws EVizodiruRid
+  // saying why, in Portuguese, when no re-send can be built: no such entry, an entry of another
+  // API, an exchange without a re-send, a key that does not convert, the order gone.
+  std::string montarReenvio(double id_log);
 
   // The connection data read from the catalogue (the password is not readable).
   const std::string& host() const { return FHost; }
@@ -72,6 +78,11 @@ private:
   TResultado excluirPesagensAbate(double id_lote_abate);
   TResultado enviarRecebimento(double id_ordem_compra_gado);
   TResultado excluirRecebimento(double id_ordem_compra_gado);
+
+  // Runs the exchange a logged entry names with its key; false when the name is none of the six.
+  bool repetirTroca(const std::string& identificador, const std::string& chave, TResultado& R);
+  // The integration id of a purchase order; throws when the order is gone or has none.
+  double ordemIntegrada(double id_ordem_compra_gado);
 
   enum class Metodo { Put, Post };
   // The steps every exchange shares: resource lookup, document, request, judgement, log record
@@ -110,6 +121,8 @@ private:
   int32_t FServicoIdRecurso = 0;
   std::string SQLBuscaRecurso;
   bool FResolve = false;
+  // While montarReenvio runs: where the exchange leaves its document instead of sending it.
+  std::optional<std::string>* FSomenteDocumento = nullptr;
   std::unique_ptr<db::Query> QBuscaRecurso;
   db::Variant FidVizodiruRIDContingencia;
   std::unique_ptr<TDMVizodiruRID> FDMVizodiruRID;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cctype>
+#include <optional>
 
 namespace webapi {
 namespace {
@@ -99,11 +100,50 @@ TResultado tVizodiruRid::resolverIntegracao(double id_log) {
   TResultado R;
   if (log.isEmpty() || db::AsciiText::upper(log.fieldByName("nomeAPI").asString()) != "VIZODIRURID")
     return R;
+  repetirTroca(log.fieldByName("identificador").asString(), log.fieldByName("chave").asString(), R);
+  return R;
+}
+
+std::string tVizodiruRid::montarReenvio(double id_log) {
+  db::Query& log = FDMVizodiruRID->q_log_integracao;
+  reabrir(log, "id_integracao_log", id_log);
+  if (log.isEmpty()) throw EVizodiruRid("O registro de log " + chaveId(id_log) + " não existe.");
+  const std::string api = log.fieldByName("nomeAPI").asString();
+  if (db::AsciiText::upper(api) != "VIZODIRURID")
+    throw EVizodiruRid(
+        "Somente as integrações da API VizodiruRID têm reenvio; este registro é da API " + api +
+        ".");
   const std::string identificador = log.fieldByName("identificador").asString();
   const std::string chave = log.fieldByName("chave").asString();
-  if (identificador == "enviarRecebimento (Ordem Compra Gado)")
-    R = enviarRecebimento(textoParaNumero(chave));
-  else if (identificador == "excluirRecebimento (Ordem Compra Gado)")
+
+  std::optional<std::string> documento;
+  FSomenteDocumento = &documento;
+  db::ScopeExit fim([this] { FSomenteDocumento = nullptr; });
+  TResultado R;
+  bool conhecida = false;
+  try {
+    conhecida = repetirTroca(identificador, chave, R);
+  } catch (const EVizodiruRid&) {
+    throw;
+  } catch (const std::exception& e) {
+    // A key that no longer converts, for one.
+    throw EVizodiruRid("O documento do reenvio não pôde ser montado com a chave \"" + chave +
+                       "\": " + e.what());
+  }
+  if (!conhecida) throw EVizodiruRid("A integração \"" + identificador + "\" não tem reenvio.");
+  if (!documento)
+    throw EVizodiruRid("A API VizodiruRID não está cadastrada: não há reenvio a montar.");
+  return std::move(*documento);
+}
+
+bool tVizodiruRid::repetirTroca(const std::string& identificador, const std::string& chave,
+                                TResultado& R) {
+  if (identificador == "enviarRecebimento (Ordem Compra Gado)") {
+    // An order that is gone (or lost its integration id) would go as an empty receiving.
+    const double ordem = textoParaNumero(chave);
+    ordemIntegrada(ordem);
+    R = enviarRecebimento(ordem);
+  } else if (identificador == "excluirRecebimento (Ordem Compra Gado)")
     R = excluirRecebimento(textoParaNumero(chave));
   else if (identificador == "enviarEscalaAbate (Data Abate)")
     R = enviarEscalaAbate(textoParaData(chave));
@@ -113,7 +153,16 @@ TResultado tVizodiruRid::resolverIntegracao(double id_log) {
     R = enviarPesagensAbate(textoParaNumero(chave));
   else if (identificador == "excluirPesagensAbate (id_lote_abate)")
     R = excluirPesagensAbate(textoParaNumero(chave));
-  return R;
+  else return false;
+  return true;
+}
+
+double tVizodiruRid::ordemIntegrada(double id_ordem_compra_gado) {
+  db::Query& ordem = FDMVizodiruRID->Q_OrdemCompraGado;
+  reabrir(ordem, "id_ordem_compra_gado", id_ordem_compra_gado);
+  if (ordem.isEmpty() || ordem.fieldByName("id_ordem_compra_integracao").isNull())
+    throw EVizodiruRid(kSemOrdemIntegracao);
+  return ordem.fieldByName("id_ordem_compra_integracao").asFloat();
 }
 
 // --- The six exchanges ---------------------------------------------------------------------------
@@ -206,12 +255,8 @@ TResultado tVizodiruRid::excluirRecebimento(double id_ordem_compra_gado) {
         // The API knows the order by its integration id, not by the plant's own id. Without one
         // (the order is gone, or lost its id since the exchange was logged) a delete of order 0
         // would be sent and could be accepted: refuse it as integrarRecebimentoGado does.
-        db::Query& ordem = FDMVizodiruRID->Q_OrdemCompraGado;
-        reabrir(ordem, "id_ordem_compra_gado", id_ordem_compra_gado);
-        if (ordem.isEmpty() || ordem.fieldByName("id_ordem_compra_integracao").isNull())
-          throw EVizodiruRid(kSemOrdemIntegracao);
         ordered_json doc = ordered_json::object();
-        doc["id_ordem_compra_gado"] = ordem.fieldByName("id_ordem_compra_integracao").asFloat();
+        doc["id_ordem_compra_gado"] = ordemIntegrada(id_ordem_compra_gado);
         return doc;
       },
       Metodo::Post, chaveId(id_ordem_compra_gado), "excluirRecebimento (Ordem Compra Gado)");

@@ -39,7 +39,12 @@ class VizodiruRidResolve : public ApiClientTest,
 TEST_P(VizodiruRidResolve, RepeatsTheLoggedExchangeAsResolved) {
   const ResolveCase& c = GetParam();
   logEntry(*session, 50, c.recurso, c.identificador, c.chave);
-  webapi::TResultado r = client()->resolverIntegracao(50);
+  auto api = client();
+  // Built alone first: nothing sent, nothing logged.
+  const std::string montado = api->montarReenvio(50);
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(logRows().size(), 1u);
+  webapi::TResultado r = api->resolverIntegracao(50);
 
   EXPECT_TRUE(r.result);
   EXPECT_EQ(r.situacaoIntegracao, "Resolvido");
@@ -55,6 +60,7 @@ TEST_P(VizodiruRidResolve, RepeatsTheLoggedExchangeAsResolved) {
   EXPECT_EQ(log[1].situacao, "Resolvido");
   EXPECT_EQ(log[1].resolve, 0);
   EXPECT_EQ(log[1].jsonEnvio.toString(), received[0].body);
+  EXPECT_EQ(montado, received[0].body);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,19 +143,54 @@ TEST_F(ApiClientTest, FailedResolveIsLoggedRaisedAndEndsTheResolve) {
             "Executada");
 }
 
-TEST_F(ApiClientTest, ResolvedDeleteOfAnOrderWithoutIntegrationIdSendsNothing) {
+TEST_F(ApiClientTest, ResolvedExchangeOfAnOrderWithoutIntegrationIdSendsNothing) {
   logEntry(*session, 90, 3, "excluirRecebimento (Ordem Compra Gado)",
            "1235");  // order without an API id
   logEntry(*session, 91, 3, "excluirRecebimento (Ordem Compra Gado)", "1234");
   logEntry(*session, 92, 3, "excluirRecebimento (Ordem Compra Gado)", "9999");  // no such order
+  // A receiving of an order that is gone would go out empty.
+  logEntry(*session, 93, 3, "enviarRecebimento (Ordem Compra Gado)", "9999");
   run("UPDATE KOVRA_PEC.ORDEM_COMPRA_GADO SET ID_ORDEM_COMPRA_INTEGRACAO = NULL WHERE ID_ORDEM_COMPRA_GADO = 1234;");
   auto api = client();
-  for (double id : {90.0, 91.0, 92.0})
+  for (double id : {90.0, 91.0, 92.0, 93.0}) {
     EXPECT_EQ(failure([&] { api->resolverIntegracao(id); }),
               "Ordem de Compra Integração não Informada!")
         << id;
+    EXPECT_EQ(failure([&] { api->montarReenvio(id); }), "Ordem de Compra Integração não Informada!")
+        << id;
+  }
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(logRows().size(), 4u);
+}
+
+TEST_F(ApiClientTest, AResendThatCannotBeBuiltSaysWhyAndSendsAndLogsNothing) {
+  logEntry(*session, 60, 4, "enviarEscalaAbate (Data Abate)", "03/05/2024");
+  logEntry(*session, 61, 1, "enviarOutraCoisa (Data Abate)", "03/05/2024");
+  logEntry(*session, 62, 1, "enviarEscalaAbate (Data Abate)", "ontem");
+  auto api = client();
+  const std::string outraApi =
+      session
+          ->queryValue(
+              {"SELECT A.NOME FROM KOVRA_MAT.INTEGRACAO_API A JOIN KOVRA_MAT.INTEGRACAO_RECURSO R "
+               "ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API WHERE R.ID_INTEGRACAO_RECURSO = 4",
+               {}})
+          .toString();
+  EXPECT_EQ(failure([&] { api->montarReenvio(60); }),
+            "Somente as integrações da API VizodiruRID têm reenvio; este registro é da API " +
+                outraApi + ".");
+  EXPECT_EQ(failure([&] { api->montarReenvio(61); }),
+            "A integração \"enviarOutraCoisa (Data Abate)\" não tem reenvio.");
+  EXPECT_EQ(failure([&] { api->montarReenvio(62); }),
+            "O documento do reenvio não pôde ser montado com a chave \"ontem\": 'ontem' is not a "
+            "valid date");
+  EXPECT_EQ(failure([&] { api->montarReenvio(999); }), "O registro de log 999 não existe.");
   EXPECT_TRUE(server.received().empty());
   EXPECT_EQ(logRows().size(), 3u);
+  // The client still sends and logs as before.
+  EXPECT_EQ(api->integrarEscalaAbate(date(2024, 5, 3), webapi::tInsere).situacaoIntegracao,
+            "Executada");
+  EXPECT_EQ(server.received().size(), 1u);
+  EXPECT_EQ(logRows().size(), 4u);
 }
 
 }  // namespace

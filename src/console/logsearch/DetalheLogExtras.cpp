@@ -6,6 +6,7 @@
 #include "console/logsearch/PesquisaLog.h"
 #include "console/logviewer/DetalheLog.h"
 #include "console/logviewer/Grid.h"
+#include "console/reenvio/DetalheLogReenvio.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
@@ -57,6 +58,7 @@ void ConsoleIntegracaoDetalheLogExtras::instalar(TF_ConsoleIntegracaoDetalheLog&
       QStringLiteral("Exporta os registros listados para CSV ou JSON"));
   QObject::connect(botaoExportar, &QAbstractButton::clicked, &viewer,
                    ui::guarded([&viewer] { exportar(viewer); }));
+  ConsoleIntegracaoDetalheLogReenvio::instalar(viewer);
 
   if (auto* row = qobject_cast<QHBoxLayout*>(viewer.Panel1->layout())) {
     auto* rotulo = new QLabel(QStringLiteral("Pes&quisar"), viewer.Panel1);

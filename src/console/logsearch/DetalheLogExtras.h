@@ -2,7 +2,8 @@
 // What the log viewer offers beyond its list: a search box (the log search over the viewer's
 // resource and period with the typed text, in the search window), "Exportar" (the entries the
 // viewer shows, its column filter applied, to CSV or JSON) and a double click on a document cell
-// (the entry's or the item's document in the document window).
+// (the entry's or the item's document in the document window); "Comparar Reenvio" comes from
+// console/reenvio.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,171 @@
+#include "console/reenvio/CompararReenvio.h"
+
+#include "console/common/SairNoFim.h"
+
+#include "ui/HandlerGuard.h"
+#include "ui/LibraryApplication.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarStrip.h"
+
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+namespace console {
+namespace {
+
+QPlainTextEdit* painel(QWidget* parent, QHBoxLayout* lado, const QString& nome,
+                       const QString& titulo) {
+  auto* coluna = new QVBoxLayout();
+  auto* rotulo = new QLabel(titulo, parent);
+  auto* memo = new QPlainTextEdit(parent);
+  memo->setObjectName(nome);
+  memo->setReadOnly(true);
+  memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+  memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+  rotulo->setBuddy(memo);
+  coluna->addWidget(rotulo);
+  coluna->addWidget(memo, 1);
+  lado->addLayout(coluna, 1);
+  return memo;
+}
+
+// One line per row; `marcas` gets the row's background where it has one.
+void escrever(QPlainTextEdit* memo, const QStringList& linhas, const std::vector<QColor>& cores) {
+  memo->setPlainText(linhas.join(QLatin1Char('\n')));
+  QList<QTextEdit::ExtraSelection> marcas;
+  for (int linha = 0; linha < int(cores.size()); ++linha) {
+    if (!cores[size_t(linha)].isValid()) continue;
+    QTextEdit::ExtraSelection marca;
+    marca.cursor = QTextCursor(memo->document()->findBlockByNumber(linha));
+    marca.format.setBackground(cores[size_t(linha)]);
+    marca.format.setProperty(QTextFormat::FullWidthSelection, true);
+    marcas.append(marca);
+  }
+  memo->setExtraSelections(marcas);
+}
+
+}  // namespace
+
+QColor TF_ConsoleIntegracaoComparaReenvio::corAlterada() { return QColor(255, 255, 147); }
+QColor TF_ConsoleIntegracaoComparaReenvio::corRemovida() { return QColor(255, 174, 174); }
+QColor TF_ConsoleIntegracaoComparaReenvio::corInserida() { return QColor(174, 234, 174); }
+QColor TF_ConsoleIntegracaoComparaReenvio::corAusente() { return QColor(225, 225, 225); }
+
+TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(ComparacaoReenvio comparacao,
+                                                                       QWidget* parent)
+    : forms::TF_Single_Form5(parent), comparacao_(std::move(comparacao)) {
+  setObjectName(QStringLiteral("F_ConsoleIntegracaoComparaReenvio"));
+  setWindowTitle(QStringLiteral("Documento Enviado x Reenvio - Log ") +
+                 QString::number(comparacao_.id));
+  setBorder(ui::BorderStyle::Sizeable, true, true);
+  setClientSize(1000, 560);
+
+  B_ProximaDiferenca = Panel_ToolBar->addButton(
+      QStringLiteral("B_ProximaDiferenca"), QStringLiteral("&Próxima Diferença"), ui::Glyph::Find,
+      QStringLiteral("Vai para a próxima linha diferente"));
+  B_ProximaDiferenca->fitCaption();
+  Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
+  sairNoFim(ToolBar1, B_Sair);
+
+  lblDiferencas = new QLabel(this);
+  lblDiferencas->setObjectName(QStringLiteral("lblDiferencas"));
+  lblDiferencas->setContentsMargins(8, 4, 8, 4);
+  QFont negrito = lblDiferencas->font();
+  negrito.setBold(true);
+  lblDiferencas->setFont(negrito);
+  clientLayout()->addWidget(lblDiferencas);
+
+  auto* lados = new QHBoxLayout();
+  lados->setContentsMargins(8, 0, 8, 8);
+  const QString recurso = QString::fromStdString(comparacao_.nomeRecurso);
+  memoEnviado =
+      painel(this, lados, QStringLiteral("memoEnviado"),
+             QStringLiteral("&Enviado (Arquivo do log - ") + recurso + QStringLiteral(")"));
+  memoReenvio = painel(this, lados, QStringLiteral("memoReenvio"),
+                       QStringLiteral("&Reenvio (montado agora com os dados atuais)"));
+  clientLayout()->addLayout(lados, 1);
+
+  // Both sides scroll together: their rows stand face to face.
+  for (auto [de, para] :
+       {std::pair{memoEnviado, memoReenvio}, std::pair{memoReenvio, memoEnviado}}) {
+    connect(de->verticalScrollBar(), &QScrollBar::valueChanged, para->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(de->horizontalScrollBar(), &QScrollBar::valueChanged, para->horizontalScrollBar(),
+            &QScrollBar::setValue);
+  }
+  connect(B_ProximaDiferenca, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_ProximaDiferencaClick(); }));
+  preencher();
+}
+
+void TF_ConsoleIntegracaoComparaReenvio::mostrar(ComparacaoReenvio comparacao, QWidget* parent) {
+  auto* janela = ui::createForm<TF_ConsoleIntegracaoComparaReenvio>(std::move(comparacao), parent);
+  struct Release {
+    TF_ConsoleIntegracaoComparaReenvio* janela;
+    ~Release() { janela->free(); }
+  } release{janela};
+  janela->showModal();
+}
+
+void TF_ConsoleIntegracaoComparaReenvio::preencher() {
+  using T = LinhaComparada::Tipo;
+  QStringList esquerda, direita;
+  std::vector<QColor> coresEsquerda, coresDireita;
+  for (const LinhaComparada& l : comparacao_.linhas) {
+    esquerda << (l.esquerda >= 0 ? QString::fromStdString(comparacao_.enviado[size_t(l.esquerda)])
+                                 : QString());
+    direita << (l.direita >= 0 ? QString::fromStdString(comparacao_.reenvio[size_t(l.direita)])
+                               : QString());
+    switch (l.tipo) {
+      case T::Igual:
+        coresEsquerda.emplace_back();
+        coresDireita.emplace_back();
+        break;
+      case T::Alterada:
+        coresEsquerda.push_back(corAlterada());
+        coresDireita.push_back(corAlterada());
+        break;
+      case T::Removida:
+        coresEsquerda.push_back(corRemovida());
+        coresDireita.push_back(corAusente());
+        break;
+      case T::Inserida:
+        coresEsquerda.push_back(corAusente());
+        coresDireita.push_back(corInserida());
+        break;
+    }
+  }
+  escrever(memoEnviado, esquerda, coresEsquerda);
+  escrever(memoReenvio, direita, coresDireita);
+  lblDiferencas->setText(QString::fromStdString(comparacao_.resumo()));
+  B_ProximaDiferenca->setEnabled(comparacao_.diferencas() > 0);
+}
+
+void TF_ConsoleIntegracaoComparaReenvio::B_ProximaDiferencaClick() {
+  const int total = int(comparacao_.linhas.size());
+  if (comparacao_.diferencas() == 0) return;
+  const int atual = memoEnviado->textCursor().blockNumber();
+  // The next differing row after the current one; a run of differing rows counts once.
+  int alvo = -1;
+  for (int passo = 1; passo <= total && alvo < 0; ++passo) {
+    const int linha = (atual + passo) % total;
+    const int antes = (linha + total - 1) % total;
+    const bool difere = comparacao_.linhas[size_t(linha)].tipo != LinhaComparada::Tipo::Igual;
+    const bool inicioDoTrecho =
+        linha == 0 || comparacao_.linhas[size_t(antes)].tipo == LinhaComparada::Tipo::Igual;
+    if (difere && inicioDoTrecho) alvo = linha;
+  }
+  if (alvo < 0) return;
+  for (QPlainTextEdit* memo : {memoEnviado, memoReenvio}) {
+    QTextCursor cursor(memo->document()->findBlockByNumber(alvo));
+    memo->setTextCursor(cursor);
+    memo->centerCursor();
+  }
+}
+
+}  // namespace console

@@ -1,0 +1,51 @@
+#pragma once
+// TF_ConsoleIntegracaoComparaReenvio: a read-only window with the document a log entry sent (left)
+// and the one a re-send would build now (right), indented as the document window shows them and
+// laid out line against line: changed lines marked yellow on both sides, lines only sent red on
+// the left, lines only in the re-send green on the right, the missing counterpart left as a grey
+// blank line. The log viewer's "Comparar Reenvio" opens it.
+
+#include "console/reenvio/ComparacaoReenvio.h"
+#include "forms/SingleForm5.h"
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace ui {
+class SpeedButton;
+}
+
+namespace console {
+
+class TF_ConsoleIntegracaoComparaReenvio : public forms::TF_Single_Form5 {
+  Q_OBJECT
+public:
+  TF_ConsoleIntegracaoComparaReenvio(ComparacaoReenvio comparacao, QWidget* parent = nullptr);
+
+  // Creates the window, shows it modally and frees it.
+  static void mostrar(ComparacaoReenvio comparacao, QWidget* parent = nullptr);
+
+  // The marks' colours.
+  static QColor corAlterada();
+  static QColor corRemovida();
+  static QColor corInserida();
+  static QColor corAusente();
+
+  ui::SpeedButton* B_ProximaDiferenca = nullptr;
+  QLabel* lblDiferencas = nullptr;
+  QPlainTextEdit* memoEnviado = nullptr;
+  QPlainTextEdit* memoReenvio = nullptr;
+
+  const ComparacaoReenvio& comparacao() const { return comparacao_; }
+
+protected:
+  // Puts both sides on the next row that differs after the current one (from the top after the
+  // last).
+  virtual void B_ProximaDiferencaClick();
+
+private:
+  void preencher();
+  ComparacaoReenvio comparacao_;
+};
+
+}  // namespace console
