@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QTableView>
 #include <QTimer>
@@ -140,9 +141,14 @@ std::string photographTools(QWidget* console, const QDir& folder,
                return;
              }
              const QModelIndex cell = grid->model()->index(0, column);
-             inner = photographOpened([grid, cell] { emit grid->doubleClicked(cell); },
-                                      QStringLiteral("F_ConsoleIntegracaoDocumento"),
-                                      file("20_documento.png"), {});
+             inner = photographOpened(
+                 [grid, cell] { emit grid->doubleClicked(cell); },
+                 QStringLiteral("F_ConsoleIntegracaoDocumento"), file("20_documento.png"),
+                 [](QWidget* document) {
+                   // With a searched word marked.
+                   if (auto* e = document->findChild<QLineEdit*>(QStringLiteral("edtPesquisa")))
+                     e->setText(QStringLiteral("rotina"));
+                 });
            }),
        {});
   step(inner, {"19_pesquisa_log.png", "20_documento.png"});
@@ -171,8 +177,13 @@ std::string photographTools(QWidget* console, const QDir& folder,
            }),
        {});
   step(inner, {"21_comparar_reenvio.png"});
+  // The pause's question with a reason typed, left with "Cancel": nothing is paused.
   step(photographModal(console, "Pedidos", "B_Pausar", QStringLiteral("QInputDialog"),
-                       file("22_pausar.png"), {}),
+                       file("22_pausar.png"),
+                       [](QWidget* question) {
+                         if (auto* e = question->findChild<QLineEdit*>())
+                           e->setText(QStringLiteral("Troca do servidor do ERP"));
+                       }),
        {"22_pausar.png"});
   step(
       photographModal(console, "Pedidos", "B_Historico",

@@ -144,6 +144,72 @@ std::string weighingDocument(int64_t lot) {
   return "{\n  \"id_lote_abate\": " + std::to_string(lot) + ",\n  \"pesagens\": []\n}";
 }
 
+// Today's slaughter schedule as the API client sent it before the plant corrected pen 14 of lot
+// 102 (10 head, none dead; now 9 and 1 dead): what the log viewer's "Comparar Reenvio" shows.
+std::string refusedScheduleDocument(const std::string& day) {
+  std::string doc = R"({
+  "lote_abate": [
+    {
+      "id_ordem_compra_integracao": 98001,
+      "id_lote_abate": 4001,
+      "data": "DAY 00:00:00",
+      "sequencia": 1,
+      "numero_lote": 101,
+      "id_ordem_compra_gado": 1001,
+      "integral": "S",
+      "situacao_lote": "F",
+      "rastreado": "S",
+      "habilitado_ue": "S",
+      "qtde_graxa_boi": 12.5,
+      "qtde_graxa_vaca": 0,
+      "data_fechamento": "DAY 11:00:00",
+      "usuario_fechamento": "PEDRO.ABATE"
+    },
+    {
+      "id_ordem_compra_integracao": 98001,
+      "id_lote_abate": 4002,
+      "data": "DAY 00:00:00",
+      "sequencia": 2,
+      "numero_lote": 102,
+      "id_ordem_compra_gado": 1001,
+      "integral": "S",
+      "situacao_lote": "A",
+      "rastreado": "N",
+      "habilitado_ue": "N",
+      "qtde_graxa_boi": 0,
+      "qtde_graxa_vaca": 7.25
+    }
+  ],
+  "lote_abate_curral": [
+    {
+      "id_lote_abate_curral": 6001,
+      "id_lote_abate": 4001,
+      "id_item_recebimento_gado": 3001,
+      "numero_curral": 12,
+      "quantidade": 20,
+      "quantidade_morto": 0,
+      "quantidade_rejeitado": 0,
+      "quantidade_emergencia": 0,
+      "situacao": "F"
+    },
+    {
+      "id_lote_abate_curral": 6002,
+      "id_lote_abate": 4002,
+      "id_item_recebimento_gado": 3002,
+      "numero_curral": 14,
+      "quantidade": 10,
+      "quantidade_morto": 0,
+      "quantidade_rejeitado": 0,
+      "quantidade_emergencia": 0,
+      "situacao": "A"
+    }
+  ]
+})";
+  for (size_t at = doc.find("DAY"); at != std::string::npos; at = doc.find("DAY", at))
+    doc.replace(at, 3, day);
+  return doc;
+}
+
 std::string receivingDocument(int64_t order) {
   return "{\n  \"id_ordem_compra_gado\": " + std::to_string(order) + "\n}";
 }
@@ -187,8 +253,10 @@ void slaughterApi(LogWriter& log, db::DateTime now) {
   Entry refused = sent;
   refused.when = db::DateTime(now.days() - 20.0 / 1440);
   refused.situacao = kFalha;
-  refused.jsonRetorno = "{\"result\": 0, \"status\": \"Lote de abate sem ordem de compra\"}";
-  refused.mensagem = "Lote de abate sem ordem de compra";
+  refused.jsonEnvio = refusedScheduleDocument(log.isoDate(0));
+  refused.jsonRetorno =
+      "{\"result\": 0, \"status\": \"Curral 14 com 10 cabecas; o lote 102 recebeu 9\"}";
+  refused.mensagem = "Curral 14 com 10 cabecas; o lote 102 recebeu 9";
   log.add(refused);
 
   // Weighings every other day. Lot 4005 (slaughtered yesterday on line 3 of the plant's demo

@@ -61,7 +61,7 @@ protected:
     std::vector<std::string> esquerda, direita;
     std::map<int, QColor> marcasEsquerda, marcasDireita;  // row -> background
     bool proximaHabilitada = false;
-    int linhaAposProxima = -1;
+    int linhaAoAbrir = -1, linhaAposProxima = -1;
   };
   static std::map<int, QColor> marcas(QPlainTextEdit* memo) {
     std::map<int, QColor> m;
@@ -86,6 +86,7 @@ protected:
         v.direita.push_back(l.toStdString());
       v.marcasEsquerda = marcas(w->memoEnviado);
       v.marcasDireita = marcas(w->memoReenvio);
+      v.linhaAoAbrir = w->memoEnviado->textCursor().blockNumber();
       v.proximaHabilitada = w->B_ProximaDiferenca->isEnabled();
       if (v.proximaHabilitada) {
         w->B_ProximaDiferenca->click();
@@ -138,7 +139,10 @@ TEST_F(ReenvioTest, ChangedDataAfterTheFailureShowsTheChangedLinesMarkedOnBothSi
     marcadas += marcada;
   }
   EXPECT_EQ(v.resumo, std::to_string(marcadas) + " diferenças");
+  // It opens on the first difference; "Próxima Diferença" goes on to the next run.
+  EXPECT_EQ(v.linhaAoAbrir, v.marcasEsquerda.begin()->first);
   EXPECT_TRUE(v.proximaHabilitada);
+  EXPECT_GT(v.linhaAposProxima, v.linhaAoAbrir);
   EXPECT_TRUE(v.marcasEsquerda.count(v.linhaAposProxima)) << v.linhaAposProxima;
   // Only read: nothing logged, nothing sent.
   EXPECT_EQ(contar("INTEGRACAO_LOG"), logs);

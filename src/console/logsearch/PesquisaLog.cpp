@@ -52,6 +52,7 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
   B_Reexecutar = Panel_ToolBar->addButton(
       QStringLiteral("B_Reexecutar"), QStringLiteral("&Reexecutar"), ui::Glyph::Execute,
       QStringLiteral("Executa novamente os registros marcados"));
+  B_Reexecutar->fitCaption();  // the caption is wider than the toolbar's standard button
   Panel_ToolBar->addDivider(QStringLiteral("ToolButton1"), 8);
   sairNoFim(ToolBar1, B_Sair);
   buildFilters();

@@ -146,24 +146,29 @@ void TF_ConsoleIntegracaoComparaReenvio::preencher() {
   B_ProximaDiferenca->setEnabled(comparacao_.diferencas() > 0);
 }
 
+void TF_ConsoleIntegracaoComparaReenvio::FormShow() {
+  forms::TF_Single_Form5::FormShow();
+  mostrarDiferenca(0);
+}
+
 void TF_ConsoleIntegracaoComparaReenvio::B_ProximaDiferencaClick() {
-  const int total = int(comparacao_.linhas.size());
-  if (comparacao_.diferencas() == 0) return;
-  const int atual = memoEnviado->textCursor().blockNumber();
-  // The next differing row after the current one; a run of differing rows counts once.
+  mostrarDiferenca(memoEnviado->textCursor().blockNumber() + 1);
+}
+
+void TF_ConsoleIntegracaoComparaReenvio::mostrarDiferenca(int linha) {
+  using T = LinhaComparada::Tipo;
+  const std::vector<LinhaComparada>& linhas = comparacao_.linhas;
+  const int total = int(linhas.size());
   int alvo = -1;
-  for (int passo = 1; passo <= total && alvo < 0; ++passo) {
-    const int linha = (atual + passo) % total;
-    const int antes = (linha + total - 1) % total;
-    const bool difere = comparacao_.linhas[size_t(linha)].tipo != LinhaComparada::Tipo::Igual;
-    const bool inicioDoTrecho =
-        linha == 0 || comparacao_.linhas[size_t(antes)].tipo == LinhaComparada::Tipo::Igual;
-    if (difere && inicioDoTrecho) alvo = linha;
+  for (int passo = 0; passo < total && alvo < 0; ++passo) {
+    const int l = (linha + passo) % total;
+    // A run of differing rows counts once: its first row.
+    if (linhas[size_t(l)].tipo != T::Igual && (l == 0 || linhas[size_t(l - 1)].tipo == T::Igual))
+      alvo = l;
   }
   if (alvo < 0) return;
   for (QPlainTextEdit* memo : {memoEnviado, memoReenvio}) {
-    QTextCursor cursor(memo->document()->findBlockByNumber(alvo));
-    memo->setTextCursor(cursor);
+    memo->setTextCursor(QTextCursor(memo->document()->findBlockByNumber(alvo)));
     memo->centerCursor();
   }
 }

@@ -39,12 +39,17 @@ public:
   const ComparacaoReenvio& comparacao() const { return comparacao_; }
 
 protected:
-  // Puts both sides on the next row that differs after the current one (from the top after the
-  // last).
+  // Opens on the first difference.
+  void FormShow() override;
+  // Puts both sides on the next run of differing rows after the current row (from the top after
+  // the last).
   virtual void B_ProximaDiferencaClick();
 
 private:
   void preencher();
+  // Puts both sides on the first run of differing rows that starts at `linha` or after it,
+  // wrapping to the top; nothing when the documents are equal.
+  void mostrarDiferenca(int linha);
   ComparacaoReenvio comparacao_;
 };
 
