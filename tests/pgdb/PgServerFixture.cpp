@@ -12,27 +12,37 @@ std::unique_ptr<pgdb::PgSession>& adminSession() {
   return admin;
 }
 
-std::string templateName() { return "ic_template_" + std::to_string(getpid()); }
+std::string templateName(bool demo) {
+  return std::string(demo ? "ic_demo_template_" : "ic_template_") + std::to_string(getpid());
+}
 
-// Installs the host's objects into the template database once per program; dropped at exit.
-void ensureTemplate() {
-  static bool done = false;
-  if (done) return;
+// Installs the host's objects (and the demo data set) into a template database once per program;
+// the templates are dropped at exit.
+void ensureTemplate(bool demo) {
+  static bool done[2] = {false, false};
+  if (done[demo]) return;
   auto& admin = adminSession();
-  admin->executeNative("DROP DATABASE IF EXISTS " + templateName());
-  admin->executeNative("CREATE DATABASE " + templateName());
+  admin->executeNative("DROP DATABASE IF EXISTS " + templateName(demo));
+  admin->executeNative("CREATE DATABASE " + templateName(demo));
   {
-    pgdb::PgDatabase install(serverAddress(), templateName());
-    install.create();
+    pgdb::PgDatabase install(serverAddress(), templateName(demo));
+    if (demo) install.createDemo();
+    else install.create();
   }
-  done = true;
-  std::atexit([] {
-    try {
-      adminSession()->executeNative("DROP DATABASE IF EXISTS " + templateName() + " WITH (FORCE)");
-      adminSession().reset();
-    } catch (...) {
-    }
-  });
+  static const bool registered = [] {
+    std::atexit([] {
+      try {
+        for (bool demo : {false, true})
+          adminSession()->executeNative("DROP DATABASE IF EXISTS " + templateName(demo) +
+                                        " WITH (FORCE)");
+        adminSession().reset();
+      } catch (...) {
+      }
+    });
+    return true;
+  }();
+  (void)registered;
+  done[demo] = true;
 }
 
 }  // namespace
@@ -44,11 +54,11 @@ std::string serverAddress() {
 
 db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0}); }
 
-std::string freshDatabase() {
-  ensureTemplate();
+std::string freshDatabase(bool demoRows) {
+  ensureTemplate(demoRows);
   static int counter = 0;
   std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName());
+  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName(demoRows));
   return name;
 }
 

@@ -23,9 +23,9 @@ std::string serverAddress();
 // Thursday 14/03/2024 10:30:00, as the stand-in's tests use.
 db::DateTime serverNow();
 
-// A fresh database with the host's objects installed (a copy of the program's template), and
-// its removal.
-std::string freshDatabase();
+// A fresh database with the host's objects installed (a copy of the program's template), with
+// the demo data set when `demoRows`, and its removal.
+std::string freshDatabase(bool demoRows = false);
 void dropDatabase(const std::string& name);
 
 class PgServerTest : public ::testing::Test {
