@@ -26,14 +26,16 @@ std::string HostBackend::unavailable() {
   return {};
 }
 
-HostBackend::HostBackend(const std::string& user, bool demoRows) {
+HostBackend::HostBackend(const std::string& user, bool demoRows,
+                         std::optional<db::DateTime> demoClock) {
   if (serverChosen()) {
     if (!unavailable().empty()) throw std::runtime_error(unavailable());
-    serverDatabase_ = freshDatabase(demoRows);
+    serverDatabase_ = freshDatabase(demoRows, demoClock);
     server_ = std::make_unique<pgdb::PgDatabase>(serverAddress(), serverDatabase_);
     session_ = server_->connect(user);
   } else {
     standIn_ = hostdb::HostDatabase::inMemory();
+    if (demoClock) standIn_->setFixedNow(*demoClock);
     if (demoRows) {
       hostdb::DemoData::create(*standIn_);
     } else {

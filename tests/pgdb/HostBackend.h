@@ -12,6 +12,7 @@
 #include "db/Variant.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hostdb {
@@ -30,7 +31,11 @@ public:
   // Why the chosen backend cannot run (the server asked for without IC_PG_URL), or empty.
   static std::string unavailable();
 
-  HostBackend(const std::string& user, bool demoRows);
+  // The host's tables and routines, with the demo data set when `demoRows`; a session of `user`
+  // and the session database "Data_Base" sharing it. `demoClock` is the clock the demo data
+  // is written at (the machine's time without it).
+  HostBackend(const std::string& user, bool demoRows,
+              std::optional<db::DateTime> demoClock = std::nullopt);
   ~HostBackend();
   HostBackend(const HostBackend&) = delete;
   HostBackend& operator=(const HostBackend&) = delete;

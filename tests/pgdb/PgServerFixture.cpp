@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace pgdbtest {
 namespace {
@@ -12,37 +14,43 @@ std::unique_ptr<pgdb::PgSession>& adminSession() {
   return admin;
 }
 
-std::string templateName(bool demo) {
-  return std::string(demo ? "ic_demo_template_" : "ic_template_") + std::to_string(getpid());
+std::vector<std::string>& templates() {
+  static std::vector<std::string> names;
+  return names;
 }
 
-// Installs the host's objects (and the demo data set) into a template database once per program;
-// the templates are dropped at exit.
-void ensureTemplate(bool demo) {
-  static bool done[2] = {false, false};
-  if (done[demo]) return;
+// A template database with the host's objects (and the demo data set written at `demoClock`),
+// made once per program; the templates are dropped at exit.
+std::string ensureTemplate(bool demo, std::optional<db::DateTime> demoClock) {
+  std::string name = std::string(demo ? "ic_demo_template_" : "ic_template_") +
+                     std::to_string(getpid());
+  if (demoClock) name += "_" + std::to_string(int64_t(demoClock->days() * 86400));
+  for (const std::string& made : templates())
+    if (made == name) return name;
   auto& admin = adminSession();
-  admin->executeNative("DROP DATABASE IF EXISTS " + templateName(demo));
-  admin->executeNative("CREATE DATABASE " + templateName(demo));
+  admin->executeNative("DROP DATABASE IF EXISTS " + name);
+  admin->executeNative("CREATE DATABASE " + name);
   {
-    pgdb::PgDatabase install(serverAddress(), templateName(demo));
-    if (demo) install.createDemo();
-    else install.create();
+    pgdb::PgDatabase install(serverAddress(), name);
+    install.create();
+    if (demo) {
+      if (demoClock) install.setFixedNow(*demoClock);
+      install.writeDemo();
+      install.clearFixedNow();
+    }
   }
-  static const bool registered = [] {
+  if (templates().empty()) {
     std::atexit([] {
       try {
-        for (bool demo : {false, true})
-          adminSession()->executeNative("DROP DATABASE IF EXISTS " + templateName(demo) +
-                                        " WITH (FORCE)");
+        for (const std::string& made : templates())
+          adminSession()->executeNative("DROP DATABASE IF EXISTS " + made + " WITH (FORCE)");
         adminSession().reset();
       } catch (...) {
       }
     });
-    return true;
-  }();
-  (void)registered;
-  done[demo] = true;
+  }
+  templates().push_back(name);
+  return name;
 }
 
 }  // namespace
@@ -54,11 +62,11 @@ std::string serverAddress() {
 
 db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0}); }
 
-std::string freshDatabase(bool demoRows) {
-  ensureTemplate(demoRows);
+std::string freshDatabase(bool demoRows, std::optional<db::DateTime> demoClock) {
+  const std::string source = ensureTemplate(demoRows, demoClock);
   static int counter = 0;
   std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName(demoRows));
+  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + source);
   return name;
 }
 
