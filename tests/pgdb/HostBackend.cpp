@@ -81,6 +81,11 @@ int HostBackend::runDueJobs() {
 
 void HostBackend::exec(const std::string& sql) { session_->execute({sql, {}}); }
 
+void HostBackend::executeScript(const std::string& script) {
+  if (server_) static_cast<pgdb::PgSession&>(*session_).executeScript(script);
+  else static_cast<hostdb::HostSession&>(*session_).executeScript(script);
+}
+
 db::Variant HostBackend::value(const std::string& sql) {
   return db::queryValue(*session_, {sql, {}});
 }

@@ -59,6 +59,8 @@ public:
   int runDueJobs();
   // Runs a statement on the session (DML, a block).
   void exec(const std::string& sql);
+  // Runs a script of Oracle statements on the session.
+  void executeScript(const std::string& script);
   db::Variant value(const std::string& sql);
 
 private:
