@@ -39,7 +39,7 @@ protected:
                     const std::string& chave) {
     entrada(
         {id, recurso, at(2024, 5, 15, 10, 0), chave, "Falha na Execução", 1, {}, identificador});
-    webapi::tVizodiruRid api(*database);
+    webapi::tVizodiruRid api(db::Database::byName("Data_Base"));
     session->execute(
         {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET JSON_ENVIO = :envio "
          " WHERE ID_INTEGRACAO_LOG = :id",

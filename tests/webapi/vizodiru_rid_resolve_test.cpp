@@ -2,6 +2,8 @@
 
 #include "ApiClientFixture.h"
 
+#include "db/QueryValue.h"
+
 using namespace webapitest;
 
 namespace {
@@ -169,11 +171,11 @@ TEST_F(ApiClientTest, AResendThatCannotBeBuiltSaysWhyAndSendsAndLogsNothing) {
   logEntry(*session, 62, 1, "enviarEscalaAbate (Data Abate)", "ontem");
   auto api = client();
   const std::string outraApi =
-      session
-          ->queryValue(
-              {"SELECT A.NOME FROM KOVRA_MAT.INTEGRACAO_API A JOIN KOVRA_MAT.INTEGRACAO_RECURSO R "
-               "ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API WHERE R.ID_INTEGRACAO_RECURSO = 4",
-               {}})
+      db::queryValue(
+          *session,
+          {"SELECT A.NOME FROM KOVRA_MAT.INTEGRACAO_API A JOIN KOVRA_MAT.INTEGRACAO_RECURSO R "
+           "ON R.ID_INTEGRACAO_API = A.ID_INTEGRACAO_API WHERE R.ID_INTEGRACAO_RECURSO = 4",
+           {}})
           .toString();
   EXPECT_EQ(failure([&] { api->montarReenvio(60); }),
             "Somente as integrações da API VizodiruRID têm reenvio; este registro é da API " +
