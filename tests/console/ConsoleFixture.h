@@ -89,7 +89,7 @@ protected:
 
   // The demo catalogue, seen by `user`.
   void startAs(const std::string& user) {
-    stand = std::make_unique<pgdbtest::HostBackend>(user, /*demoRows=*/true);
+    stand = std::make_unique<pgdbtest::HostBackend>(user, pgdbtest::HostBackend::Options{.demoRows = true});
     stand->setFixedNow(db::DateTime(kServerNow));
   }
 

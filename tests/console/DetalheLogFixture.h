@@ -81,7 +81,9 @@ protected:
   // The demo catalogue with an empty log (or the demo's own), both clocks at `now`.
   void start(db::DateTime now, bool demoLog = false) {
     db::DateTime::setFixedNow(now);
-    backend = std::make_unique<pgdbtest::HostBackend>(hostdb::DemoData::kAdminUser, true, now);
+    backend = std::make_unique<pgdbtest::HostBackend>(
+        hostdb::DemoData::kAdminUser,
+        pgdbtest::HostBackend::Options{.demoRows = true, .demoClock = now});
     backend->setFixedNow(now);
     session = &backend->session();
     host = backend->standIn();
