@@ -226,8 +226,8 @@ protected:
   }
 
   std::unique_ptr<pgdbtest::HostBackend> backend;
-  db::Connection* session = nullptr;       // the backend's session, shared by "Data_Base"
-  hostdb::HostDatabase* host = nullptr;    // the stand-in; null on the server
+  db::Connection* session = nullptr;     // the backend's session, shared by "Data_Base"
+  hostdb::HostDatabase* host = nullptr;  // the stand-in; null on the server
   std::unique_ptr<db::Query> recurso;
   TF_ConsoleIntegracaoDetalheLog* viewer = nullptr;
   std::unique_ptr<uitest::ModelCheck> modelCheck;

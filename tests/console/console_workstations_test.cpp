@@ -26,7 +26,8 @@ public:
     const char* bin = std::getenv("IC_PG_BIN");
     const QString psql = QString::fromUtf8(bin ? bin : "/usr/lib/postgresql/15/bin") + "/psql";
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(psql, {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", QString::fromStdString(address)});
+    process_.start(psql,
+                   {"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", QString::fromStdString(address)});
   }
   ~OtherWorkstation() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -70,8 +71,9 @@ TEST_F(WorkstationsTest, ASaveThatMeetsAHeldRowSaysSoAndKeepsBothChanges) {
   inEditor([&](TF_ConsoleIntegracaoDetalhe& e) {
     type(e.DBE_Recurso, "Pedidos da estacao A");
     // The other workstation changes the resource and has not committed yet.
-    ASSERT_TRUE(other.run("BEGIN; UPDATE kovra_mat.integracao_recurso SET ultima_mensagem = "
-                          "'gravado pela estação B' WHERE id_integracao_recurso = 4;"))
+    ASSERT_TRUE(
+        other.run("BEGIN; UPDATE kovra_mat.integracao_recurso SET ultima_mensagem = "
+                  "'gravado pela estação B' WHERE id_integracao_recurso = 4;"))
         << other.output();
     e.B_Grava->click();
     refusal = shown(ui::MessageIcon::Error);

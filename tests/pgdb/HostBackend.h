@@ -32,9 +32,9 @@ public:
   static std::string unavailable();
 
   struct Options {
-    bool demoRows = false;                   // the demo data set, or the empty tables
-    std::optional<db::DateTime> demoClock;   // the clock it is written at (else the machine's)
-    bool sessionDatabase = true;             // "Data_Base" over the session
+    bool demoRows = false;                  // the demo data set, or the empty tables
+    std::optional<db::DateTime> demoClock;  // the clock it is written at (else the machine's)
+    bool sessionDatabase = true;            // "Data_Base" over the session
   };
 
   // The host's tables and routines (and what `options` asks for) and a session of `user`.

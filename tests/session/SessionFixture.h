@@ -7,10 +7,10 @@
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
+#include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
-#include "db/QueryValue.h"
 #include "pgdb/HostBackend.h"
 #include "session/DataModuleLibrary.h"
 
@@ -96,7 +96,7 @@ protected:
 
   std::string hostDirectory;  // empty: no translation file is looked for
   std::string rolePassword = kRolePassword;
-  std::vector<std::string> reported;  // errors shown while the data module was created
+  std::vector<std::string> reported;               // errors shown while the data module was created
   std::unique_ptr<pgdbtest::HostBackend> backend;  // the stand-in, or the server
   db::Connection* hostSession = nullptr;           // the host's handle: the backend's session
   std::unique_ptr<session::TDataModule_Library> module;

@@ -54,8 +54,8 @@ TEST_F(OwnConnection, PreparesTheSessionWithTheRoleTheLanguageSettingsAndTheComp
   if (auto* standIn = dynamic_cast<hostdb::HostSession*>(ownSession.get())) {
     EXPECT_EQ(standIn->enabledRoles(), std::vector<std::string>{"KOVRA_USER"});
   }
-  EXPECT_EQ(db::queryValue(*ownSession, {"SELECT KOVRA.PKG_KOVRA.GET_EMPRESA FROM DUAL", {}}).toInt(),
-            7);
+  EXPECT_EQ(
+      db::queryValue(*ownSession, {"SELECT KOVRA.PKG_KOVRA.GET_EMPRESA FROM DUAL", {}}).toInt(), 7);
 }
 
 TEST_F(OwnConnection, DefaultCompanyIsOneWhenMissingOrNotANumber) {
