@@ -9,12 +9,16 @@
 
 #include "ui/DBControls.h"
 
+#include "ConsoleCommands.h"
 #include "pgdb/PgDatabase.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <sstream>
 
 namespace consoletest {
 namespace {
@@ -117,6 +121,29 @@ TEST_F(WorkstationsTest, ASessionTheServerEndedIsReportedAndTheNextActionReconne
   EXPECT_EQ(shown(ui::MessageIcon::Information),
             std::vector<std::string>{"Execução das integrações concluida."});
   EXPECT_EQ(currentResource(), Estoque);
+}
+
+// The console's commands for scripts take the server's address where they take a folder.
+TEST_F(WorkstationsTest, TheConsoleCommandsWorkOnTheServer) {
+  startAs(DemoData::kAdminUser);
+  if (!stand->onServer()) GTEST_SKIP() << "the folder form is tested in console_commands_test";
+  const std::string address = stand->serverAddressAs("postgres");
+  std::ostringstream out, err;
+  ASSERT_EQ(host::runPauseCommand(
+                {address, "--resource", std::to_string(Pedidos), "--reason", "troca do servidor"},
+                out, err),
+            0)
+      << err.str();
+  out.str("");
+  ASSERT_EQ(
+      host::runHealthCommand({address, "--resource", std::to_string(Pedidos), "--json"}, out, err),
+      0)
+      << err.str();
+  const auto health = nlohmann::json::parse(out.str());
+  ASSERT_EQ(health.size(), 1u) << out.str();
+  EXPECT_TRUE(health[0].value("PAUSADO", false)) << out.str();
+  ASSERT_TRUE(job(21).has_value());
+  EXPECT_EQ(job(21)->broken, "Y");  // the job of Pedidos
 }
 
 }  // namespace
