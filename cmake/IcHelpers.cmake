@@ -1,7 +1,7 @@
 # ic_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [QT])
 # One GoogleTest executable registered as one CTest test. QT tests run headless.
 function(ic_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;BOTH_BACKENDS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
@@ -12,6 +12,13 @@ function(ic_add_test name)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
+  # The same program again on the PostgreSQL server (IC_PG_URL, which scripts/test sets): its
+  # fixture reads IC_TEST_BACKEND and opens a database of the server instead of the stand-in.
+  if(T_BOTH_BACKENDS)
+    add_test(NAME ${name}_server COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}_server PROPERTIES ENVIRONMENT "${env};IC_TEST_BACKEND=server"
+                                                   TIMEOUT 600)
+  endif()
 endfunction()
 
 # ic_add_benchmark(NAME SOURCES ... LIBS ...)

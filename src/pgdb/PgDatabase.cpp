@@ -104,6 +104,10 @@ void PgDatabase::dropAll() {
 
 void PgDatabase::createDemo() {
   create();
+  writeDemo();
+}
+
+void PgDatabase::writeDemo() {
   auto session = connect(hostdb::DemoData::kAdminUser);
   db::Transaction transaction(*session);
   const std::vector<int64_t> jobs =

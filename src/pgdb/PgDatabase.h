@@ -35,6 +35,8 @@ public:
   void create();
   // create() and the demo data set (the same rows as the stand-in's), then runs each job once.
   void createDemo();
+  // The demo data set alone, into a database create() installed (at the server clock).
+  void writeDemo();
   // Drops everything create() installed (tests start from an empty database).
   void dropAll();
 

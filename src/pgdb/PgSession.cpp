@@ -170,7 +170,8 @@ std::string PgSession::literal(const db::Variant& v) const {
 }
 
 pg_result* PgSession::send(const std::string& sql, const std::vector<std::string>& binds,
-                           const db::ParamList& params, bool typed) {
+                           const db::ParamList& params, Typing typing) {
+  const bool typed = typing != Typing::Untyped;
   const std::size_t count = binds.size();
   std::vector<std::string> texts(count);
   std::vector<const char*> values(count, nullptr);
@@ -188,12 +189,16 @@ pg_result* PgSession::send(const std::string& sql, const std::vector<std::string
     if (!value) throw db::Error("ORA-01008: not all variables bound (:" + binds[i] + ")");
     switch (value->type()) {
       case db::VariantType::Null:
-        if (typed) types[i] = kText;
+        // A NULL fits any column; typing it as text only helps where nothing else tells its type.
+        if (typing == Typing::ValuesAndNulls) types[i] = kText;
         break;
       case db::VariantType::String:
-        if (typed) types[i] = kText;
         // Oracle stores an empty text as NULL.
-        if (value->blobBytes().empty()) break;
+        if (value->blobBytes().empty()) {
+          if (typing == Typing::ValuesAndNulls) types[i] = kText;
+          break;
+        }
+        if (typed) types[i] = kText;
         texts[i] = value->blobBytes();
         break;
       case db::VariantType::DateTime:
@@ -268,11 +273,12 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
   // Inside a transaction a failing statement undoes only itself, as in Oracle.
   const bool savepoint = inTransaction_;
   if (savepoint) exec("SAVEPOINT ic_statement");
-  PGresult* r = send(t.sql, t.binds, params, false);
-  if (!ok(r) && !t.binds.empty() && typeTrouble(sqlState(r))) {
+  PGresult* r = send(t.sql, t.binds, params, Typing::Untyped);
+  for (Typing next : {Typing::Values, Typing::ValuesAndNulls}) {
+    if (ok(r) || t.binds.empty() || !typeTrouble(sqlState(r))) break;
     PQclear(r);
     if (savepoint) exec("ROLLBACK TO SAVEPOINT ic_statement");
-    r = send(t.sql, t.binds, params, true);
+    r = send(t.sql, t.binds, params, next);
   }
   if (!ok(r)) {
     db::Error error = PgErrors::fromResult(conn_, r, st.sql);

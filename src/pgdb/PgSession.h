@@ -58,10 +58,12 @@ private:
   void ensureConnected();
   // Translates and runs a statement; null for COMMIT and ROLLBACK, which it performs.
   pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames);
-  // Sends a statement with its $n values; `typed` gives the values their own types (numbers as
-  // numeric, texts as text) instead of letting the server infer them from their context.
+  // How the $n values are typed: left to the server, given their own types (numbers as numeric,
+  // texts as text) with NULLs left to the server, or with NULLs as text as well.
+  enum class Typing { Untyped, Values, ValuesAndNulls };
+  // Sends a statement with its $n values, typed as `typing` says.
   pg_result* send(const std::string& sql, const std::vector<std::string>& binds,
-                  const db::ParamList& params, bool typed);
+                  const db::ParamList& params, Typing typing);
   void checkCalls(const PgStatement& st);
   void exec(const char* sql);
   std::string literal(const db::Variant& v) const;

@@ -17,7 +17,7 @@
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
-#include "ui/support/StandIn.h"
+#include "pgdb/HostBackend.h"
 #include "ui/support/UiTest.h"
 #include "ui/support/WindowTest.h"
 
@@ -63,6 +63,16 @@ struct JobRow {
 
 class ConsoleTest : public uitest::WindowTest {
 protected:
+  // Why a case that changes the stand-in's own routines or runs its own SQL is not run on the
+  // server.
+  static constexpr const char* kStandInOnly = "replaces a routine of the stand-in";
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
+      GTEST_SKIP() << why;
+  }
+
   // A fixed server clock after the demo's jobs ran, so new first runs are exact.
   static constexpr double kServerNow = 46300.5;
 
@@ -79,8 +89,8 @@ protected:
 
   // The demo catalogue, seen by `user`.
   void startAs(const std::string& user) {
-    stand = std::make_unique<uitest::StandIn>(user, /*demoRows=*/true);
-    stand->host->setFixedNow(db::DateTime(kServerNow));
+    stand = std::make_unique<pgdbtest::HostBackend>(user, /*demoRows=*/true);
+    stand->setFixedNow(db::DateTime(kServerNow));
   }
 
   TF_ConsoleIntegracao* openConsole() {
@@ -150,7 +160,7 @@ protected:
   }
 
   // --- The database ------------------------------------------------------------------------------
-  db::Variant scalar(const std::string& sql) { return stand->session->queryValue({sql, {}}); }
+  db::Variant scalar(const std::string& sql) { return stand->value(sql); }
   db::Variant resourceValue(int64_t resource, const std::string& column) {
     return scalar("select " + column +
                   " from KOVRA_MAT.INTEGRACAO_RECURSO where ID_INTEGRACAO_RECURSO = " +
@@ -175,7 +185,7 @@ protected:
     return texts;
   }
 
-  std::unique_ptr<uitest::StandIn> stand;
+  std::unique_ptr<pgdbtest::HostBackend> stand;
   TF_ConsoleIntegracao* console = nullptr;
 };
 

@@ -11,10 +11,12 @@
 #include "db/Database.h"
 #include "db/FormatSettings.h"
 #include "db/Query.h"
+#include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/ProcedureRegistry.h"
+#include "pgdb/HostBackend.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
@@ -58,32 +60,48 @@ inline QColor corAjustada() { return QColor(255, 255, 147); }
 
 class DetalheLogTest : public uitest::WindowTest {
 protected:
+  // Why a case that changes the stand-in's own routines or tables is not run on the server.
+  static constexpr const char* kStandInOnly = "replaces a routine or table of the stand-in";
+
+  void SetUp() override {
+    WindowTest::SetUp();
+    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
+      GTEST_SKIP() << why;
+  }
   void TearDown() override {
     closeViewer();
     WindowTest::TearDown();
     recurso.reset();
-    database.reset();
-    session.reset();
-    host.reset();
+    host = nullptr;
+    session = nullptr;
+    backend.reset();
     db::DateTime::clearFixedNow();
   }
 
   // The demo catalogue with an empty log (or the demo's own), both clocks at `now`.
   void start(db::DateTime now, bool demoLog = false) {
-    host = hostdb::HostDatabase::inMemory();
-    host->setFixedNow(now);
     db::DateTime::setFixedNow(now);
-    hostdb::DemoData::create(*host);
-    session = host->connect(hostdb::DemoData::kAdminUser);
-    database = std::make_unique<db::Database>("Data_Base");
-    database->adopt(session.get());
+    backend = std::make_unique<pgdbtest::HostBackend>(hostdb::DemoData::kAdminUser, true, now);
+    backend->setFixedNow(now);
+    session = &backend->session();
+    host = backend->standIn();
     if (demoLog) return;
     exec("DELETE KOVRA_MAT.INTEGRACAO_LOG_ITEM");
     exec("DELETE KOVRA_MAT.INTEGRACAO_LOG");
   }
 
   void exec(const std::string& sql) { session->execute({sql, {}}); }
-  db::Variant scalar(const std::string& sql) { return session->queryValue({sql, {}}); }
+  db::Variant scalar(const std::string& sql) { return db::queryValue(*session, {sql, {}}); }
+  // A job of the queue as DBA_JOBS shows it.
+  bool jobBroken(int64_t job) {
+    return db::queryValue(*session, {"SELECT BROKEN FROM DBA_JOBS WHERE JOB = :j", {{"j", job}}})
+               .toString() == "Y";
+  }
+  double jobNextDate(int64_t job) {
+    return db::queryValue(*session, {"SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = :j", {{"j", job}}})
+        .toDateTime()
+        .days();
+  }
 
   // One log entry. A numeric key goes to CHAVE, a text key to CHAVE_CARACTER.
   struct Entrada {
@@ -205,9 +223,9 @@ protected:
     return texts;
   }
 
-  std::unique_ptr<hostdb::HostDatabase> host;
-  std::unique_ptr<hostdb::HostSession> session;
-  std::unique_ptr<db::Database> database;
+  std::unique_ptr<pgdbtest::HostBackend> backend;
+  db::Connection* session = nullptr;       // the backend's session, shared by "Data_Base"
+  hostdb::HostDatabase* host = nullptr;    // the stand-in; null on the server
   std::unique_ptr<db::Query> recurso;
   TF_ConsoleIntegracaoDetalheLog* viewer = nullptr;
   std::unique_ptr<uitest::ModelCheck> modelCheck;

@@ -166,7 +166,7 @@ TEST_F(EditingTest, DeletingAResourceDropsItsJobWhenConfirmed) {
   EXPECT_TRUE(resourceValue(60, "NOME_RECURSO").isNull());
   EXPECT_FALSE(job(90).has_value());
   EXPECT_EQ(rows(), 13);
-  EXPECT_FALSE(stand->database->inTransaction());
+  EXPECT_FALSE(stand->database().inTransaction());
 }
 
 // --- Required fields -----------------------------------------------------------------------------
@@ -269,7 +269,7 @@ TEST_F(EditingTest, ChangingOnlyTheNameLeavesTheJobUntouched) {
   openConsole();
   const auto before = job(21);
   ASSERT_TRUE(before.has_value());
-  stand->host->setFixedNow(db::DateTime(kServerNow + 1));  // a recreated job would start later
+  stand->setFixedNow(db::DateTime(kServerNow + 1));  // a recreated job would start later
   select(Pedidos);
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) { type(e.DBE_Recurso, "Pedidos de venda"); });
   EXPECT_EQ(resourceValue(Pedidos, "NOME_RECURSO").toString(), "Pedidos de venda");
@@ -298,9 +298,9 @@ TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) {
     type(e.DBE_Recurso, "Pedidos de venda");
     if (*GetParam().typedPointer) type(e.DBE_Ponteiro, GetParam().typedPointer);
-    stand->host->setFixedNow(
+    stand->setFixedNow(
         db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
-    ASSERT_GE(stand->host->jobs().runDueJobs().runs(), 1);
+    ASSERT_GE(stand->runDueJobs(), 1);
     pointerOfRun = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
     messageOfRun = resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString();
   });
@@ -336,7 +336,7 @@ TEST_P(FrequencyChange, RecreatesTheJobUnderTheSameNumber) {
   openConsole();
   const int64_t jobsBefore = jobCount();
   const double later = kServerNow + 0.25;
-  stand->host->setFixedNow(db::DateTime(later));
+  stand->setFixedNow(db::DateTime(later));
   select(Pedidos);
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) { type(e.DBE_Frequencia, c.typed); });
 
@@ -387,7 +387,8 @@ TEST_F(EditingTest, TimeIntervalCreatesAJobForAnOnDemandResource) {
 
 TEST_F(EditingTest, FailedJobStatementRollsTheSaveBack) {
   startAs(DemoData::kAdminUser);
-  stand->host->procedures().addProcedure(
+  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
+  stand->standIn()->procedures().addProcedure(
       "KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO",
       {"JOB", "P_NEXTDATE", "P_INTERVAL", "P_WHAT"},
       [](hostdb::HostSession&, const hostdb::CallArguments&) {
@@ -419,12 +420,13 @@ TEST_F(EditingTest, FailedJobStatementRollsTheSaveBack) {
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->interval, "(sysdate + (1/24/60) *15)");
   EXPECT_EQ(resourceValue(Pedidos, "FREQUENCIA").toDouble(), 15);
-  EXPECT_FALSE(stand->database->inTransaction());
+  EXPECT_FALSE(stand->database().inTransaction());
 }
 
 TEST_F(EditingTest, SaveRetriedAfterAFailureLeavesNoJobBehind) {
   startAs(DemoData::kAdminUser);
-  stand->host->executeNative(
+  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
+  stand->standIn()->executeNative(
       "CREATE TRIGGER KOVRA_MAT.RECUSA_NOME BEFORE UPDATE ON INTEGRACAO_RECURSO "
       "WHEN NEW.NOME_RECURSO = 'Recusado' BEGIN SELECT RAISE(ABORT, 'ORA-20099: nome recusado'); END");
   openConsole();

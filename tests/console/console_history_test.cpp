@@ -22,7 +22,7 @@ protected:
   // "ACAO DETALHE" of the resource's lines, newest first.
   std::vector<std::string> lines(int64_t resource) {
     std::vector<std::string> out;
-    for (const auto& a : HistoricoRecurso::ler(*stand->session, resource)) {
+    for (const auto& a : HistoricoRecurso::ler(stand->session(), resource)) {
       EXPECT_EQ(a.usuario, "DEMO");
       EXPECT_EQ(a.quando->days(), kServerNow);
       out.push_back(a.acao + " " + a.detalhe);

@@ -23,8 +23,9 @@ protected:
   }
 
   // Replaces a resource's procedure by one that records how it was called.
+  // (The stand-in only: the caller skips the case on the server.)
   void recordCalls(const std::string& procedure) {
-    stand->host->procedures().addOpenProcedure(
+    stand->standIn()->procedures().addOpenProcedure(
         procedure, [this](hostdb::HostSession&, const hostdb::CallArguments& a) {
           std::vector<db::Variant> args;
           for (size_t i = 0; i < a.size(); ++i) args.push_back(a[i]);
@@ -66,7 +67,7 @@ TEST_F(RunTest, StartJobRunsItAndRefreshesItsDates) {
   startAs(DemoData::kAdminUser);
   openConsole();
   const double later = kServerNow + 0.125;
-  stand->host->setFixedNow(db::DateTime(later));
+  stand->setFixedNow(db::DateTime(later));
   select(Pedidos);
   console->B_IniciarJob->click();
   EXPECT_EQ(shown(ui::MessageIcon::Information), std::vector<std::string>{kConcluida});
@@ -94,6 +95,7 @@ TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
   stand->exec(
       "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-14 22:15:00' "
       "where ID_INTEGRACAO_RECURSO = 6");
+  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);
@@ -122,6 +124,7 @@ TEST_F(RunTest, InitialLoadWithoutPointerRunsAtOnce) {
   startAs(DemoData::kAdminUser);
   stand->exec(
       "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = NULL where ID_INTEGRACAO_RECURSO = 6");
+  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);

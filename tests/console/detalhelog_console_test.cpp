@@ -23,7 +23,7 @@ protected:
   }
   void TearDown() override {
     TF_ConsoleIntegracao::setLogViewerFactory({});
-    console->free();
+    if (console) console->free();
     console::F_ConsoleIntegracao = nullptr;
     DetalheLogTest::TearDown();
   }

@@ -21,7 +21,8 @@ protected:
     DetalheLogTest::SetUp();
     start(at(2024, 5, 15, 10, 30));
   }
-  // Replaces a resolve procedure by one that records the ids it gets; `body` runs after.
+  // Replaces a resolve procedure by one that records the ids it gets; `body` runs after (the
+  // stand-in only: its cases skip on the server).
   void recordResolve(const char* name,
                      std::function<void(hostdb::HostSession&, int64_t)> body = {}) {
     host->procedures().addOpenProcedure(
@@ -36,6 +37,7 @@ protected:
 };
 
 TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
+  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
   recordResolve(kPedidosResolve);
   open(Pedidos);
@@ -48,6 +50,7 @@ TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
 }
 
 TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnAfterAFailure) {
+  if (!host) GTEST_SKIP() << kStandInOnly;
   for (int64_t id = 1; id <= 4; ++id) entrada({id, Pedidos, at(2024, 5, 15, 9, 40 + int(id))});
   entrada({5, Pedidos, at(2024, 5, 15, 9, 50), db::Variant()});  // no key
   // The resource's resolve writes a new entry, as the integration runs do; entry 3's fails.
@@ -72,6 +75,7 @@ TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnA
 }
 
 TEST_F(ExecuteTest, AResourceWithoutAResolveProcedureStillFinishes) {
+  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
   host->procedures().remove(kPedidosResolve);
   open(Pedidos);
@@ -83,6 +87,7 @@ TEST_F(ExecuteTest, AResourceWithoutAResolveProcedureStillFinishes) {
 }
 
 TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
+  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({10, Produtos, at(2024, 5, 15, 9, 40), "15/05/2024", "Falha na Execução", 1});
   item(101, 10, "5101", 0, "Success");
   item(102, 10, "5102", 1, "Produto sem NCM cadastrado");
@@ -181,6 +186,25 @@ TEST_F(ExecuteTest, WithoutAnApiClientTheWindowOpensAndRunsTheResolveProceduresO
   viewer->b_Executar->click();
   EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
   EXPECT_EQ(logCount(), 1);
+}
+
+// The resource's own resolve procedure, as the demo has it on either backend: the ticked failure
+// is resolved by a new entry, which the list shows once the search runs again.
+TEST_F(ExecuteTest, TheResourcesOwnResolveWritesTheResolvedEntry) {
+  entrada({1, Pedidos, at(2024, 5, 15, 10, 0), db::Variant("01/05/2024"), "Falha na Execução", 1});
+  open(Pedidos);
+  tick(1);
+  viewer->b_Executar->click();
+  EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
+  EXPECT_TRUE(shown(ui::MessageIcon::Error).empty());
+  EXPECT_EQ(scalar("select count(*) from KOVRA_MAT.INTEGRACAO_LOG where SITUACAO = 'Resolvido' "
+                   "and ID_INTEGRACAO_RECURSO = 4")
+                .toInt(),
+            1);
+  EXPECT_FALSE(scalar("select ID_RESOLVE_INTEGRACAO from KOVRA_MAT.INTEGRACAO_LOG "
+                      "where ID_INTEGRACAO_LOG = 1")
+                   .isNull());
+  EXPECT_EQ(ids().size(), 2u);
 }
 
 }  // namespace

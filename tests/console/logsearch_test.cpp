@@ -109,11 +109,11 @@ TEST_F(LogSearchCriteriaTest, TheLimitKeepsTheNewestAndSaysMoreMatched) {
 TEST_F(LogSearchCriteriaTest, AUserSeesOnlyTheLogOfTheApisHeBelongsTo) {
   exec(
       "INSERT INTO KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) VALUES (2, 'AUDITOR', 0)");
-  auto auditor = host->connect("AUDITOR");
+  auto auditor = backend->connect("AUDITOR");
   std::vector<int64_t> seen;
   for (const auto& r : LogSearch::run(*auditor, {}).rows) seen.push_back(r.id);
   EXPECT_EQ(seen, (std::vector<int64_t>{4, 3, 2}));
-  auto visitor = host->connect(hostdb::DemoData::kUserWithoutApis);
+  auto visitor = backend->connect(hostdb::DemoData::kUserWithoutApis);
   EXPECT_TRUE(LogSearch::run(*visitor, {}).rows.empty());
 }
 
@@ -297,6 +297,7 @@ TEST_F(PesquisaLogWindowTest,
 
 TEST_F(PesquisaLogWindowTest,
        ReexecutarRunsTheFrozenTickedSetAfterShowingItPerResourceAndReportsEachEntry) {
+  if (!host) GTEST_SKIP() << kStandInOnly;
   std::vector<int64_t> calls;
   for (const char* procedure : {kPedidosResolve, kProdutosResolve})
     host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s,

@@ -58,7 +58,7 @@ TEST_F(RetencaoTest, OldEntriesGoExceptPendingFailuresAndEntriesWithAnItemInErro
 }
 
 TEST_F(RetencaoTest, TheSettingIsRefusedBelowOneDayAndToWhoDoesNotAdministerTheApi) {
-  auto operador = host->connect(hostdb::DemoData::kNonAdminUser);
+  auto operador = backend->connect(hostdb::DemoData::kNonAdminUser);
   struct Case {
     const char* name;
     std::function<void()> action;
@@ -89,10 +89,8 @@ TEST_F(RetencaoTest, TheSettingIsRefusedBelowOneDayAndToWhoDoesNotAdministerTheA
 TEST_F(RetencaoTest, TheDailyJobIsCreatedOnceAndRemovesWhenItRuns) {
   const int64_t job = RetencaoLog::agendar(*session);
   EXPECT_EQ(RetencaoLog::agendar(*session), job);
-  const auto info = host->jobs().find(*session, job);
-  ASSERT_TRUE(info);
-  EXPECT_NEAR(info->nextDate->days(), at(2024, 5, 16, 2).days(), 1e-6);
-  host->jobs().run(*session, job);
+  EXPECT_NEAR(jobNextDate(job), at(2024, 5, 16, 2).days(), 1e-6);
+  session->execute({"BEGIN DBMS_JOB.RUN(:job); END;", {{"job", job}}});
   EXPECT_EQ(left(), (std::vector<int64_t>{2, 4, 5, 7}));
 }
 

@@ -51,7 +51,7 @@ protected:
     EXPECT_EQ(list.size(), 1u);
     return list.empty() ? SaudeRecurso{} : list.front();
   }
-  bool broken(int64_t job) { return host->jobs().find(*session, job)->broken; }
+  bool broken(int64_t job) { return jobBroken(job); }
 };
 
 TEST_F(SaudeTest, TheMarkFollowsTheRulesInTheirOrder) {
@@ -110,7 +110,7 @@ TEST_F(SaudeTest, PauseBreaksTheJobKeepsWhoWhenWhyAndResumeSchedulesTheNextRun) 
 
   console::PausaRecurso::retomar(*session, Pedidos);
   EXPECT_FALSE(broken(kJobPedidos));
-  EXPECT_NEAR(host->jobs().find(*session, kJobPedidos)->nextDate->days(),
+  EXPECT_NEAR(jobNextDate(kJobPedidos),
               at(2024, 5, 15, 10, 45).days(), 1e-6);
   EXPECT_FALSE(console::PausaRecurso::ler(*session, Pedidos));
 
@@ -129,7 +129,7 @@ TEST_F(SaudeTest, RefusedPausesAndResumesChangeNothing) {
     std::function<void()> action;
     const char* message;
   };
-  auto operador = host->connect(hostdb::DemoData::kUserWithoutApis);
+  auto operador = backend->connect(hostdb::DemoData::kUserWithoutApis);
   console::PausaRecurso::pausar(*session, Clientes, "manutenção");
   const std::vector<Case> cases = {
       {"no reason", [&] { console::PausaRecurso::pausar(*session, Pedidos, "   "); },
@@ -159,6 +159,7 @@ TEST_F(SaudeTest, RefusedPausesAndResumesChangeNothing) {
 
 TEST_F(SaudeTest, APauseThatFailsHalfwayLeavesTheJobRunningAndNoPause) {
   // The history line, written last, cannot be written.
+  if (!host) GTEST_SKIP() << kStandInOnly;
   host->executeNative("DROP TABLE KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO");
   EXPECT_THROW(console::PausaRecurso::pausar(*session, Pedidos, "motivo"), db::Error);
   EXPECT_FALSE(broken(kJobPedidos));

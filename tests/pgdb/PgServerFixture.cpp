@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace pgdbtest {
 namespace {
@@ -12,27 +14,43 @@ std::unique_ptr<pgdb::PgSession>& adminSession() {
   return admin;
 }
 
-std::string templateName() { return "ic_template_" + std::to_string(getpid()); }
+std::vector<std::string>& templates() {
+  static std::vector<std::string> names;
+  return names;
+}
 
-// Installs the host's objects into the template database once per program; dropped at exit.
-void ensureTemplate() {
-  static bool done = false;
-  if (done) return;
+// A template database with the host's objects (and the demo data set written at `demoClock`),
+// made once per program; the templates are dropped at exit.
+std::string ensureTemplate(bool demo, std::optional<db::DateTime> demoClock) {
+  std::string name = std::string(demo ? "ic_demo_template_" : "ic_template_") +
+                     std::to_string(getpid());
+  if (demoClock) name += "_" + std::to_string(int64_t(demoClock->days() * 86400));
+  for (const std::string& made : templates())
+    if (made == name) return name;
   auto& admin = adminSession();
-  admin->executeNative("DROP DATABASE IF EXISTS " + templateName());
-  admin->executeNative("CREATE DATABASE " + templateName());
+  admin->executeNative("DROP DATABASE IF EXISTS " + name);
+  admin->executeNative("CREATE DATABASE " + name);
   {
-    pgdb::PgDatabase install(serverAddress(), templateName());
+    pgdb::PgDatabase install(serverAddress(), name);
     install.create();
-  }
-  done = true;
-  std::atexit([] {
-    try {
-      adminSession()->executeNative("DROP DATABASE IF EXISTS " + templateName() + " WITH (FORCE)");
-      adminSession().reset();
-    } catch (...) {
+    if (demo) {
+      if (demoClock) install.setFixedNow(*demoClock);
+      install.writeDemo();
+      install.clearFixedNow();
     }
-  });
+  }
+  if (templates().empty()) {
+    std::atexit([] {
+      try {
+        for (const std::string& made : templates())
+          adminSession()->executeNative("DROP DATABASE IF EXISTS " + made + " WITH (FORCE)");
+        adminSession().reset();
+      } catch (...) {
+      }
+    });
+  }
+  templates().push_back(name);
+  return name;
 }
 
 }  // namespace
@@ -44,11 +62,11 @@ std::string serverAddress() {
 
 db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 3, 14, 10, 30, 0, 0}); }
 
-std::string freshDatabase() {
-  ensureTemplate();
+std::string freshDatabase(bool demoRows, std::optional<db::DateTime> demoClock) {
+  const std::string source = ensureTemplate(demoRows, demoClock);
   static int counter = 0;
   std::string name = "ic_test_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + templateName());
+  adminSession()->executeNative("CREATE DATABASE " + name + " TEMPLATE " + source);
   return name;
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace pgdbtest {
@@ -23,9 +24,11 @@ std::string serverAddress();
 // Thursday 14/03/2024 10:30:00, as the stand-in's tests use.
 db::DateTime serverNow();
 
-// A fresh database with the host's objects installed (a copy of the program's template), and
-// its removal.
-std::string freshDatabase();
+// A fresh database with the host's objects installed (a copy of a template made once per
+// program), with the demo data set written at `demoClock` (the machine's time without it) when
+// `demoRows`, and its removal.
+std::string freshDatabase(bool demoRows = false,
+                          std::optional<db::DateTime> demoClock = std::nullopt);
 void dropDatabase(const std::string& name);
 
 class PgServerTest : public ::testing::Test {

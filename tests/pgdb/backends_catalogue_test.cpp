@@ -64,6 +64,17 @@ TEST_P(OracleSliceTest, UnknownProcedureFailsBeforeAnythingRuns) {
   EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA.KOVRA_SESSION").toInt(), 1);
 }
 
+// The console's save binds a NULL number beside values only their own types make usable (a
+// DECODE of bound values): the NULL still lands in its numeric column.
+TEST_P(OracleSliceTest, BoundNullBesideValuesThatNeedTheirTypes) {
+  run("INSERT INTO KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES ('s', 'antes', 5)");
+  run("UPDATE KOVRA.KOVRA_SESSION SET N_VALUE = :N, C_VALUE = DECODE(:C, :OLD_C, C_VALUE, :C) "
+      "WHERE NAME = 's'",
+      {{"N", db::Variant()}, {"C", std::string("depois")}, {"OLD_C", std::string("antes")}});
+  EXPECT_TRUE(value("SELECT N_VALUE FROM KOVRA.KOVRA_SESSION").isNull());
+  EXPECT_EQ(asText(value("SELECT C_VALUE FROM KOVRA.KOVRA_SESSION")), "depois");
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, OracleSliceTest,
                          ::testing::Values(Backend::StandIn, Backend::Server),
                          pgdbtest::backendName);

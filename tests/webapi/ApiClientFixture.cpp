@@ -87,12 +87,11 @@ INSERT INTO KOVRA_PEC.ITEM_NOTA_FISCAL_PRODUTOR VALUES (701, 700, 1, 20, 10800, 
 }  // namespace
 
 void ApiClientTest::SetUp() {
+  if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty()) GTEST_SKIP() << why;
   server.start();
-  hostDb = hostdb::HostDatabase::inMemory();
-  hostDb->setFixedNow(db::DateTime::fromCivil({2024, 5, 3, 10, 0, 0, 0}));
-  hostdb::DemoData::registerRoutines(*hostDb);
-  hostdb::DemoData::createSchema(*hostDb);
-  session = hostDb->connect("DEMO");
+  backend = std::make_unique<pgdbtest::HostBackend>("DEMO", /*demoRows=*/false);
+  backend->setFixedNow(db::DateTime::fromCivil({2024, 5, 3, 10, 0, 0, 0}));
+  session = &backend->session();
   session->execute(
       {"INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL, USUARIO, SENHA) "
        "VALUES (1, 'VIZODIRURID', :url, :usuario, :senha)",
@@ -102,22 +101,19 @@ void ApiClientTest::SetUp() {
        "VALUES (2, 'OUTRA-API', 'http://127.0.0.1:1', 'outro', 'outra')",
        {}});
   run(kPlant);
-  database = std::make_unique<db::Database>("Data_Base");
-  database->adopt(session.get());
 }
 
 void ApiClientTest::TearDown() {
-  database.reset();
-  session.reset();
-  hostDb.reset();
+  session = nullptr;
+  backend.reset();
   server.stop();
 }
 
 std::unique_ptr<webapi::tVizodiruRid> ApiClientTest::client() {
-  return std::make_unique<webapi::tVizodiruRid>(*database);
+  return std::make_unique<webapi::tVizodiruRid>(backend->database());
 }
 
-void ApiClientTest::run(const std::string& oracleScript) { session->executeScript(oracleScript); }
+void ApiClientTest::run(const std::string& oracleScript) { backend->executeScript(oracleScript); }
 
 std::vector<LogRow> ApiClientTest::logRows() {
   auto rs = session->query(

@@ -15,6 +15,7 @@
 #include "db/Variant.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "pgdb/HostBackend.h"
 #include "webapi/VizodiruRid.h"
 
 #include <gtest/gtest.h>
@@ -69,9 +70,8 @@ protected:
   }
 
   host::DemoApiServer server{{"127.0.0.1", 0, kApiUser, kApiPassword}};
-  std::unique_ptr<hostdb::HostDatabase> hostDb;
-  std::unique_ptr<hostdb::HostSession> session;
-  std::unique_ptr<db::Database> database;
+  std::unique_ptr<pgdbtest::HostBackend> backend;
+  db::Connection* session = nullptr;  // the backend's session, shared by "Data_Base"
 };
 
 }  // namespace webapitest

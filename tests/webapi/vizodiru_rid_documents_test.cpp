@@ -310,6 +310,7 @@ TEST_F(ApiClientTest, EmptyPayloadListsAreWrittenAsEmptyLists) {
 
 TEST_F(ApiClientTest, TextThatIsNotUtf8IsRepairedSoTheDocumentIsJson) {
   // "José" written in Latin-1 by another program, and a sequence cut short.
+  if (backend->onServer()) GTEST_SKIP() << "the server's UTF-8 database refuses such text";
   session->execute(
       {"UPDATE KOVRA_PEC.LOTE_ABATE SET USUARIO_FECHAMENTO = :u WHERE ID_LOTE_ABATE = 10",
        {{"u", std::string("Jos\xE9 \xC3")}}});

@@ -7,7 +7,7 @@ using namespace webapitest;
 namespace {
 
 // Writes a log entry as an earlier exchange of resource `recurso` left it.
-void logEntry(hostdb::HostSession& s, int64_t id, int64_t recurso, const std::string& identificador,
+void logEntry(db::Connection& s, int64_t id, int64_t recurso, const std::string& identificador,
               const std::string& chave, db::Variant contingencia = db::Variant()) {
   const bool numeric = !chave.empty() && chave.find('/') == std::string::npos &&
                        chave.find_first_not_of("0123456789") == std::string::npos;

@@ -1,0 +1,93 @@
+#include "HostBackend.h"
+
+#include "PgServerFixture.h"
+
+#include "db/QueryValue.h"
+#include "hostdb/DemoData.h"
+#include "hostdb/HostDatabase.h"
+#include "hostdb/HostSession.h"
+#include "hostdb/JobQueue.h"
+#include "pgdb/PgDatabase.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+
+namespace pgdbtest {
+
+bool HostBackend::serverChosen() {
+  const char* chosen = std::getenv("IC_TEST_BACKEND");
+  return chosen && std::string_view(chosen) == "server";
+}
+
+std::string HostBackend::unavailable() {
+  if (serverChosen() && serverAddress().empty())
+    return "IC_TEST_BACKEND=server needs IC_PG_URL, the address of a PostgreSQL server";
+  return {};
+}
+
+HostBackend::HostBackend(const std::string& user, bool demoRows,
+                         std::optional<db::DateTime> demoClock) {
+  if (serverChosen()) {
+    if (!unavailable().empty()) throw std::runtime_error(unavailable());
+    serverDatabase_ = freshDatabase(demoRows, demoClock);
+    server_ = std::make_unique<pgdb::PgDatabase>(serverAddress(), serverDatabase_);
+    session_ = server_->connect(user);
+  } else {
+    standIn_ = hostdb::HostDatabase::inMemory();
+    if (demoClock) standIn_->setFixedNow(*demoClock);
+    if (demoRows) {
+      hostdb::DemoData::create(*standIn_);
+    } else {
+      hostdb::DemoData::registerRoutines(*standIn_);
+      hostdb::DemoData::createSchema(*standIn_);
+    }
+    session_ = standIn_->connect(user);
+  }
+  database_ = std::make_unique<db::Database>("Data_Base");
+  database_->adopt(session_.get());
+}
+
+HostBackend::~HostBackend() {
+  database_.reset();  // before the session it adopted
+  session_.reset();
+  server_.reset();
+  standIn_.reset();
+  if (!serverDatabase_.empty()) dropDatabase(serverDatabase_);
+}
+
+std::unique_ptr<db::Connection> HostBackend::connect(const std::string& user) {
+  if (server_) return server_->connect(user);
+  return standIn_->connect(user);
+}
+
+std::string HostBackend::serverAddressAs(const std::string& user) const {
+  if (!server_) return {};
+  // Parameters after the path override it and the address's own user.
+  const std::string address = serverAddress();
+  const char joint = address.find('?') == std::string::npos ? '?' : '&';
+  return address + joint + "dbname=" + serverDatabase_ + "&user=" + user;
+}
+
+void HostBackend::setFixedNow(db::DateTime t) {
+  if (server_) server_->setFixedNow(t);
+  else standIn_->setFixedNow(t);
+}
+
+int HostBackend::runDueJobs() {
+  if (server_) return server_->runDueJobs();
+  return standIn_->jobs().runDueJobs().runs();
+}
+
+void HostBackend::exec(const std::string& sql) { session_->execute({sql, {}}); }
+
+void HostBackend::executeScript(const std::string& script) {
+  if (server_) static_cast<pgdb::PgSession&>(*session_).executeScript(script);
+  else static_cast<hostdb::HostSession&>(*session_).executeScript(script);
+}
+
+db::Variant HostBackend::value(const std::string& sql) {
+  return db::queryValue(*session_, {sql, {}});
+}
+
+}  // namespace pgdbtest

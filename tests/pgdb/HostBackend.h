@@ -1,0 +1,74 @@
+#pragma once
+// The host database a library test runs on, chosen by the environment so that one test source
+// runs on both backends: the SQLite stand-in in memory (the default) or, with
+// IC_TEST_BACKEND=server, a fresh database on the PostgreSQL server that IC_PG_URL names (a copy
+// of a template holding the host's objects and, when asked, the demo data set). It opens a
+// session of the test's user and the session database "Data_Base" sharing it, as the library's
+// data module does.
+
+#include "db/Connection.h"
+#include "db/Database.h"
+#include "db/DateTime.h"
+#include "db/Variant.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hostdb {
+class HostDatabase;
+}
+namespace pgdb {
+class PgDatabase;
+}
+
+namespace pgdbtest {
+
+class HostBackend {
+public:
+  // Whether the environment asks for the server (IC_TEST_BACKEND=server).
+  static bool serverChosen();
+  // Why the chosen backend cannot run (the server asked for without IC_PG_URL), or empty.
+  static std::string unavailable();
+
+  // The host's tables and routines, with the demo data set when `demoRows`; a session of `user`
+  // and the session database "Data_Base" sharing it. `demoClock` is the clock the demo data
+  // is written at (the machine's time without it).
+  HostBackend(const std::string& user, bool demoRows,
+              std::optional<db::DateTime> demoClock = std::nullopt);
+  ~HostBackend();
+  HostBackend(const HostBackend&) = delete;
+  HostBackend& operator=(const HostBackend&) = delete;
+
+  bool onServer() const { return server_ != nullptr; }
+  // The stand-in, for what only it offers (its procedure registry, native SQLite); null on the
+  // server.
+  hostdb::HostDatabase* standIn() { return standIn_.get(); }
+  pgdb::PgDatabase* server() { return server_.get(); }
+  // The libpq address of the server's database of this test, for another program to connect
+  // as `user` (empty on the stand-in).
+  std::string serverAddressAs(const std::string& user) const;
+
+  db::Connection& session() { return *session_; }
+  db::Database& database() { return *database_; }
+  // Another session of `user`, as another workstation's.
+  std::unique_ptr<db::Connection> connect(const std::string& user);
+
+  void setFixedNow(db::DateTime t);
+  // Runs the job queue's due jobs once, as the database's own runner does; returns the runs.
+  int runDueJobs();
+  // Runs a statement on the session (DML, a block).
+  void exec(const std::string& sql);
+  // Runs a script of Oracle statements on the session.
+  void executeScript(const std::string& script);
+  db::Variant value(const std::string& sql);
+
+private:
+  std::unique_ptr<hostdb::HostDatabase> standIn_;
+  std::string serverDatabase_;
+  std::unique_ptr<pgdb::PgDatabase> server_;
+  std::unique_ptr<db::Connection> session_;
+  std::unique_ptr<db::Database> database_;
+};
+
+}  // namespace pgdbtest
