@@ -11,11 +11,11 @@
 #include "console/pausa/PausaRecurso.h"
 #include "console/retencao/RetencaoLog.h"
 
+#include "HostBackend.h"
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
 #include "hostdb/DemoData.h"
-#include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "webapi/VizodiruRid.h"
 
@@ -88,8 +88,8 @@ int run(const std::vector<std::string>& args, const std::set<std::string>& value
   std::optional<CommandArgs> a;
   try {
     a.emplace(args, valued, flags);
-    auto database = hostdb::HostDatabase::open(a->folder());
-    hostdb::DemoData::registerRoutines(*database);
+    // A stand-in folder or, with --server, a PostgreSQL server's address.
+    auto database = HostBackend::open(a->folder());
     auto session = database->connect(a->value("user").value_or(hostdb::DemoData::kAdminUser));
     body(*a, *session);
     return 0;

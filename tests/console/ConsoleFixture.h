@@ -13,11 +13,11 @@
 #include "db/Query.h"
 #include "forms/PesquisaGlobal2.h"
 #include "hostdb/DemoData.h"
+#include "pgdb/HostBackend.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
-#include "pgdb/HostBackend.h"
 #include "ui/support/UiTest.h"
 #include "ui/support/WindowTest.h"
 
@@ -89,7 +89,8 @@ protected:
 
   // The demo catalogue, seen by `user`.
   void startAs(const std::string& user) {
-    stand = std::make_unique<pgdbtest::HostBackend>(user, /*demoRows=*/true);
+    stand = std::make_unique<pgdbtest::HostBackend>(
+        user, pgdbtest::HostBackend::Options{.demoRows = true});
     stand->setFixedNow(db::DateTime(kServerNow));
   }
 

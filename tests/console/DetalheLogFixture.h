@@ -81,7 +81,9 @@ protected:
   // The demo catalogue with an empty log (or the demo's own), both clocks at `now`.
   void start(db::DateTime now, bool demoLog = false) {
     db::DateTime::setFixedNow(now);
-    backend = std::make_unique<pgdbtest::HostBackend>(hostdb::DemoData::kAdminUser, true, now);
+    backend = std::make_unique<pgdbtest::HostBackend>(
+        hostdb::DemoData::kAdminUser,
+        pgdbtest::HostBackend::Options{.demoRows = true, .demoClock = now});
     backend->setFixedNow(now);
     session = &backend->session();
     host = backend->standIn();
@@ -224,8 +226,8 @@ protected:
   }
 
   std::unique_ptr<pgdbtest::HostBackend> backend;
-  db::Connection* session = nullptr;       // the backend's session, shared by "Data_Base"
-  hostdb::HostDatabase* host = nullptr;    // the stand-in; null on the server
+  db::Connection* session = nullptr;     // the backend's session, shared by "Data_Base"
+  hostdb::HostDatabase* host = nullptr;  // the stand-in; null on the server
   std::unique_ptr<db::Query> recurso;
   TF_ConsoleIntegracaoDetalheLog* viewer = nullptr;
   std::unique_ptr<uitest::ModelCheck> modelCheck;

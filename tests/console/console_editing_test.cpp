@@ -298,8 +298,7 @@ TEST_P(SaveAfterJobRun, KeepsWhatTheRunWroteUnlessThePersonChangedThePointer) {
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) {
     type(e.DBE_Recurso, "Pedidos de venda");
     if (*GetParam().typedPointer) type(e.DBE_Ponteiro, GetParam().typedPointer);
-    stand->setFixedNow(
-        db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
+    stand->setFixedNow(db::DateTime(job(21)->nextDate + 1.0 / 1440));  // the resource's job is due
     ASSERT_GE(stand->runDueJobs(), 1);
     pointerOfRun = resourceValue(Pedidos, "PONTEIRO_INTEGRACAO").toString();
     messageOfRun = resourceValue(Pedidos, "ULTIMA_MENSAGEM").toString();

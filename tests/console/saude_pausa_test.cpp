@@ -110,8 +110,7 @@ TEST_F(SaudeTest, PauseBreaksTheJobKeepsWhoWhenWhyAndResumeSchedulesTheNextRun) 
 
   console::PausaRecurso::retomar(*session, Pedidos);
   EXPECT_FALSE(broken(kJobPedidos));
-  EXPECT_NEAR(jobNextDate(kJobPedidos),
-              at(2024, 5, 15, 10, 45).days(), 1e-6);
+  EXPECT_NEAR(jobNextDate(kJobPedidos), at(2024, 5, 15, 10, 45).days(), 1e-6);
   EXPECT_FALSE(console::PausaRecurso::ler(*session, Pedidos));
 
   const auto historico = console::HistoricoRecurso::ler(*session, Pedidos);

@@ -26,8 +26,9 @@ std::string HostBackend::unavailable() {
   return {};
 }
 
-HostBackend::HostBackend(const std::string& user, bool demoRows,
-                         std::optional<db::DateTime> demoClock) {
+HostBackend::HostBackend(const std::string& user, const Options& options) {
+  const bool demoRows = options.demoRows;
+  const std::optional<db::DateTime>& demoClock = options.demoClock;
   if (serverChosen()) {
     if (!unavailable().empty()) throw std::runtime_error(unavailable());
     serverDatabase_ = freshDatabase(demoRows, demoClock);
@@ -44,6 +45,7 @@ HostBackend::HostBackend(const std::string& user, bool demoRows,
     }
     session_ = standIn_->connect(user);
   }
+  if (!options.sessionDatabase) return;
   database_ = std::make_unique<db::Database>("Data_Base");
   database_->adopt(session_.get());
 }
@@ -74,12 +76,22 @@ void HostBackend::setFixedNow(db::DateTime t) {
   else standIn_->setFixedNow(t);
 }
 
+void HostBackend::setRolePassword(const std::string& role, const std::string& password) {
+  if (server_) server_->setRolePassword(role, password);
+  else standIn_->setRolePassword(role, password);
+}
+
 int HostBackend::runDueJobs() {
   if (server_) return server_->runDueJobs();
   return standIn_->jobs().runDueJobs().runs();
 }
 
 void HostBackend::exec(const std::string& sql) { session_->execute({sql, {}}); }
+
+void HostBackend::execAsOwner(const std::string& sql) {
+  if (server_) server_->admin().execute({sql, {}});
+  else session_->execute({sql, {}});
+}
 
 void HostBackend::executeScript(const std::string& script) {
   if (server_) static_cast<pgdb::PgSession&>(*session_).executeScript(script);

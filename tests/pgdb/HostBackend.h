@@ -31,11 +31,14 @@ public:
   // Why the chosen backend cannot run (the server asked for without IC_PG_URL), or empty.
   static std::string unavailable();
 
-  // The host's tables and routines, with the demo data set when `demoRows`; a session of `user`
-  // and the session database "Data_Base" sharing it. `demoClock` is the clock the demo data
-  // is written at (the machine's time without it).
-  HostBackend(const std::string& user, bool demoRows,
-              std::optional<db::DateTime> demoClock = std::nullopt);
+  struct Options {
+    bool demoRows = false;                  // the demo data set, or the empty tables
+    std::optional<db::DateTime> demoClock;  // the clock it is written at (else the machine's)
+    bool sessionDatabase = true;            // "Data_Base" over the session
+  };
+
+  // The host's tables and routines (and what `options` asks for) and a session of `user`.
+  HostBackend(const std::string& user, const Options& options);
   ~HostBackend();
   HostBackend(const HostBackend&) = delete;
   HostBackend& operator=(const HostBackend&) = delete;
@@ -50,15 +53,19 @@ public:
   std::string serverAddressAs(const std::string& user) const;
 
   db::Connection& session() { return *session_; }
-  db::Database& database() { return *database_; }
+  db::Database& database() { return *database_; }  // with Options::sessionDatabase
   // Another session of `user`, as another workstation's.
   std::unique_ptr<db::Connection> connect(const std::string& user);
 
   void setFixedNow(db::DateTime t);
+  // The password of SET ROLE `role` (kept as a digest).
+  void setRolePassword(const std::string& role, const std::string& password);
   // Runs the job queue's due jobs once, as the database's own runner does; returns the runs.
   int runDueJobs();
   // Runs a statement on the session (DML, a block).
   void exec(const std::string& sql);
+  // Runs a statement as the owner of the host's objects (DDL a test breaks things with).
+  void execAsOwner(const std::string& sql);
   // Runs a script of Oracle statements on the session.
   void executeScript(const std::string& script);
   db::Variant value(const std::string& sql);

@@ -22,8 +22,8 @@ std::vector<std::string>& templates() {
 // A template database with the host's objects (and the demo data set written at `demoClock`),
 // made once per program; the templates are dropped at exit.
 std::string ensureTemplate(bool demo, std::optional<db::DateTime> demoClock) {
-  std::string name = std::string(demo ? "ic_demo_template_" : "ic_template_") +
-                     std::to_string(getpid());
+  std::string name =
+      std::string(demo ? "ic_demo_template_" : "ic_template_") + std::to_string(getpid());
   if (demoClock) name += "_" + std::to_string(int64_t(demoClock->days() * 86400));
   for (const std::string& made : templates())
     if (made == name) return name;

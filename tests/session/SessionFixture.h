@@ -7,9 +7,11 @@
 #include "db/Database.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
+#include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "pgdb/HostBackend.h"
 #include "session/DataModuleLibrary.h"
 
 #include <gtest/gtest.h>
@@ -52,18 +54,21 @@ private:
 class SessionFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    host = hostdb::HostDatabase::inMemory();
-    host->setFixedNow(serverNow());
-    hostdb::DemoData::registerRoutines(*host);
-    hostdb::DemoData::createSchema(*host);
-    host->setRolePassword("KOVRA_USER", kRolePassword);
-    hostSession = host->connect("ANA");
+    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
+      GTEST_SKIP() << why;
+    backend = std::make_unique<pgdbtest::HostBackend>(
+        "ANA", pgdbtest::HostBackend::Options{.sessionDatabase = false});
+    backend->setFixedNow(serverNow());
+    backend->setRolePassword("KOVRA_USER", kRolePassword);
+    hostSession = &backend->session();
     module = std::make_unique<session::TDataModule_Library>(environment());
   }
 
   void TearDown() override {
     module.reset();
     db::Database::setConnectionFactory({});
+    hostSession = nullptr;
+    backend.reset();
   }
 
   session::TDataModule_Library::Environment environment() {
@@ -80,20 +85,20 @@ protected:
   }
 
   // Makes the data module's database share the host session, as DBSync leaves it.
-  void adoptHost() { module->Database1.adopt(hostSession.get()); }
+  void adoptHost() { module->Database1.adopt(hostSession); }
 
   void run(const std::string& sql, db::ParamList params = {}) {
     hostSession->execute({sql, std::move(params)});
   }
   db::Variant value(const std::string& sql, db::ParamList params = {}) {
-    return hostSession->queryValue({sql, std::move(params)});
+    return db::queryValue(*hostSession, {sql, std::move(params)});
   }
 
   std::string hostDirectory;  // empty: no translation file is looked for
   std::string rolePassword = kRolePassword;
-  std::vector<std::string> reported;  // errors shown while the data module was created
-  std::unique_ptr<hostdb::HostDatabase> host;
-  std::unique_ptr<hostdb::HostSession> hostSession;
+  std::vector<std::string> reported;               // errors shown while the data module was created
+  std::unique_ptr<pgdbtest::HostBackend> backend;  // the stand-in, or the server
+  db::Connection* hostSession = nullptr;           // the host's handle: the backend's session
   std::unique_ptr<session::TDataModule_Library> module;
 };
 

@@ -20,7 +20,7 @@ protected:
   void installFactory() {
     db::Database::setConnectionFactory(
         [this](const db::Database&) -> std::unique_ptr<db::Connection> {
-          ownSession = host->connect("ANA");
+          ownSession = backend->connect("ANA");
           return std::make_unique<RecordingConnection>(*ownSession, sent);
         });
   }
@@ -34,7 +34,7 @@ protected:
     return {};
   }
 
-  std::unique_ptr<hostdb::HostSession> ownSession;
+  std::unique_ptr<db::Connection> ownSession;
   std::vector<db::Statement> sent;
 };
 
@@ -50,8 +50,12 @@ TEST_F(OwnConnection, PreparesTheSessionWithTheRoleTheLanguageSettingsAndTheComp
   EXPECT_EQ(sent[2].sql, "BEGIN KOVRA.PKG_KOVRA.SET_EMPRESA(:empresa); END;");
   ASSERT_EQ(sent[2].params.size(), 1u);
   EXPECT_EQ(sent[2].params[0].second, db::Variant(7.0));
-  EXPECT_EQ(ownSession->enabledRoles(), std::vector<std::string>{"KOVRA_USER"});
-  EXPECT_EQ(hostdb::HostObjects::currentCompany(*ownSession), 7);
+  // The server checks the role's password and keeps no list of enabled roles.
+  if (auto* standIn = dynamic_cast<hostdb::HostSession*>(ownSession.get())) {
+    EXPECT_EQ(standIn->enabledRoles(), std::vector<std::string>{"KOVRA_USER"});
+  }
+  EXPECT_EQ(
+      db::queryValue(*ownSession, {"SELECT KOVRA.PKG_KOVRA.GET_EMPRESA FROM DUAL", {}}).toInt(), 7);
 }
 
 TEST_F(OwnConnection, DefaultCompanyIsOneWhenMissingOrNotANumber) {
@@ -135,7 +139,7 @@ TEST_F(SessionFixture, SetEmpresaMakesTheCompanyCurrentInTheHostSession) {
   adoptHost();
   EXPECT_EQ(session::EmpresaAtual(), db::Variant(int64_t(1)));
   module->SetEmpresa(3);
-  EXPECT_EQ(hostdb::HostObjects::currentCompany(*hostSession), 3);
+  EXPECT_EQ(value("SELECT KOVRA.PKG_KOVRA.GET_EMPRESA FROM DUAL").toInt(), 3);
   EXPECT_EQ(session::EmpresaAtual(), db::Variant(int64_t(3)));
 }
 

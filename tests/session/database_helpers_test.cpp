@@ -47,7 +47,7 @@ TEST_F(Helpers, LogotipoEmpresaGivesTheCurrentCompanysPictureOrNone) {
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
   module->SetEmpresa(5);  // no such company
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
-  run("drop table kovra_fis.empresa");  // an error is not passed on
+  backend->execAsOwner("drop table kovra_fis.empresa");  // an error is not passed on
   EXPECT_EQ(session::LogotipoEmpresa(), std::nullopt);
 }
 

@@ -38,7 +38,7 @@ TEST_P(HandOver, BecomesTheParameterListAndTheLanguage) {
   std::vector<int> told;
   auto subscription = module->siLangDispatcher_Main.subscribe([&](int l) { told.push_back(l); });
 
-  module->adoptHostSession(hostSession.get());
+  module->adoptHostSession(hostSession);
 
   EXPECT_EQ(module->Database1.params(), c.params);
   EXPECT_EQ(module->siLangDispatcher_Main.activeLanguage(), c.language);
@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SessionFixture, ASecondSyncWithoutNewRowsEmptiesTheListAndReturnsToLanguageOne) {
   run("insert into kovra.kovra_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '3', 1)");
-  module->adoptHostSession(hostSession.get());
+  module->adoptHostSession(hostSession);
   ASSERT_EQ(module->siLangDispatcher_Main.activeLanguage(), 3);
 
-  module->adoptHostSession(hostSession.get());
+  module->adoptHostSession(hostSession);
   EXPECT_TRUE(module->Database1.params().empty());
   EXPECT_EQ(module->siLangDispatcher_Main.activeLanguage(), 1);
   EXPECT_EQ(module->Database1.paramValue("DEFAULT COMPANY"), "");
@@ -88,7 +88,7 @@ TEST_F(SessionFixture, SyncClosesTheDatasetsAndLeavesTheHostConnectionOpen) {
   open.addSql("select 1 X from dual");
   open.open();
 
-  module->adoptHostSession(hostSession.get());
+  module->adoptHostSession(hostSession);
   EXPECT_FALSE(open.active());
   // The design-time parameters are gone, the host's connection stays the host's.
   EXPECT_EQ(module->Database1.paramValue("SERVER NAME"), "");
@@ -108,8 +108,8 @@ TEST_F(SessionFixture, ReadingTheHandOverRowsJoinsTheHostTransaction) {
 }
 
 TEST_F(SessionFixture, AFailedSyncPassesTheErrorToTheHost) {
-  run("drop table kovra.kovra_session");
-  EXPECT_THROW(module->adoptHostSession(hostSession.get()), db::Error);
+  backend->execAsOwner("drop table kovra.kovra_session");
+  EXPECT_THROW(module->adoptHostSession(hostSession), db::Error);
   EXPECT_THROW(module->adoptHostSession(nullptr), db::Error);
 }
 
