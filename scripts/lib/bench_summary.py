@@ -20,6 +20,7 @@ from pathlib import Path
 #        ("ratio", numerator, denominator, metric)  median of per-repetition ratios
 #        ("rate", benchmark, baseline)              items/s of benchmark over items/s of baseline
 #        ("time", benchmark, unit)                  median time, in the given unit
+#        ("slowest", [benchmark...], unit)          the highest of the benchmarks' median times
 GOALS = [
     ("Slaughter weighings end to end (50,000) / plain baseline", "webapi_bench",
      ("counter", "BM_EnviarPesagensAbate", "ratio"), "<=", 0.8),
@@ -63,6 +64,9 @@ GOALS = [
      ("counter", "BM_SearchAndFirstScreen", "ratio"), "<=", 1.3),
     ("Log viewer scroll + paint, 990,000 / 90,000 entries listed (flat)", "detalhelog_bench",
      ("ratio", "BM_LogScrollAndPaint/99", "BM_LogScrollAndPaint/9", "real_time"), "<=", 1.5),
+    ("Log search over 1,000,000 entries, slowest of its six searches (s)", "logsearch_bench",
+     ("slowest", ["BM_RareText", "BM_TextOf200", "BM_CommonText", "BM_TextInADay",
+                  "BM_PendingFailures", "BM_OneResourceAWeek"], "s"), "<=", 1.0),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -97,6 +101,9 @@ def measure(results, how):
     if kind == "time":
         values = [seconds(r, "real_time") / UNIT_SECONDS[how[2]] for r in repetitions(results, how[1])]
         return statistics.median(values) if values else None
+    if kind == "slowest":
+        medians = [measure(results, ("time", name, how[2])) for name in how[1]]
+        return None if None in medians else max(medians)
     if kind == "ratio":
         top, bottom = repetitions(results, how[1]), repetitions(results, how[2])
         metric = how[3]

@@ -333,6 +333,34 @@ void HostSession::Impl::refreshSchemaFacts() {
   }
 }
 
+// The log's text table is indexed on demand (see the schema's 61_kovra_mat_log_text.sql): a
+// statement that names it first indexes the entries written or changed since. Files made before
+// the waiting list existed index on writing and need nothing.
+bool HostSession::Impl::namesLogText(const std::string& sqliteSql) {
+  if (db::AsciiText::upper(sqliteSql).find("INTEGRACAO_LOG_TEXTO") == std::string::npos)
+    return false;
+  sqlite3_stmt* s = nullptr;
+  bool exists = false;
+  if (sqlite3_prepare_v2(db,
+                         "SELECT 1 FROM KOVRA_MAT.sqlite_master "
+                         "WHERE name = 'INTEGRACAO_LOG_TEXTO_PENDENTE'",
+                         -1, &s, nullptr) == SQLITE_OK)
+    exists = sqlite3_step(s) == SQLITE_ROW;
+  sqlite3_finalize(s);
+  return exists;
+}
+
+void HostSession::Impl::indexPendingLogText() {
+  execNative(
+      "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_TEXTO (rowid, ID_INTEGRACAO_LOG, TEXTO) "
+      "SELECT l.ID_INTEGRACAO_LOG, l.ID_INTEGRACAO_LOG, "
+      "       lower(coalesce(l.JSON_ENVIO, '') || char(10) || coalesce(l.JSON_RETORNO, '') || "
+      "             char(10) || coalesce(l.MENSAGEM_RETORNO, '')) "
+      "  FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO_PENDENTE p "
+      "  JOIN KOVRA_MAT.INTEGRACAO_LOG l ON l.ID_INTEGRACAO_LOG = p.ID_INTEGRACAO_LOG;"
+      "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO_PENDENTE;");
+}
+
 db::FieldType HostSession::Impl::columnType(std::string_view upperName) {
   auto it = columnTypes_.find(std::string(upperName));
   return it == columnTypes_.end() ? db::FieldType::Unknown : it->second;
@@ -348,6 +376,7 @@ std::shared_ptr<StatementPool> HostSession::Impl::prepare(const std::string& sql
   t.sqliteSql = std::move(r.sql);
   t.columnTypes = std::move(r.columnTypes);
   t.quotedNames = std::move(r.quotedNames);
+  t.readsLogText = namesLogText(t.sqliteSql);
   auto pool = std::make_shared<StatementPool>(db, std::move(t));
   cache_.add(sql, pool);
   return pool;
@@ -496,6 +525,7 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
     }
     pool = prepare(st.sql, kind);
   }
+  if (pool->translation().readsLogText) indexPendingLogText();
   PooledStatement stmt(pool);
   const int rc = bindAndStep(stmt, st, true);
   std::vector<db::ColumnInfo> columns = describe(stmt.get(), pool->translation(), rc);
@@ -534,6 +564,7 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
     pool = prepare(st.sql, kind);
   }
   const StatementKind kind = pool->translation().kind;
+  if (pool->translation().readsLogText) indexPendingLogText();
   int64_t changes = 0;
   {
     PooledStatement stmt(pool);

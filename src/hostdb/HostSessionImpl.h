@@ -79,6 +79,8 @@ private:
   db::FieldType columnType(std::string_view upperName);
   void refreshSchemaFacts();
   std::shared_ptr<const ParsedBlock> parsedBlock(const std::string& text);
+  bool namesLogText(const std::string& sqliteSql);
+  void indexPendingLogText();
 
   StatementCache cache_;
   std::unordered_map<std::string, std::shared_ptr<const ParsedBlock>> blocks_;

@@ -23,6 +23,8 @@ struct Translation {
   std::string sqliteSql;
   std::vector<std::pair<std::string, db::FieldType>> columnTypes;
   std::vector<std::string> quotedNames;
+  // Reads the log's text table, which is brought up to date before the statement runs.
+  bool readsLogText = false;
 };
 
 // The prepared handles of one statement text. Shared by the cache and open result sets, so a

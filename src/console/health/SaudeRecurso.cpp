@@ -8,14 +8,6 @@
 namespace console {
 namespace {
 
-std::optional<db::DateTime> dataDe(db::Connection& c, const std::string& sql, int64_t recurso,
-                                   const db::ParamList& extra = {}) {
-  db::ParamList params = {{"recurso", db::Variant(recurso)}};
-  params.insert(params.end(), extra.begin(), extra.end());
-  auto rs = c.query({sql, params});
-  return rs->next() ? cells::dateTime(rs->cell(0)) : std::nullopt;
-}
-
 int64_t contagem(db::Connection& c, const std::string& sql, const db::ParamList& params) {
   auto rs = c.query({sql, params});
   return rs->next() ? cells::integer(rs->cell(0)).value_or(0) : 0;
@@ -27,17 +19,25 @@ std::optional<db::DateTime> maior(std::optional<db::DateTime> a, std::optional<d
   return *a > *b ? a : b;
 }
 
-// Each figure is one statement that an index of the log answers (the newest or oldest entry of a
-// resource in a situation), so a log of millions of entries costs no more than a small one.
-constexpr const char* kUltimaSituacao =
-    "SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    " WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = :situacao";
-constexpr const char* kUltimaMarcada =
-    "SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    " WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1";
-constexpr const char* kPendentes =
-    "SELECT COUNT(*), MIN(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    " WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 AND ID_RESOLVE_INTEGRACAO IS NULL";
+// Each figure is a subquery that an index of the log answers (the newest or oldest entry of a
+// resource in a situation), so a log of millions of entries costs no more than a small one; the
+// figures of a resource come in one statement, read only for a resource that has entries.
+constexpr const char* kFiguras =
+    "SELECT (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Executada') EXECUTADA, "
+    "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Resolvido') RESOLVIDO, "
+    "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Falha na Execução') FALHA, "
+    "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1) MARCADA, "
+    "       (SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 "
+    "           AND ID_RESOLVE_INTEGRACAO IS NULL) PENDENTES, "
+    "       (SELECT MIN(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 "
+    "           AND ID_RESOLVE_INTEGRACAO IS NULL) PENDENTE_MAIS_ANTIGA "
+    "  FROM DUAL";
 constexpr const char* kFalhasDepois =
     "SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
     " WHERE ID_INTEGRACAO_RECURSO = :recurso AND DATA_CRIACAO_LOG > :depois "
@@ -101,8 +101,32 @@ void SaudeRecursos::classificar(SaudeRecurso& s, db::DateTime agora) {
   }
 }
 
+namespace {
+
+void lerFiguras(db::Connection& c, SaudeRecurso& s) {
+  const db::Variant id(s.recurso);
+  {
+    auto rs = c.query({kFiguras, {{"recurso", id}}});
+    if (!rs->next()) return;
+    s.ultimoSucesso = maior(cells::dateTime(rs->cell(0)), cells::dateTime(rs->cell(1)));
+    s.ultimaFalha = maior(cells::dateTime(rs->cell(2)), cells::dateTime(rs->cell(3)));
+    s.pendentes = int(cells::integer(rs->cell(4)).value_or(0));
+    s.pendenteMaisAntiga = cells::dateTime(rs->cell(5));
+  }
+  // The newest failure is the newest of exactly the entries counted here: none newer than the
+  // last success, none to count.
+  if (!s.ultimaFalha || (s.ultimoSucesso && !(*s.ultimaFalha > *s.ultimoSucesso))) return;
+  s.falhasSeguidas =
+      int(s.ultimoSucesso ? contagem(c, kFalhasDepois,
+                                     {{"recurso", id}, {"depois", db::Variant(*s.ultimoSucesso)}})
+                          : contagem(c, kFalhasTodas, {{"recurso", id}}));
+}
+
+}  // namespace
+
 std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<int64_t> recurso) {
   std::vector<SaudeRecurso> lista;
+  std::vector<bool> comLog;  // a resource without log entries has no figures to read
   db::DateTime agora(0.0);
   {
     auto rs = c.query({"SELECT SYSDATE FROM DUAL", {}});
@@ -110,7 +134,10 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
   }
   {
     db::Statement st{
-        "SELECT r.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, j.BROKEN, p.ID_INTEGRACAO_RECURSO PAUSADO "
+        "SELECT r.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, j.BROKEN, p.ID_INTEGRACAO_RECURSO PAUSADO, "
+        "       CASE WHEN EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_LOG l "
+        "                          WHERE l.ID_INTEGRACAO_RECURSO = r.ID_INTEGRACAO_RECURSO) "
+        "            THEN 1 ELSE 0 END COM_LOG "
         "  FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
         "  JOIN KOVRA_MAT.INTEGRACAO_API a ON a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
         "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API AND u.USERNAME = USER "
@@ -125,6 +152,7 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
     auto rs = c.query(st);
     while (rs->next()) {
       SaudeRecurso s;
+      comLog.push_back(cells::integer(rs->cell(5)).value_or(1) != 0);
       s.recurso = cells::integer(rs->cell(0)).value_or(0);
       s.nomeRecurso = cells::text(rs->cell(1));
       s.nomeApi = cells::text(rs->cell(2));
@@ -133,25 +161,9 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
       lista.push_back(std::move(s));
     }
   }
-  for (SaudeRecurso& s : lista) {
-    const db::Variant id(s.recurso);
-    s.ultimoSucesso =
-        maior(dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Executada")}}),
-              dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Resolvido")}}));
-    s.ultimaFalha = maior(
-        dataDe(c, kUltimaSituacao, s.recurso, {{"situacao", db::Variant("Falha na Execução")}}),
-        dataDe(c, kUltimaMarcada, s.recurso));
-    {
-      auto rs = c.query({kPendentes, {{"recurso", id}}});
-      if (rs->next()) {
-        s.pendentes = int(cells::integer(rs->cell(0)).value_or(0));
-        s.pendenteMaisAntiga = cells::dateTime(rs->cell(1));
-      }
-    }
-    s.falhasSeguidas =
-        int(s.ultimoSucesso ? contagem(c, kFalhasDepois,
-                                       {{"recurso", id}, {"depois", db::Variant(*s.ultimoSucesso)}})
-                            : contagem(c, kFalhasTodas, {{"recurso", id}}));
+  for (size_t i = 0; i < lista.size(); ++i) {
+    SaudeRecurso& s = lista[i];
+    if (comLog[i]) lerFiguras(c, s);
     classificar(s, agora);
   }
   return lista;
