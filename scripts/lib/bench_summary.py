@@ -67,6 +67,13 @@ GOALS = [
     ("Log search over 1,000,000 entries, slowest of its six searches (s)", "logsearch_bench",
      ("slowest", ["BM_RareText", "BM_TextOf200", "BM_CommonText", "BM_TextInADay",
                   "BM_PendingFailures", "BM_OneResourceAWeek"], "s"), "<=", 1.0),
+    # The host database on the PostgreSQL server (scripts/bench starts a cluster of its own).
+    ("Server: Query open + read 100,000 rows / plain libpq loop (rate)", "pgdb_bench",
+     ("ratio", "BM_RawLibpqRead", "BM_QueryOpenAndReadAll", "real_time"), ">=", 0.7),
+    ("Server: cached modifications applied / prepared UPDATE loop", "pgdb_bench",
+     ("ratio", "BM_ApplyCachedModifications", "BM_RawLibpqPreparedUpdate", "real_time"), "<=", 1.5),
+    ("Server: weighings end to end (50,000) / the stand-in's plain baseline", "pgdb_pesagens_bench",
+     ("counter", "BM_ServerEnviarPesagensAbate", "ratio"), "<=", 0.8),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
