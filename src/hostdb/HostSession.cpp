@@ -352,8 +352,8 @@ bool HostSession::Impl::namesLogText(const std::string& sqliteSql) {
 
 void HostSession::Impl::indexPendingLogText() {
   execNative(
-      "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_TEXTO (rowid, ID_INTEGRACAO_LOG, TEXTO) "
-      "SELECT l.ID_INTEGRACAO_LOG, l.ID_INTEGRACAO_LOG, "
+      "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INDICE (rowid, TEXTO) "
+      "SELECT l.ID_INTEGRACAO_LOG, "
       "       lower(coalesce(l.JSON_ENVIO, '') || char(10) || coalesce(l.JSON_RETORNO, '') || "
       "             char(10) || coalesce(l.MENSAGEM_RETORNO, '')) "
       "  FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO_PENDENTE p "

@@ -106,6 +106,32 @@ TEST_F(LogSearchCriteriaTest, TheLimitKeepsTheNewestAndSaysMoreMatched) {
   EXPECT_FALSE(LogSearch::run(*session, c).truncated);
 }
 
+// A text search reads the newest ids first, in windows that grow until one holds more than the
+// limit: what it lists and whether it says more matched are those of a search of the whole log.
+TEST_F(LogSearchCriteriaTest, TheNewestFirstWindowsGiveWhatTheWholeLogGives) {
+  for (int64_t id : {25000, 25001, 40000})
+    doc({id, Pedidos, at(2024, 5, 15, 9), "{\"lote\": 4005}"});
+  struct Case {
+    int limite;
+    std::vector<int64_t> ids;
+    bool truncated;
+  } cases[] = {
+      {2, {40000, 25001}, true},            // the first window holds more than the limit
+      {4, {40000, 25001, 25000, 4}, true},  // it holds too few: the whole log is read
+      {6, {40000, 25001, 25000, 4, 2, 1}, false},
+  };
+  for (const Case& c : cases) {
+    LogSearchCriteria criteria;
+    criteria.texto = "4005";
+    criteria.limite = c.limite;
+    const console::LogSearchResult r = LogSearch::run(*session, criteria);
+    std::vector<int64_t> listed;
+    for (const auto& row : r.rows) listed.push_back(row.id);
+    EXPECT_EQ(listed, c.ids) << "limit " << c.limite;
+    EXPECT_EQ(r.truncated, c.truncated) << "limit " << c.limite;
+  }
+}
+
 TEST_F(LogSearchCriteriaTest, AUserSeesOnlyTheLogOfTheApisHeBelongsTo) {
   exec(
       "INSERT INTO KOVRA_MAT.INTEGRACAO_USUARIO (ID_INTEGRACAO_API, USERNAME, ADMIN) VALUES (2, 'AUDITOR', 0)");

@@ -4,8 +4,22 @@
 
 #include "db/AsciiText.h"
 #include "db/Error.h"
+#include "db/QueryValue.h"
+
+#include <optional>
 
 namespace console {
+namespace {
+
+// A text search reads the newest entries first: this many ids at first, ten times more each
+// next time, until the entries found pass the limit or the window holds the whole log.
+constexpr int64_t kPrimeiraJanela = 20000;
+
+db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe);
+LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c,
+                    std::optional<int64_t> acimaDe);
+
+}  // namespace
 
 const std::vector<std::string>& LogSearch::situacoes() {
   static const std::vector<std::string> list = {"Executada", "Resolvido", "Falha na Execução",
@@ -15,7 +29,26 @@ const std::vector<std::string>& LogSearch::situacoes() {
 
 std::string LogSearch::lowerAscii(const std::string& text) { return db::AsciiText::lower(text); }
 
-db::Statement LogSearch::statement(const LogSearchCriteria& c) {
+db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, std::nullopt); }
+
+LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
+  // Once a window holds more entries than the limit, the newest `limite` of the whole log are
+  // all in it: every entry outside is older.
+  if (!c.texto.empty() && c.limite > 0) {
+    const db::Variant maior = db::queryValue(
+        connection, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}});
+    const int64_t ultimo = maior.isNull() ? 0 : maior.toInt();
+    for (int64_t janela = kPrimeiraJanela; janela < ultimo; janela *= 10) {
+      LogSearchResult parcial = ler(connection, c, ultimo - janela);
+      if (parcial.truncated) return parcial;
+    }
+  }
+  return ler(connection, c, std::nullopt);
+}
+
+namespace {
+
+db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe) {
   if (c.inicio && c.fim && *c.inicio > *c.fim)
     throw db::Error("A Data Final deve ser maior ou igual a Data Inicial.");
   db::Statement st;
@@ -37,8 +70,14 @@ db::Statement LogSearch::statement(const LogSearchCriteria& c) {
     // `%` and `_` of the text stay wildcards here; run() drops the rows they let through.
     sql +=
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
-        "                                WHERE t.TEXTO LIKE :texto)\n";
-    st.params.emplace_back("texto", db::Variant("%" + lowerAscii(c.texto) + "%"));
+        "                                WHERE t.TEXTO LIKE :texto";
+    // The window of ids goes into the text table's search too, where its index can use it.
+    sql += acimaDe ? " AND t.ID_INTEGRACAO_LOG > :acima_de)\n" : ")\n";
+    st.params.emplace_back("texto", db::Variant("%" + LogSearch::lowerAscii(c.texto) + "%"));
+  }
+  if (acimaDe) {
+    sql += "   AND i.ID_INTEGRACAO_LOG > :acima_de\n";
+    st.params.emplace_back("acima_de", db::Variant(*acimaDe));
   }
   if (!c.situacao.empty()) {
     sql += "   AND i.SITUACAO = :situacao\n";
@@ -72,11 +111,12 @@ db::Statement LogSearch::statement(const LogSearchCriteria& c) {
   return st;
 }
 
-LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
+LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c,
+                    std::optional<int64_t> acimaDe) {
   LogSearchResult result;
-  std::unique_ptr<db::ResultSet> rs = connection.query(statement(c));
+  std::unique_ptr<db::ResultSet> rs = connection.query(montar(c, acimaDe));
   // A text with wildcard characters must still be found as it stands.
-  const std::string literal = lowerAscii(c.texto);
+  const std::string literal = LogSearch::lowerAscii(c.texto);
   const bool recheck = c.texto.find_first_of("%_") != std::string::npos;
   while (rs->next()) {
     LogSearchRow row;
@@ -99,7 +139,7 @@ LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriter
     }
     if (recheck && c.comDocumentos) {
       const std::string all =
-          lowerAscii(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
+          LogSearch::lowerAscii(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
       if (all.find(literal) == std::string::npos) continue;
     }
     if (c.limite > 0 && int(result.rows.size()) == c.limite) {
@@ -110,5 +150,7 @@ LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriter
   }
   return result;
 }
+
+}  // namespace
 
 }  // namespace console

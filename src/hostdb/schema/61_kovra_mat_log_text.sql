@@ -5,11 +5,14 @@
 --   TEXTO = LOWER(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
 --
 -- kept in step with INTEGRACAO_LOG by the database, and searched with TEXTO LIKE '%text%'. Here
--- it is an FTS5 table with the trigram tokenizer, which answers such a LIKE from its index (a
--- text of at least three characters); a server backend keeps an ordinary table with a trigram
--- index on TEXTO instead.
-CREATE VIRTUAL TABLE KOVRA_MAT.INTEGRACAO_LOG_TEXTO
-  USING fts5(ID_INTEGRACAO_LOG UNINDEXED, TEXTO, tokenize = 'trigram');
+-- it is a view over an FTS5 table with the trigram tokenizer, which answers such a LIKE from its
+-- index (a text of at least three characters); a server backend keeps an ordinary table with a
+-- trigram index on TEXTO instead. The entry's id is the index's rowid, so a range of ids reaches
+-- the index too: the search reads the newest entries first and stops at its limit.
+CREATE VIRTUAL TABLE KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INDICE USING fts5(TEXTO, tokenize = 'trigram');
+
+CREATE VIEW KOVRA_MAT.INTEGRACAO_LOG_TEXTO AS
+  SELECT rowid AS ID_INTEGRACAO_LOG, TEXTO FROM INTEGRACAO_LOG_TEXTO_INDICE;
 
 -- The text is indexed when it is first searched, not when the entry is written: an exchange logs
 -- documents of tens of megabytes, and their trigrams cost several times the exchange itself. A
@@ -25,13 +28,13 @@ END;
 CREATE TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD
 AFTER UPDATE OF ID_INTEGRACAO_LOG, JSON_ENVIO, JSON_RETORNO, MENSAGEM_RETORNO ON INTEGRACAO_LOG
 BEGIN
-  DELETE FROM INTEGRACAO_LOG_TEXTO WHERE rowid = old.ID_INTEGRACAO_LOG;
+  DELETE FROM INTEGRACAO_LOG_TEXTO_INDICE WHERE rowid = old.ID_INTEGRACAO_LOG;
   DELETE FROM INTEGRACAO_LOG_TEXTO_PENDENTE WHERE ID_INTEGRACAO_LOG = old.ID_INTEGRACAO_LOG;
   INSERT OR IGNORE INTO INTEGRACAO_LOG_TEXTO_PENDENTE (ID_INTEGRACAO_LOG) VALUES (new.ID_INTEGRACAO_LOG);
 END;
 
 CREATE TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL AFTER DELETE ON INTEGRACAO_LOG
 BEGIN
-  DELETE FROM INTEGRACAO_LOG_TEXTO WHERE rowid = old.ID_INTEGRACAO_LOG;
+  DELETE FROM INTEGRACAO_LOG_TEXTO_INDICE WHERE rowid = old.ID_INTEGRACAO_LOG;
   DELETE FROM INTEGRACAO_LOG_TEXTO_PENDENTE WHERE ID_INTEGRACAO_LOG = old.ID_INTEGRACAO_LOG;
 END;
