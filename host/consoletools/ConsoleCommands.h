@@ -31,6 +31,7 @@ int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
+                         std::ostream& err);
 
 }  // namespace host

@@ -20,19 +20,23 @@ std::vector<Passo> editar(const std::vector<int>& a, const std::vector<int>& b) 
   const int limite = std::min(n + m, kMaxEdicoes);
   const int centro = limite + 1;
   std::vector<int> v(2 * size_t(limite) + 3, 0);
+  // The frontier's entry of diagonal k (centred, so k may be negative).
+  auto na = [&v, centro](int k) -> int& {
+    const int indice = centro + k;
+    return v[static_cast<size_t>(indice)];
+  };
   std::vector<std::vector<int>> frentes;
   int passosFeitos = -1;
   for (int d = 0; d <= limite && passosFeitos < 0; ++d) {
     for (int k = -d; k <= d; k += 2) {
-      const bool desce =
-          k == -d || (k != d && v[size_t(centro + k - 1)] < v[size_t(centro + k + 1)]);
-      int x = desce ? v[size_t(centro + k + 1)] : v[size_t(centro + k - 1)] + 1;
+      const bool desce = k == -d || (k != d && na(k - 1) < na(k + 1));
+      int x = desce ? na(k + 1) : na(k - 1) + 1;
       int y = x - k;
       while (x < n && y < m && a[size_t(x)] == b[size_t(y)]) {
         ++x;
         ++y;
       }
-      v[size_t(centro + k)] = x;
+      na(k) = x;
       if (x >= n && y >= m) {
         passosFeitos = d;
         break;
