@@ -67,12 +67,6 @@ protected:
   // server.
   static constexpr const char* kStandInOnly = "replaces a routine of the stand-in";
 
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
-      GTEST_SKIP() << why;
-  }
-
   // A fixed server clock after the demo's jobs ran, so new first runs are exact.
   static constexpr double kServerNow = 46300.5;
 

@@ -63,11 +63,6 @@ protected:
   // Why a case that changes the stand-in's own routines or tables is not run on the server.
   static constexpr const char* kStandInOnly = "replaces a routine or table of the stand-in";
 
-  void SetUp() override {
-    WindowTest::SetUp();
-    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
-      GTEST_SKIP() << why;
-  }
   void TearDown() override {
     closeViewer();
     WindowTest::TearDown();

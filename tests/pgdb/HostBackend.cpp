@@ -9,11 +9,28 @@
 #include "hostdb/JobQueue.h"
 #include "pgdb/PgDatabase.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 
 namespace pgdbtest {
+namespace {
+
+// A program asked to run on the server without one skips every test, saying why, instead of
+// failing each in its fixture.
+class ServerRequired : public ::testing::Environment {
+public:
+  void SetUp() override {
+    if (const std::string why = HostBackend::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const serverRequired =
+    ::testing::AddGlobalTestEnvironment(new ServerRequired);
+
+}  // namespace
 
 bool HostBackend::serverChosen() {
   const char* chosen = std::getenv("IC_TEST_BACKEND");

@@ -54,8 +54,6 @@ private:
 class SessionFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
-      GTEST_SKIP() << why;
     backend = std::make_unique<pgdbtest::HostBackend>(
         "ANA", pgdbtest::HostBackend::Options{.sessionDatabase = false});
     backend->setFixedNow(serverNow());

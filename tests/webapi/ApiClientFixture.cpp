@@ -87,8 +87,6 @@ INSERT INTO KOVRA_PEC.ITEM_NOTA_FISCAL_PRODUTOR VALUES (701, 700, 1, 20, 10800, 
 }  // namespace
 
 void ApiClientTest::SetUp() {
-  if (const std::string why = pgdbtest::HostBackend::unavailable(); !why.empty())
-    GTEST_SKIP() << why;
   server.start();
   backend = std::make_unique<pgdbtest::HostBackend>("DEMO", pgdbtest::HostBackend::Options{});
   backend->setFixedNow(db::DateTime::fromCivil({2024, 5, 3, 10, 0, 0, 0}));
