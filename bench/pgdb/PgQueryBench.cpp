@@ -3,6 +3,7 @@
 // and applying 10,000 cached modifications against a loop of one prepared UPDATE. The server is
 // the one IC_PG_URL names (a superuser); the benchmark makes a database of its own there.
 
+#include "BenchServerDatabase.h"
 #include "db/Database.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
@@ -11,9 +12,7 @@
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -30,28 +29,19 @@ public:
     static BenchServer server;
     return server;
   }
-  bool available() const { return !address_.empty(); }
+  bool available() const { return database_.available(); }
   pgdb::PgSession& session() { return *session_; }
   PGconn* raw() { return raw_; }
 
   ~BenchServer() {
     session_.reset();
-    server_.reset();
     if (raw_) PQfinish(raw_);
-    if (admin_) admin_->executeNative("DROP DATABASE IF EXISTS " + name_ + " WITH (FORCE)");
   }
 
 private:
   BenchServer() {
-    const char* url = std::getenv("IC_PG_URL");
-    if (!url) return;
-    address_ = url;
-    name_ = "ic_bench_" + std::to_string(getpid());
-    admin_ = pgdb::PgSession::open(address_);
-    admin_->executeNative("CREATE DATABASE " + name_);
-    server_ = std::make_unique<pgdb::PgDatabase>(address_, name_);
-    server_->create();
-    server_->admin().executeNative(
+    if (!database_.available()) return;
+    database_.server().admin().executeNative(
         "CREATE TABLE kovra.leitura AS SELECT g AS id, 'Nome ' || g AS nome, 'Descrição do item ' || g AS descricao, "
         "(g * 1.5)::numeric AS valor, (TIMESTAMP '2024-01-01' + g * INTERVAL '1 minute')::oracle.date AS data "
         "FROM generate_series(1, " +
@@ -62,15 +52,13 @@ private:
         std::to_string(kApplyRows) +
         ") g;"
         "GRANT ALL ON kovra.leitura, kovra.aplica TO PUBLIC; ANALYZE");
-    session_ = server_->connect("BENCH");
+    session_ = database_.server().connect("BENCH");
     const char* keys[] = {"dbname", "dbname", nullptr};
-    const char* values[] = {address_.c_str(), name_.c_str(), nullptr};
+    const char* values[] = {database_.address().c_str(), database_.name().c_str(), nullptr};
     raw_ = PQconnectdbParams(keys, values, 1);
     if (PQstatus(raw_) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(raw_));
   }
-  std::string address_, name_;
-  std::unique_ptr<pgdb::PgSession> admin_;
-  std::unique_ptr<pgdb::PgDatabase> server_;
+  BenchServerDatabase database_{"ic_bench_"};
   std::unique_ptr<pgdb::PgSession> session_;
   PGconn* raw_ = nullptr;
 };

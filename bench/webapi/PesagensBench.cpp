@@ -6,7 +6,6 @@
 
 #include "PesagensExchange.h"
 
-#include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
@@ -20,36 +19,12 @@ using namespace pesagensbench;
 struct Environment {
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();
   std::unique_ptr<hostdb::HostSession> session = hostDb->connect(hostdb::DemoData::kAdminUser);
-  std::unique_ptr<ApiTarget> api;
-  std::unique_ptr<db::Database> database;
-  std::unique_ptr<PlainBaseline> baseline;
+  ApiTarget api{*session};
+  db::Database database{"Data_Base"};
+  PlainBaseline baseline{*hostDb};
 
-  Environment() {
-    api = std::make_unique<ApiTarget>(
-        session
-            ->queryValue(
-                {"SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}})
-            .toString(),
-        session
-            ->queryValue(
-                {"SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'", {}})
-            .toString());
-    session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
-                      {{"url", api->server->baseUrl()}}});
-    database = std::make_unique<db::Database>("Data_Base");
-    database->adopt(session.get());
-    baseline = std::make_unique<PlainBaseline>(*hostDb);
-  }
-  ~Environment() {
-    database.reset();
-    session.reset();
-  }
-
-  // Between runs: forget what the server kept and the log rows the runs wrote.
-  void reset() {
-    api->server->clearReceived();
-    session->execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 2", {}});
-  }
+  Environment() { database.adopt(session.get()); }
+  void reset() { api.reset(*session); }
 };
 
 Environment& env() {
@@ -61,7 +36,7 @@ void BM_BaselinePesagens(benchmark::State& state) {
   Environment& e = env();
   size_t bytes = 0;
   for (auto _ : state) {
-    bytes = e.baseline->exchange(*e.api);
+    bytes = e.baseline.exchange(e.api);
     state.PauseTiming();
     e.reset();
     state.ResumeTiming();
@@ -72,7 +47,7 @@ BENCHMARK(BM_BaselinePesagens)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EnviarPesagensAbate(benchmark::State& state) {
   Environment& e = env();
-  measureExchange(state, *e.baseline, *e.api, *e.database, [&e] { e.reset(); });
+  measureExchange(state, e.baseline, e.api, e.database, [&e] { e.reset(); });
 }
 BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -1,6 +1,7 @@
 #include "PesagensExchange.h"
 
 #include "ThreadHeap.h"
+#include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "webapi/VizodiruRid.h"
@@ -46,10 +47,20 @@ std::unique_ptr<hostdb::HostDatabase> standInWithWeighings() {
   return hostDb;
 }
 
-ApiTarget::ApiTarget(const std::string& u, const std::string& p) : user(u), password(p) {
+ApiTarget::ApiTarget(db::Connection& session) {
+  const std::string api = " FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'";
+  user = db::queryValue(session, {"SELECT USUARIO" + api, {}}).toString();
+  password = db::queryValue(session, {"SELECT SENHA" + api, {}}).toString();
   server = std::make_unique<host::DemoApiServer>(
       host::DemoApiServer::Options{"127.0.0.1", 0, user, password});
   server->start();
+  session.execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
+                   {{"url", server->baseUrl()}}});
+}
+
+void ApiTarget::reset(db::Connection& session) {
+  server->clearReceived();
+  session.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_RECURSO = 2", {}});
 }
 
 ApiTarget::~ApiTarget() { server->stop(); }

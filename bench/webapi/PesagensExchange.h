@@ -40,10 +40,13 @@ extern const char* const kWeighingValues;
 // The stand-in in memory with the demo data at benchNow() and lot 4001's weighings replaced.
 std::unique_ptr<hostdb::HostDatabase> standInWithWeighings();
 
-// The demo API server, started, with the catalogue's credentials of the slaughter-data API.
+// The demo API server, started with the catalogue's credentials of the slaughter-data API, and
+// the catalogue's URL pointed at it (through `session`, of either backend).
 struct ApiTarget {
-  ApiTarget(const std::string& user, const std::string& password);
+  explicit ApiTarget(db::Connection& session);
   ~ApiTarget();
+  // Between runs: forgets what the server kept and the log rows the runs wrote.
+  void reset(db::Connection& session);
   std::string user, password;
   std::unique_ptr<host::DemoApiServer> server;
 };

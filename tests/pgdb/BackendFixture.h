@@ -4,9 +4,8 @@
 // tables and routines, a fixed server clock and a session of user ANA; the cases use only what
 // both offer (db::Connection, the clock, the demo resources' procedures).
 
+#include "HostBackend.h"
 #include "PgServerFixture.h"
-
-#include "hostdb/HostDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -24,25 +23,22 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  db::Connection& session() { return *session_; }
+  db::Connection& session() { return backend_->session(); }
   void setNow(db::DateTime t);
   // A resource procedure NAME (with NAME_RESOLVE) that runs the demo's standard run, or fails.
   void registerResource(const std::string& name, bool failing = false);
 
   db::Variant value(const std::string& sql, db::ParamList params = {}) {
-    return db::queryValue(*session_, {sql, std::move(params)});
+    return db::queryValue(session(), {sql, std::move(params)});
   }
   void run(const std::string& sql, db::ParamList params = {}) {
-    session_->execute({sql, std::move(params)});
+    session().execute({sql, std::move(params)});
   }
   // The error message of a statement that must fail.
   std::string errorOf(const std::string& sql, db::ParamList params = {});
 
 private:
-  std::unique_ptr<hostdb::HostDatabase> standIn_;
-  std::string database_;
-  std::unique_ptr<pgdb::PgDatabase> server_;
-  std::unique_ptr<db::Connection> session_;
+  std::unique_ptr<HostBackend> backend_;
 };
 
 }  // namespace pgdbtest

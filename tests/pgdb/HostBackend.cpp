@@ -44,17 +44,16 @@ std::string HostBackend::unavailable() {
 }
 
 HostBackend::HostBackend(const std::string& user, const Options& options) {
-  const bool demoRows = options.demoRows;
-  const std::optional<db::DateTime>& demoClock = options.demoClock;
-  if (serverChosen()) {
-    if (!unavailable().empty()) throw std::runtime_error(unavailable());
-    serverDatabase_ = freshDatabase(demoRows, demoClock);
+  if (options.useServer.value_or(serverChosen())) {
+    if (serverAddress().empty())
+      throw std::runtime_error("no PostgreSQL server to test against: IC_PG_URL is not set");
+    serverDatabase_ = freshDatabase(options.demoRows, options.demoClock);
     server_ = std::make_unique<pgdb::PgDatabase>(serverAddress(), serverDatabase_);
     session_ = server_->connect(user);
   } else {
     standIn_ = hostdb::HostDatabase::inMemory();
-    if (demoClock) standIn_->setFixedNow(*demoClock);
-    if (demoRows) {
+    if (options.demoClock) standIn_->setFixedNow(*options.demoClock);
+    if (options.demoRows) {
       hostdb::DemoData::create(*standIn_);
     } else {
       hostdb::DemoData::registerRoutines(*standIn_);

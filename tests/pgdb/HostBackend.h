@@ -35,6 +35,7 @@ public:
     bool demoRows = false;                  // the demo data set, or the empty tables
     std::optional<db::DateTime> demoClock;  // the clock it is written at (else the machine's)
     bool sessionDatabase = true;            // "Data_Base" over the session
+    std::optional<bool> useServer;          // the backend; unset: IC_TEST_BACKEND chooses
   };
 
   // The host's tables and routines (and what `options` asks for) and a session of `user`.
