@@ -2,6 +2,7 @@
 
 #include "console/common/SairNoFim.h"
 
+#include "db/ScopeExit.h"
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
@@ -105,10 +106,7 @@ TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(Comparaca
 
 void TF_ConsoleIntegracaoComparaReenvio::mostrar(ComparacaoReenvio comparacao, QWidget* parent) {
   auto* janela = ui::createForm<TF_ConsoleIntegracaoComparaReenvio>(std::move(comparacao), parent);
-  struct Release {
-    TF_ConsoleIntegracaoComparaReenvio* janela;
-    ~Release() { janela->free(); }
-  } release{janela};
+  db::ScopeExit liberar([janela] { janela->free(); });
   janela->showModal();
 }
 
