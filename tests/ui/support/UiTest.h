@@ -35,7 +35,7 @@ void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 // Lets pending events (queued calls, deferred deletes, paints) run.
 void settle();
 
-// Saves a window's picture into the build tree (screenshots/<name>.png); returns the path.
+// Saves a window's picture beside the test program (screenshots/<name>.png); returns the path.
 QString saveScreenshot(QWidget* window, const QString& name);
 
 }  // namespace uitest

@@ -102,7 +102,8 @@ void settle() {
 }
 
 QString saveScreenshot(QWidget* window, const QString& name) {
-  QDir dir(QDir::currentPath());
+  // Beside the test program, so a run from the source tree leaves nothing in it.
+  QDir dir(QCoreApplication::applicationDirPath());
   dir.mkpath(QStringLiteral("screenshots"));
   QString path = dir.filePath(QStringLiteral("screenshots/%1.png").arg(name));
   window->grab().save(path);
