@@ -1,6 +1,7 @@
 #include "ui/DbGrid.h"
 
 #include "ui/ColouredHeader.h"
+#include "ui/FixedWidthHeader.h"
 
 #include "ui/HandlerGuard.h"
 #include "ui/Style.h"
@@ -57,6 +58,9 @@ DbGrid::DbGrid(const QString& name, QWidget* parent, Kind kind)
   horizontalHeader()->setStretchLastSection(false);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
   const int rowHeight = fontMetrics().height() + 6;
+  setVerticalHeader(new FixedWidthHeader(this));
+  verticalHeader()->setSectionsClickable(true);  // as the view's own row header
+  verticalHeader()->setHighlightSections(true);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(rowHeight);
   verticalHeader()->setMinimumSectionSize(rowHeight);
@@ -90,9 +94,22 @@ db::Query* DbGrid::query() const { return model_->query(); }
 
 int DbGrid::addColumn(GridColumn column) {
   if (column.name.isEmpty()) column.name = objectName() + column.fieldName;
-  columns_.push_back(std::move(column));
-  syncColumns();
-  return int(columns_.size()) - 1;
+  // A stretched last column gives its width back when another follows: all are laid out again.
+  if (stretchLast_) {
+    columns_.push_back(std::move(column));
+    syncColumns();
+    return int(columns_.size()) - 1;
+  }
+  // Otherwise only the new section is set up: laying out every column again on each addition
+  // made building a grid quadratic in its columns.
+  const int index = int(columns_.size());
+  const bool visible = column.visible;
+  const int width = column.width;
+  model_->appendColumn(std::move(column));
+  setColumnHidden(index, !visible);
+  horizontalHeader()->resizeSection(index, width);
+  updateFooter();
+  return index;
 }
 
 int DbGrid::columnByField(const QString& fieldName) const {

@@ -117,6 +117,14 @@ void QueryTableModel::setColumns(std::vector<GridColumn>* columns) {
 
 void QueryTableModel::columnsChanged() { d->reset(); }
 
+void QueryTableModel::appendColumn(GridColumn column) {
+  const int index = columnCount();
+  beginInsertColumns({}, index, index);
+  d->columns->push_back(std::move(column));
+  d->mapFields();
+  endInsertColumns();
+}
+
 db::Variant QueryTableModel::value(int row, const QString& fieldName) const {
   db::Query* q = d->query();
   if (!q || row < 0 || row >= q->rowCount()) return {};

@@ -139,6 +139,25 @@ TEST_F(GridControlsTest, HeaderClicksFocusedColumnAndHiddenColumns) {
   EXPECT_EQ(g->fieldCount(), 3);
 }
 
+// A column added to an open grid is inserted alone: it shows its field at once, and the columns
+// already there keep their widths and hidden state.
+TEST_F(GridControlsTest, ColumnAddedToAnOpenGridShowsItsFieldAndKeepsTheOthers) {
+  ui::DbGrid* g = w->grid;
+  g->setColumnWidth(1, 150);
+  g->setColumnVisible(0, false);
+  const int preco = g->addColumn({.caption = "Preço", .fieldName = "PRECO", .width = 70});
+  const int tipo = g->addColumn({.caption = "Tipo", .fieldName = "TIPO", .visible = false});
+  EXPECT_EQ(g->queryModel()->columnCount(), 5);
+  EXPECT_EQ(g->cellText(0, preco), "10,5");
+  EXPECT_EQ(g->cellText(2, tipo), "X");
+  EXPECT_EQ(g->horizontalHeader()->sectionSize(1), 150);
+  EXPECT_EQ(g->horizontalHeader()->sectionSize(preco), 70);
+  EXPECT_TRUE(g->isColumnHidden(0));
+  EXPECT_TRUE(g->isColumnHidden(tipo));
+  EXPECT_FALSE(g->isColumnHidden(preco));
+  EXPECT_EQ(g->fieldCount(), 3);
+}
+
 TEST_F(GridControlsTest, CheckBoxCellWritesItsValueIntoTheRowsCache) {
   ui::DbGrid* g = w->grid;
   auto* model = g->queryModel();
