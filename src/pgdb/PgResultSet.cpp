@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,9 +52,12 @@ double PgResultSet::dayNumber(const char* text) {
            digits(17, 2, second);
     s = second;
     if (fast && text[19] == '.') {
-      double scale = 0.1;
+      // The server writes at most six digits of fraction.
+      int64_t fraction = 0, scale = 1;
       int i = 20;
-      for (; text[i] >= '0' && text[i] <= '9'; ++i, scale /= 10) s += (text[i] - '0') * scale;
+      for (; i < 26 && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 10)
+        fraction = fraction * 10 + (text[i] - '0');
+      s += double(fraction) / double(scale);
       fast = text[i] == '\0';
     } else {
       fast = fast && text[19] == '\0';

@@ -232,21 +232,19 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
   PgSender::Sent sent = savepoint ? sender_.guarded(t.sql, bound) : sender_.plain(t.sql, bound);
   PGresult* r = sent.result;
   bool released = sent.released;
-  auto retry = [&](PgSender::Typing typing) {
+  auto retry = [&](PgSender::Typing typing, bool forgetPrepared) {
     PQclear(r);
     if (savepoint) exec("ROLLBACK TO SAVEPOINT ic_statement");
+    if (forgetPrepared) sender_.forget(t.sql, bound);
     bound = PgSender::bind(t.binds, params, typing);
     r = sender_.unprepared(t.sql, bound);
     released = false;
   };
   // A prepared statement whose tables changed shape since it was prepared runs once more afresh.
-  if (!ok(r) && sent.prepared && sqlState(r) == "0A000") {
-    sender_.forget(t.sql, bound);
-    retry(PgSender::Typing::Untyped);
-  }
+  if (!ok(r) && sent.prepared && sqlState(r) == "0A000") retry(PgSender::Typing::Untyped, true);
   for (PgSender::Typing next : {PgSender::Typing::Values, PgSender::Typing::ValuesAndNulls}) {
     if (ok(r) || t.binds.empty() || !typeTrouble(sqlState(r))) break;
-    retry(next);
+    retry(next, false);
   }
   if (!ok(r)) {
     db::Error error = PgErrors::fromResult(conn_, r, st.sql);
