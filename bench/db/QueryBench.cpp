@@ -5,6 +5,7 @@
 #include "BenchDatabase.h"
 
 #include "db/Database.h"
+#include "db/HugePageBlock.h"
 #include "db/Query.h"
 #include "db/UpdateSql.h"
 
@@ -20,10 +21,11 @@ namespace {
 
 using dbbench::BenchDatabase;
 
-// Bytes allocated, from the heap and in separately mapped blocks.
+// Bytes allocated, from the heap and in separately mapped blocks, malloc's own and the huge-page
+// blocks that large query results are stored in.
 size_t heapInUse() {
   const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+  return m.uordblks + m.hblkhd + db::HugePageBlock::bytesMapped();
 }
 
 const char* const kReadSql =

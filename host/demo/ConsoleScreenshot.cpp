@@ -186,7 +186,7 @@ std::string photographTools(QWidget* console, const QDir& folder,
                        }),
        {"22_pausar.png"});
   step(
-      photographModal(console, "Pedidos", "B_Historico",
+      photographModal(console, "Produtos", "B_Historico",
                       QStringLiteral("F_ConsoleIntegracaoHistorico"), file("23_historico.png"), {}),
       {"23_historico.png"});
   step(photographModal(console, {}, "B_RetencaoLog", QStringLiteral("F_ConsoleIntegracaoRetencao"),

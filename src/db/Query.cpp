@@ -224,7 +224,7 @@ void Query::open() {
     unknown += c.type == FieldType::Unknown;
   }
   RowStore store;
-  std::vector<RowSlot> rows;
+  RowSlots rows;
   std::vector<CellView> cells(static_cast<size_t>(count));
   uint32_t rowId = 0;
   while (rs->next()) {

@@ -4,6 +4,7 @@
 
 #include "db/DataSource.h"
 #include "db/Error.h"
+#include "db/LargeAllocator.h"
 #include "db/Query.h"
 #include "db/RowStore.h"
 #include "db/SqlParser.h"
@@ -30,6 +31,7 @@ struct RowSlot {
   uint32_t rowId = 0;             // stable identity while the query is open
   int32_t cacheIndex = -1;        // its entry in the update cache, -1 when unchanged
 };
+using RowSlots = std::vector<RowSlot, LargeAllocator<RowSlot>>;
 
 struct CacheEntry {
   UpdateKind kind = UpdateKind::Modify;
@@ -55,7 +57,7 @@ struct Query::Impl {
   DatasetState state = DatasetState::Inactive;
   Database* openDatabase = nullptr;
   RowStore store;
-  std::vector<RowSlot> rows;
+  RowSlots rows;
   int cur = -1;
   bool bof = true, eof = true;
   uint32_t nextRowId = 0;

@@ -136,7 +136,7 @@ void Query::cancelUpdates() {
   const uint32_t currentId = d_->cur >= 0 ? d_->rows[size_t(d_->cur)].rowId : 0;
   const bool hadCurrent = d_->cur >= 0;
 
-  std::vector<RowSlot> restored;
+  RowSlots restored;
   restored.reserve(d_->rows.size() + d_->deletedRows.size());
   for (const RowSlot& slot : d_->rows) {
     if (slot.cacheIndex < 0) {

@@ -25,7 +25,10 @@ enum Tag : uint8_t {
   Blob32,
 };
 
+// A result starts in heap chunks of 1 MB; past kHeapBytes it goes on in blocks of huge pages.
 constexpr size_t kChunkSize = size_t(1) << 20;
+constexpr size_t kHeapBytes = 4 * kChunkSize;
+constexpr size_t kBlockSize = 8 * kChunkSize;
 
 template <typename T>
 void put(uint8_t*& p, T v) {
@@ -162,11 +165,17 @@ size_t encodedSize(const uint8_t* p) {
 
 uint8_t* RowStore::allocate(size_t n) {
   if (n > left_) {
-    const size_t size = n > kChunkSize ? n : kChunkSize;
-    chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(size));
-    next_ = chunks_.back().get();
-    left_ = size;
-    reserved_ += size;
+    if (reserved_ < kHeapBytes) {
+      const size_t size = n > kChunkSize ? n : kChunkSize;
+      chunks_.push_back(std::make_unique_for_overwrite<uint8_t[]>(size));
+      next_ = chunks_.back().get();
+      left_ = size;
+    } else {
+      blocks_.emplace_back(n > kBlockSize ? n : kBlockSize);
+      next_ = blocks_.back().data();
+      left_ = blocks_.back().size();
+    }
+    reserved_ += left_;
   }
   uint8_t* p = next_;
   next_ += n;
@@ -246,6 +255,7 @@ void RowStore::offsets(const uint8_t* row, int count, uint32_t* out) {
 
 void RowStore::clear() {
   chunks_.clear();
+  blocks_.clear();
   next_ = nullptr;
   left_ = 0;
   reserved_ = 0;

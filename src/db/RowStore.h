@@ -6,6 +6,7 @@
 // row's old values until the query closes.
 
 #include "db/Connection.h"
+#include "db/HugePageBlock.h"
 #include "db/Variant.h"
 
 #include <cstddef>
@@ -38,7 +39,8 @@ public:
 private:
   uint8_t* allocate(size_t n);
 
-  std::vector<std::unique_ptr<uint8_t[]>> chunks_;
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the first few, from the heap
+  std::vector<HugePageBlock> blocks_;               // the rest of a large result
   uint8_t* next_ = nullptr;
   size_t left_ = 0;
   size_t reserved_ = 0;

@@ -151,9 +151,13 @@ std::vector<std::string_view> DemoData::demoScripts() {
   return out;
 }
 
-void DemoData::create(HostDatabase& database) {
+void DemoData::createWithoutRows(HostDatabase& database) {
   registerRoutines(database);
   createSchema(database);
+}
+
+void DemoData::create(HostDatabase& database) {
+  createWithoutRows(database);
 
   auto session = database.connect(kAdminUser);
   db::Transaction transaction(*session);

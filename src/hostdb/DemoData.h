@@ -49,6 +49,9 @@ public:
   // DDL (table names schema-qualified, index and trigger targets not).
   static void createSchema(HostDatabase& database);
 
+  // Both of the above: a database with the host's routines and tables and no rows.
+  static void createWithoutRows(HostDatabase& database);
+
   // Into an empty database: the routines, the tables, the rows of the demo/*.sql scripts (in name
   // order, run in a session of kAdminUser as the Oracle the sessions speak, so they may use
   // SYSDATE, TRUNC, TO_DATE ...), the logo, the jobs and the log entries. Everything is committed.

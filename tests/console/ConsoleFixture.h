@@ -24,7 +24,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -187,20 +186,9 @@ protected:
 // Runs `action` once `window` is the active modal window (for a dialog opened from inside
 // another modal window, whose own modal loop is already running).
 inline void whenModalIs(QWidget* window, std::function<void()> action, int timeoutMs = 5000) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  auto elapsed = std::make_shared<int>(0);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, window, action, elapsed, timeoutMs] {
-    *elapsed += 5;
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool arrived = window && modal == window && modal->isVisible();
-    if (!arrived && *elapsed < timeoutMs) return;
-    timer->stop();
-    timer->deleteLater();
-    if (arrived) action();
-    else ADD_FAILURE() << "the expected modal window was not shown";
-  });
-  timer->start();
+  uitest::whenModalMatches([window](QWidget* modal) { return modal == window; },
+                           [action](QWidget*) { action(); },
+                           "the expected modal window was not shown", timeoutMs);
 }
 
 }  // namespace consoletest

@@ -1,5 +1,8 @@
-// Compact row storage: every kind of cell reads back as it was written, at its boundaries.
+// Compact row storage: every kind of cell reads back as it was written, at its boundaries, and the
+// large blocks a big result is kept in hold their contents as they grow and go back when freed.
 
+#include "db/HugePageBlock.h"
+#include "db/LargeAllocator.h"
 #include "db/RowStore.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +78,27 @@ TEST(RowStore, EveryCellReadsBackAsWritten) {
 }
 
 TEST(RowStore, RowsSurviveLaterRowsAndVariantsStoreTheirKinds) {
+  // Enough rows to go past the heap chunks into huge-page blocks, with one row larger than a
+  // block; every row stays readable, and the blocks go back to the system with the store.
+  const size_t mappedBefore = db::HugePageBlock::bytesMapped();
   db::RowStore store;
   std::vector<const uint8_t*> rows;
-  for (int i = 0; i < 20000; ++i) {  // more than one chunk
-    const std::string t = "row " + std::to_string(i);
-    const CellView cells[] = {integer(i), text(t)};
+  const std::string padding(200, '.');
+  const std::string huge(9u << 20, 'h');
+  for (int i = 0; i < 100000; ++i) {
+    const std::string t = "row " + std::to_string(i) + padding;
+    const CellView cells[] = {integer(i), text(i == 50000 ? std::string_view(huge) : t)};
     rows.push_back(store.add(cells, 2));
   }
-  EXPECT_EQ(db::RowStore::cell(rows[0], 1).bytes, "row 0");
-  EXPECT_EQ(db::RowStore::cell(rows[19999], 0).integer, 19999);
+  EXPECT_GT(db::HugePageBlock::bytesMapped(), mappedBefore + (20u << 20));
+  for (int i = 0; i < 100000; ++i) {
+    ASSERT_EQ(db::RowStore::cell(rows[size_t(i)], 0).integer, i);
+    const std::string_view t = db::RowStore::cell(rows[size_t(i)], 1).bytes;
+    if (i == 50000) ASSERT_EQ(t, huge);
+    else ASSERT_EQ(t, "row " + std::to_string(i) + padding);
+  }
+  store.clear();
+  EXPECT_EQ(db::HugePageBlock::bytesMapped(), mappedBefore);
 
   const db::Variant values[] = {db::Variant(),    db::Variant(int64_t(5)),
                                 db::Variant(2.5), db::Variant(db::DateTime(45000.25)),
@@ -95,6 +110,23 @@ TEST(RowStore, RowsSurviveLaterRowsAndVariantsStoreTheirKinds) {
   EXPECT_EQ(db::RowStore::cell(row, 3).real, 45000.25);  // dates keep their day number
   EXPECT_EQ(db::RowStore::cell(row, 4).kind, K::Text);
   EXPECT_EQ(db::RowStore::cell(row, 5).kind, K::Blob);
+}
+
+// The row index of a big result grows from the heap into mapped blocks, keeping its contents, and
+// gives them back when it shrinks or goes.
+TEST(LargeAllocator, KeepsContentsAcrossTheSwitchToMappedBlocks) {
+  const size_t mappedBefore = db::HugePageBlock::bytesMapped();
+  {
+    std::vector<uint64_t, db::LargeAllocator<uint64_t>> v;
+    for (uint64_t i = 0; i < 3'000'000; ++i) v.push_back(i * 7);
+    EXPECT_GE(db::HugePageBlock::bytesMapped(), mappedBefore + v.size() * sizeof(uint64_t));
+    for (uint64_t i = 0; i < v.size(); ++i) ASSERT_EQ(v[i], i * 7);
+    v.resize(10);
+    v.shrink_to_fit();
+    EXPECT_EQ(db::HugePageBlock::bytesMapped(), mappedBefore);
+    EXPECT_EQ(v[9], 63u);
+  }
+  EXPECT_EQ(db::HugePageBlock::bytesMapped(), mappedBefore);
 }
 
 }  // namespace

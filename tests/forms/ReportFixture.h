@@ -10,6 +10,7 @@
 #include "ui/support/UiTest.h"
 #include "ui/support/WindowTest.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -121,10 +122,12 @@ inline PdfInfo pdfInfo(const QString& file) {
   return info;
 }
 
-// Keeps a copy of a PDF in the build tree (screenshots/<name>.pdf) to look at after a run.
+// Keeps a copy of a PDF beside the test program (screenshots/<name>.pdf) to look at after a run.
 inline void keepPdf(const QString& file, const QString& name) {
-  QDir().mkpath(QStringLiteral("screenshots"));
-  const QString target = QStringLiteral("screenshots/%1.pdf").arg(name);
+  // Beside the test program, so a run from the source tree leaves nothing in it.
+  QDir dir(QCoreApplication::applicationDirPath());
+  dir.mkpath(QStringLiteral("screenshots"));
+  const QString target = dir.filePath(QStringLiteral("screenshots/%1.pdf").arg(name));
   QFile::remove(target);
   QFile::copy(file, target);
 }

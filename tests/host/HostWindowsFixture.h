@@ -14,7 +14,6 @@
 #include "ui/support/UiTest.h"
 
 #include <QApplication>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -27,26 +26,17 @@ namespace hosttest {
 // Runs `action` once the active modal window is the one named `name` (object or class name), with
 // that window active as a desktop's window manager makes it, and watches that the action closed it.
 inline void whenWindow(const QString& name, std::function<void(QWidget*)> action) {
-  auto* timer = new QTimer(QCoreApplication::instance());
-  auto waited = std::make_shared<int>(0);
-  timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, name, action] {
-    QWidget* modal = QApplication::activeModalWidget();
-    const bool match = modal && modal->isVisible() &&
-                       (modal->objectName() == name ||
-                        QString::fromLatin1(modal->metaObject()->className()) == name);
-    if (!match) {
-      if ((*waited += 10) < 5000) return;
-      ADD_FAILURE() << "the window " << name.toStdString() << " was not shown";
-    }
-    timer->stop();
-    timer->deleteLater();
-    if (!match) return;
-    uitest::showActive(modal);
-    action(modal);
-    uitest::watchModal(modal);
-  });
-  timer->start();
+  uitest::whenModalMatches(
+      [name](QWidget* modal) {
+        return modal->objectName() == name ||
+               QString::fromLatin1(modal->metaObject()->className()) == name;
+      },
+      [action](QWidget* modal) {
+        uitest::showActive(modal);
+        action(modal);
+        uitest::watchModal(modal);
+      },
+      "the window " + name.toStdString() + " was not shown");
 }
 
 struct FormDeleter {

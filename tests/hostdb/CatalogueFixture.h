@@ -25,8 +25,7 @@ protected:
   void SetUp() override {
     host = hostdb::HostDatabase::inMemory();
     host->setFixedNow(serverNow());
-    hostdb::DemoData::registerRoutines(*host);
-    hostdb::DemoData::createSchema(*host);
+    hostdb::DemoData::createWithoutRows(*host);
     session = host->connect("ANA");
   }
 

@@ -31,8 +31,7 @@ int64_t count(hostdb::HostSession& s, const std::string& sql) {
 
 TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
   auto host = hostdb::HostDatabase::inMemory();
-  hostdb::DemoData::registerRoutines(*host);
-  hostdb::DemoData::createSchema(*host);
+  hostdb::DemoData::createWithoutRows(*host);
   auto session = host->connect(hostdb::DemoData::kAdminUser);
 
   ASSERT_EQ(QCoreApplication::instance(), nullptr);
@@ -90,8 +89,7 @@ TEST(HostDlopenTest, CallsTheThreeExportsInOrderAndKeepsItsConnection) {
 
 TEST(HostDlopenTest, UnloadingWithoutLibExitSaysSoAndStillFreesWhatTheLibraryOwns) {
   auto host = hostdb::HostDatabase::inMemory();
-  hostdb::DemoData::registerRoutines(*host);
-  hostdb::DemoData::createSchema(*host);
+  hostdb::DemoData::createWithoutRows(*host);
   auto session = host->connect(hostdb::DemoData::kAdminUser);
 
   void* library = dlopen(IC_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);

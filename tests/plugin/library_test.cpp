@@ -58,8 +58,7 @@ protected:
     uitest::ensureApp();
     ui::Dialogs::clearShown();
     host = hostdb::HostDatabase::inMemory();
-    hostdb::DemoData::registerRoutines(*host);
-    hostdb::DemoData::createSchema(*host);
+    hostdb::DemoData::createWithoutRows(*host);
     hostSession = host->connect(hostdb::DemoData::kAdminUser);
     db::FormatSettings::setShortDateFormat("yyyy-mm-dd");
     plugin::load();

@@ -19,31 +19,32 @@ Script& script() {
   return s;
 }
 
-// The next scripted answer; nullopt inside means "no script": ask for real.
-std::optional<std::optional<QString>> scripted(const QString& title) {
+// Whether the question is answered by the script (`answer` then holds the answer, nullopt for
+// "cancelled") or is to be asked for real.
+bool scripted(const QString& title, std::optional<QString>& answer) {
   Script& s = script();
   s.asked.push_back(title);
   if (!s.answers.empty()) {
-    std::optional<QString> answer = s.answers.front();
+    answer = std::move(s.answers.front());
     s.answers.pop_front();
-    return answer;
+    return true;
   }
-  if (s.on) return std::optional<QString>();
-  return std::nullopt;
+  answer.reset();
+  return s.on;
 }
 
 }  // namespace
 
 std::optional<QString> Prompts::saveFileName(QWidget* parent, const QString& title,
                                              const QString& suggested, const QString& filter) {
-  if (auto answer = scripted(title)) return *answer;
+  if (std::optional<QString> answer; scripted(title, answer)) return answer;
   const QString chosen = QFileDialog::getSaveFileName(parent, title, suggested, filter);
   if (chosen.isEmpty()) return std::nullopt;
   return chosen;
 }
 
 std::optional<QString> Prompts::text(QWidget* parent, const QString& title, const QString& label) {
-  if (auto answer = scripted(title)) return *answer;
+  if (std::optional<QString> answer; scripted(title, answer)) return answer;
   bool ok = false;
   const QString typed =
       QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);

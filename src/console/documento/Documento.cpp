@@ -4,6 +4,7 @@
 #include "console/common/SairNoFim.h"
 
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
@@ -128,10 +129,7 @@ TF_ConsoleIntegracaoDocumento::~TF_ConsoleIntegracaoDocumento() {
 void TF_ConsoleIntegracaoDocumento::mostrar(const QString& titulo, const std::string& documento,
                                             QWidget* parent) {
   auto* janela = ui::createForm<TF_ConsoleIntegracaoDocumento>(titulo, documento, parent);
-  struct Release {
-    TF_ConsoleIntegracaoDocumento* janela;
-    ~Release() { janela->free(); }
-  } release{janela};
+  db::ScopeExit liberar([janela] { janela->free(); });
   janela->showModal();
 }
 

@@ -12,6 +12,7 @@
 
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
@@ -27,10 +28,7 @@ db::Connection& sessao() { return db::Database::byName("Data_Base").connection()
 template <class T, class... Args>
 void mostrarModal(Args&&... args) {
   auto* janela = ui::createForm<T>(std::forward<Args>(args)...);
-  struct Release {
-    T* janela;
-    ~Release() { janela->free(); }
-  } release{janela};
+  db::ScopeExit liberar([janela] { janela->free(); });
   janela->showModal();
 }
 

@@ -10,6 +10,7 @@
 
 #include "db/Database.h"
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
@@ -152,10 +153,7 @@ void ConsoleIntegracaoDetalheLogExtras::pesquisar(TF_ConsoleIntegracaoDetalheLog
   if (!inicio.isNull()) c.inicio = db::DateTime(inicio.toDouble());
   if (!fim.isNull()) c.fim = db::DateTime(fim.toDouble());
   auto* janela = ui::createForm<TF_ConsoleIntegracaoPesquisaLog>(&viewer);
-  struct Release {
-    TF_ConsoleIntegracaoPesquisaLog* janela;
-    ~Release() { janela->free(); }
-  } release{janela};
+  db::ScopeExit liberar([janela] { janela->free(); });
   janela->preencher(c);
   janela->showModal();
 }

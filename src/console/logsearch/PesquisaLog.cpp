@@ -157,9 +157,7 @@ void TF_ConsoleIntegracaoPesquisaLog::buildFilters() {
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::carregarListas() {
-  const std::optional<int64_t> apiEscolhida =
-      cbApi->currentData().isValid() ? std::optional<int64_t>(cbApi->currentData().toLongLong())
-                                     : std::nullopt;
+  const QVariant apiEscolhida = cbApi->currentData();  // invalid: "(Todas)"
   cbApi->clear();
   cbApi->addItem(QStringLiteral("(Todas)"));
   recursos_.clear();
@@ -186,9 +184,7 @@ void TF_ConsoleIntegracaoPesquisaLog::carregarListas() {
                            cells::integer(rs->cell(1)).value_or(0),
                            QString::fromStdString(cells::text(rs->cell(2)))});
   }
-  if (apiEscolhida)
-    cbApi->setCurrentIndex(
-        std::max(0, cbApi->findData(QVariant::fromValue<qlonglong>(*apiEscolhida))));
+  if (apiEscolhida.isValid()) cbApi->setCurrentIndex(std::max(0, cbApi->findData(apiEscolhida)));
   cbApiChange();
 }
 

@@ -20,8 +20,7 @@ struct StandIn {
     if (demoRows) {
       hostdb::DemoData::create(*host);
     } else {
-      hostdb::DemoData::registerRoutines(*host);
-      hostdb::DemoData::createSchema(*host);
+      hostdb::DemoData::createWithoutRows(*host);
     }
     session = host->connect(user);
     database = std::make_unique<db::Database>("Data_Base");

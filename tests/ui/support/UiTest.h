@@ -7,6 +7,7 @@
 #include <Qt>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -20,6 +21,12 @@ void ensureApp();
 // within `timeoutMs`, the test fails. If the window is still open 10 s after the action, the test
 // fails and the window is hidden, so that a forgotten window never blocks the test program.
 void whenModal(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+
+// The wait under whenModal and the fixtures' own: runs `action` once the active modal window is
+// visible and `matches` it; if none does within `timeoutMs`, the test fails with `failure`.
+void whenModalMatches(std::function<bool(QWidget* modal)> matches,
+                      std::function<void(QWidget* modal)> action, const std::string& failure,
+                      int timeoutMs = 5000);
 
 // Fails the test and hides `modal` when it is still open some seconds after the test acted in it,
 // so that a window the action did not close ends its loop instead of blocking the program.
@@ -35,7 +42,7 @@ void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
 // Lets pending events (queued calls, deferred deletes, paints) run.
 void settle();
 
-// Saves a window's picture into the build tree (screenshots/<name>.png); returns the path.
+// Saves a window's picture beside the test program (screenshots/<name>.png); returns the path.
 QString saveScreenshot(QWidget* window, const QString& name);
 
 }  // namespace uitest

@@ -45,35 +45,35 @@ void ensureApp() {
   ui::Dialogs::setScripted(true);
 }
 
+void whenModalMatches(std::function<bool(QWidget*)> matches, std::function<void(QWidget*)> action,
+                      const std::string& failure, int timeoutMs) {
+  auto* timer = new QTimer(QCoreApplication::instance());
+  auto elapsed = std::make_shared<int>(0);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer,
+                   [timer, matches, action, failure, elapsed, timeoutMs] {
+                     *elapsed += 5;
+                     QWidget* modal = QApplication::activeModalWidget();
+                     const bool arrived = modal && modal->isVisible() && matches(modal);
+                     if (!arrived && *elapsed < timeoutMs) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     if (arrived) action(modal);
+                     else ADD_FAILURE() << failure;
+                   });
+  timer->start();
+}
+
 void whenModal(std::function<void(QWidget*)> action, int timeoutMs) {
   // A modal already open when the test asks (the window whose action opens the next one) is not
   // the one awaited: events processed before the new window shows must not hand it the old one.
   QPointer<QWidget> alreadyOpen(QApplication::activeModalWidget());
-  auto* timer = new QTimer(QCoreApplication::instance());
-  auto elapsed = std::make_shared<int>(0);
-  auto done = std::make_shared<bool>(false);
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, timer,
-                   [timer, action, elapsed, done, timeoutMs, alreadyOpen] {
-                     if (*done) return;
-                     *elapsed += 5;
-                     QWidget* modal = QApplication::activeModalWidget();
-                     if (modal && modal->isVisible() && modal != alreadyOpen.data()) {
-                       *done = true;
-                       timer->stop();
-                       timer->deleteLater();
-                       action(modal);
-                       watchModal(modal);
-                       return;
-                     }
-                     if (*elapsed >= timeoutMs) {
-                       *done = true;
-                       timer->stop();
-                       timer->deleteLater();
-                       ADD_FAILURE() << "no modal window was shown";
-                     }
-                   });
-  timer->start();
+  whenModalMatches([alreadyOpen](QWidget* modal) { return modal != alreadyOpen.data(); },
+                   [action](QWidget* modal) {
+                     action(modal);
+                     watchModal(modal);
+                   },
+                   "no modal window was shown", timeoutMs);
 }
 
 void showActive(QWidget* window) {
@@ -102,7 +102,8 @@ void settle() {
 }
 
 QString saveScreenshot(QWidget* window, const QString& name) {
-  QDir dir(QDir::currentPath());
+  // Beside the test program, so a run from the source tree leaves nothing in it.
+  QDir dir(QCoreApplication::applicationDirPath());
   dir.mkpath(QStringLiteral("screenshots"));
   QString path = dir.filePath(QStringLiteral("screenshots/%1.png").arg(name));
   window->grab().save(path);
