@@ -6,6 +6,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,8 @@ constexpr std::size_t kMaxPrepared = 256;
 
 const char* const kSavepoint = "SAVEPOINT ic_statement";
 const char* const kRelease = "RELEASE SAVEPOINT ic_statement";
+const char* const kSavepointName = "ic_savepoint";
+const char* const kReleaseName = "ic_release";
 
 bool ok(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
@@ -151,6 +154,7 @@ PgSender::Known* PgSender::known(const std::string& sql, const Bound& values) {
   if (statements_.size() >= kMaxPrepared) {
     PQclear(PQexec(conn_, "DEALLOCATE ALL"));
     statements_.clear();
+    savepointPrepared_ = false;
   }
   return &statements_[key];
 }
@@ -195,7 +199,13 @@ PgSender::Sent PgSender::pipelined(const std::string& sql, const Bound& v, Known
   entry->seen = true;
   const int count = int(v.values.size());
   if (PQenterPipelineMode(conn_) != 1) throw PgErrors::fromResult(conn_, nullptr, sql);
-  PQsendQueryParams(conn_, kSavepoint, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  // The savepoint's two statements are prepared with the first statement that needs them.
+  const bool setUp = !savepointPrepared_;
+  if (setUp) {
+    PQsendPrepare(conn_, kSavepointName, kSavepoint, 0, nullptr);
+    PQsendPrepare(conn_, kReleaseName, kRelease, 0, nullptr);
+  }
+  PQsendQueryPrepared(conn_, kSavepointName, 0, nullptr, nullptr, nullptr, 0);
   if (prepare) PQsendPrepare(conn_, name.c_str(), sql.c_str(), count, v.types.data());
   if (name.empty())
     PQsendQueryParams(conn_, sql.c_str(), count, v.types.data(), v.values.data(), v.lengths.data(),
@@ -203,11 +213,22 @@ PgSender::Sent PgSender::pipelined(const std::string& sql, const Bound& v, Known
   else
     PQsendQueryPrepared(conn_, name.c_str(), count, v.values.data(), v.lengths.data(),
                         v.formats.data(), 0);
-  PQsendQueryParams(conn_, kRelease, 0, nullptr, nullptr, nullptr, nullptr, 0);
+  PQsendQueryPrepared(conn_, kReleaseName, 0, nullptr, nullptr, nullptr, 0);
   PQpipelineSync(conn_);
-  const int commands = prepare ? 4 : 3;
+  const int commands = (prepare ? 4 : 3) + (setUp ? 2 : 0);
   std::vector<PGresult*> results = pipelineResults(conn_, commands);
   PQexitPipelineMode(conn_);
+  if (setUp) {
+    // A failed preparation aborted the rest: its error stands for the savepoint's.
+    const std::size_t prepared = results.size() >= 2 && ok(results[0]) && ok(results[1]) ? 2 : 0;
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, results.size()); ++i)
+      if (prepared == 2 || ok(results[i])) {
+        PQclear(results[i]);
+        results[i] = nullptr;
+      }
+    results.erase(std::remove(results.begin(), results.end(), nullptr), results.end());
+    savepointPrepared_ = prepared == 2;
+  }
 
   auto take = [&](std::size_t i) {
     PGresult* r = results[i];

@@ -63,7 +63,10 @@ public:
   // Forgets the prepared form of one statement (its plan no longer fits) or of all of them
   // (the connection was made again).
   void forget(const std::string& sql, const Bound& values);
-  void forgetAll() { statements_.clear(); }
+  void forgetAll() {
+    statements_.clear();
+    savepointPrepared_ = false;
+  }
 
 private:
   struct Known {
@@ -79,6 +82,7 @@ private:
   pg_conn* conn_;
   std::map<std::string, Known, std::less<>> statements_;
   unsigned long names_ = 0;
+  bool savepointPrepared_ = false;  // ic_savepoint and ic_release exist on the server
 };
 
 }  // namespace pgdb
