@@ -3,8 +3,10 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 namespace db {
 
@@ -17,10 +19,65 @@ size_t roundedUp(size_t size) {
          HugePageBlock::kAlignment;
 }
 
+// Freed blocks kept for the next large result, their pages handed back to the kernel lazily
+// (MADV_FREE): the kernel takes them whenever it needs memory, and a block reused before that
+// costs no page faults and no zeroing. A query read again (a refresh) reuses its blocks.
+class KeptBlocks {
+public:
+  static constexpr size_t kMaxBytes = size_t(128) << 20;
+
+  void* take(size_t size) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (size_t i = blocks_.size(); i-- > 0;) {
+      if (blocks_[i].size != size) continue;
+      void* p = blocks_[i].data;
+      blocks_.erase(blocks_.begin() + std::ptrdiff_t(i));
+      bytes_ -= size;
+      return p;
+    }
+    return nullptr;
+  }
+
+  // Keeps the block, giving back the oldest ones beyond the limit; false when it is too large.
+  bool keep(void* p, size_t size) {
+    if (size > kMaxBytes) return false;
+    madvise(p, size, MADV_FREE);
+    std::lock_guard<std::mutex> lock(mutex_);
+    blocks_.push_back({p, size});
+    bytes_ += size;
+    size_t dropped = 0;
+    while (bytes_ > kMaxBytes) {
+      munmap(blocks_[dropped].data, blocks_[dropped].size);
+      bytes_ -= blocks_[dropped].size;
+      ++dropped;
+    }
+    blocks_.erase(blocks_.begin(), blocks_.begin() + std::ptrdiff_t(dropped));
+    return true;
+  }
+
+private:
+  struct Block {
+    void* data;
+    size_t size;
+  };
+  std::mutex mutex_;
+  std::vector<Block> blocks_;
+  size_t bytes_ = 0;
+};
+
+KeptBlocks& keptBlocks() {
+  static KeptBlocks* kept = new KeptBlocks;  // never destroyed: blocks may be freed at exit
+  return *kept;
+}
+
 }  // namespace
 
 void* HugePageBlock::map(size_t size) {
   const size_t whole = roundedUp(size);
+  if (void* kept = keptBlocks().take(whole)) {
+    g_mapped.fetch_add(whole, std::memory_order_relaxed);
+    return kept;
+  }
   // Map one alignment more than needed and give back the ends, so the block starts on a 2 MB
   // boundary and the kernel can back all of it with huge pages.
   const size_t mapped = whole + kAlignment;
@@ -41,8 +98,8 @@ void* HugePageBlock::map(size_t size) {
 void HugePageBlock::unmap(void* p, size_t size) noexcept {
   if (!p) return;
   const size_t whole = roundedUp(size);
-  munmap(p, whole);
   g_mapped.fetch_sub(whole, std::memory_order_relaxed);
+  if (!keptBlocks().keep(p, whole)) munmap(p, whole);
 }
 
 HugePageBlock::HugePageBlock(size_t size)

@@ -1,8 +1,10 @@
 #pragma once
 // A large block of memory mapped straight from the system, aligned to 2 MB and advised for
 // transparent huge pages. Filling a big query result writes into a few huge pages instead of tens
-// of thousands of 4 KB pages, each of which would cost a page fault; the block goes back to the
-// system when it is freed, so nothing is held after the query closes.
+// of thousands of 4 KB pages, each of which would cost a page fault. A freed block is kept (up to
+// 128 MB in all) for the next large result of its size, its pages given back to the kernel lazily
+// (MADV_FREE): the kernel takes them when it needs memory; a block reused before then costs no
+// page faults and no zeroing.
 
 #include <cstddef>
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeView>
 
@@ -126,6 +127,52 @@ TEST_F(DetalheLogTest, EntriesInErrorAndAdjustedOnesArePaintedInTheLegendsColour
   ASSERT_TRUE(shot.rect().contains(selected.topRight()));
   EXPECT_EQ(QColor(shot.pixel(adjusted.right() - 3, adjusted.center().y())), corAjustada());
   EXPECT_EQ(QColor(shot.pixel(selected.right() - 3, selected.center().y())), QColor(200, 0, 0));
+}
+
+// --- Places of entries in a long list
+// --------------------------------------------------------------
+
+// The grid answers where an entry is and scrolls to it without QTreeView's search through its
+// rows; the answers must be the tree's own, on screen and off it, after moves across the list.
+TEST_F(DetalheLogTest, AFarEntryIsPlacedAndScrolledToAsTheTreeDoesIt) {
+  start(at(2024, 5, 15, 10, 30));
+  constexpr int kEntradas = 200;
+  for (int i = 1; i <= kEntradas; ++i)
+    entrada({i, Pedidos, db::DateTime(at(2024, 5, 15, 9, 40).days() + i / (24.0 * 60 * 10))});
+  open(Pedidos);
+  ASSERT_EQ(model().entryCount(), kEntradas);
+  console::ConsoleIntegracaoDetalheLogGrid* grid = viewer->grid_log;
+  QTreeView& arvore = *grid;                     // the tree's own answers, through the base class
+  const int empresa = column("CODIGO_EMPRESA");  // hidden for this API
+  for (int alvo : {150, 3, 199, 100, 0}) {
+    SCOPED_TRACE(alvo);
+    viewer->Q_Log.moveTo(alvo);
+    const QModelIndex atual = model().entryIndex(alvo, column("SITUACAO"));
+    ASSERT_EQ(grid->currentIndex().row(), alvo);
+    EXPECT_TRUE(grid->viewport()->rect().intersects(grid->visualRect(atual)));
+    for (int linha : {alvo, (alvo + 1) % kEntradas, (alvo + 97) % kEntradas})
+      for (int c : {0, column("SITUACAO"), empresa, model().columnCount() - 1}) {
+        const QModelIndex i = model().entryIndex(linha, c);
+        EXPECT_EQ(grid->visualRect(i), arvore.QTreeView::visualRect(i)) << linha << " " << c;
+      }
+    using Hint = QAbstractItemView::ScrollHint;
+    for (Hint hint :
+         {Hint::EnsureVisible, Hint::PositionAtTop, Hint::PositionAtCenter, Hint::PositionAtBottom})
+      for (int linha : {(alvo + 60) % kEntradas, alvo}) {
+        const QModelIndex i = model().entryIndex(linha, model().columnCount() - 1);
+        const int vertical = grid->verticalScrollBar()->value();
+        const int horizontal = grid->horizontalScrollBar()->value();
+        grid->scrollTo(i, hint);
+        const QPoint nosso(grid->horizontalScrollBar()->value(),
+                           grid->verticalScrollBar()->value());
+        grid->verticalScrollBar()->setValue(vertical);
+        grid->horizontalScrollBar()->setValue(horizontal);
+        arvore.QTreeView::scrollTo(i, hint);
+        EXPECT_EQ(nosso,
+                  QPoint(grid->horizontalScrollBar()->value(), grid->verticalScrollBar()->value()))
+            << "row " << linha << " hint " << int(hint);
+      }
+  }
 }
 
 // --- Items ---------------------------------------------------------------------------------------

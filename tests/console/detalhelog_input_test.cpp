@@ -7,9 +7,11 @@
 #include "console/logviewer/Grid.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include <algorithm>
@@ -81,6 +83,24 @@ TEST_F(DetalheLogTest, APastedDateIsTakenAndAnImpossibleOneStopsTheSearchAsTyped
   std::vector<int64_t> found = ids();
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<int64_t>{1, 2}));
+}
+
+TEST_F(DetalheLogTest, TheCalendarPicksADayKeepingTheEditsTime) {
+  start(at(2024, 5, 15, 10, 30));
+  open(Pedidos);
+  console::ConsoleIntegracaoDetalheLogDateEdit* edit = viewer->edtDataInicial;
+  edit->setValue(at(2024, 5, 15, 9, 45));
+  QMenu* menu = edit->botaoCalendario()->menu();
+  ASSERT_NE(menu, nullptr);
+  for (int vez = 0; vez < 2; ++vez) {  // the calendar is built once, on the first opening
+    menu->popup(edit->mapToGlobal(QPoint(0, edit->height())));
+    const auto calendarios = menu->findChildren<QCalendarWidget*>();
+    ASSERT_EQ(calendarios.size(), 1);
+    EXPECT_EQ(calendarios[0]->selectedDate(), QDate(2024, 5, 15 - vez * 12));
+    emit calendarios[0]->clicked(QDate(2024, 5, 3));
+    EXPECT_EQ(edit->editor()->text().toStdString(), "03/05/2024 09:45");
+    EXPECT_FALSE(menu->isVisible());
+  }
 }
 
 TEST_F(DetalheLogTest, EnterAndDoubleClickOpenAnEntrysItemsInColumnsWideEnoughForThem) {

@@ -107,23 +107,34 @@ TEST_F(LogSearchCriteriaTest, TheLimitKeepsTheNewestAndSaysMoreMatched) {
 }
 
 // A text search reads the newest ids first, in windows that grow until one holds more than the
-// limit: what it lists and whether it says more matched are those of a search of the whole log.
+// limit, and within a period only the ids of the period's entries: what it lists and whether it
+// says more matched are those of a search of the whole log.
 TEST_F(LogSearchCriteriaTest, TheNewestFirstWindowsGiveWhatTheWholeLogGives) {
   for (int64_t id : {25000, 25001, 40000})
     doc({id, Pedidos, at(2024, 5, 15, 9), "{\"lote\": 4005}"});
+  // Written late with an early time: ids do not follow the times.
+  doc({30000, Pedidos, at(2024, 5, 1, 10), "{\"lote\": 4005}"});
+  const std::optional<db::DateTime> todos;
   struct Case {
     int limite;
+    std::optional<db::DateTime> inicio, fim;
     std::vector<int64_t> ids;
     bool truncated;
   } cases[] = {
-      {2, {40000, 25001}, true},            // the first window holds more than the limit
-      {4, {40000, 25001, 25000, 4}, true},  // it holds too few: the whole log is read
-      {6, {40000, 25001, 25000, 4, 2, 1}, false},
+      {2, todos, todos, {40000, 30000}, true},  // the first window holds more than the limit
+      {5, todos, todos, {40000, 30000, 25001, 25000, 4}, true},  // too few: the whole log is read
+      {7, todos, todos, {40000, 30000, 25001, 25000, 4, 2, 1}, false},
+      {1, at(2024, 5, 1), at(2024, 5, 2), {30000}, true},  // the day of ids 1 and 30000
+      {3, at(2024, 5, 1), at(2024, 5, 2), {30000, 1}, false},
+      {3, at(2024, 5, 15), todos, {40000, 25001, 25000}, true},
+      {3, at(2024, 5, 2), at(2024, 5, 9), {}, false},  // no entry in the period
   };
   for (const Case& c : cases) {
     LogSearchCriteria criteria;
     criteria.texto = "4005";
     criteria.limite = c.limite;
+    criteria.inicio = c.inicio;
+    criteria.fim = c.fim;
     const console::LogSearchResult r = LogSearch::run(*session, criteria);
     std::vector<int64_t> listed;
     for (const auto& row : r.rows) listed.push_back(row.id);

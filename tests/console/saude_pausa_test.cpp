@@ -7,6 +7,7 @@
 #include "console/common/Recusa.h"
 #include "console/extras/ConsoleExtras.h"
 #include "console/health/PainelSaude.h"
+#include "console/health/SaudeModel.h"
 #include "console/health/SaudeRecurso.h"
 #include "console/pausa/Historico.h"
 #include "console/pausa/HistoricoRecurso.h"
@@ -16,9 +17,14 @@
 
 #include "hostdb/JobQueue.h"
 
-#include <QLabel>
+#include "ui/support/ModelCheck.h"
 
+#include <QBrush>
+#include <QLabel>
+#include <QTableView>
 #include <QTableWidget>
+#include <QTest>
+
 #include <algorithm>
 
 using namespace logsearchtest;
@@ -177,19 +183,24 @@ protected:
     uitest::showActive(janela);
     extras = console::ConsoleIntegracaoExtras::de(*janela);
     ASSERT_NE(extras, nullptr);
+    modelo = extras->pnSaude->modelo();
+    modelCheck = std::make_unique<uitest::ModelCheck>(modelo);
   }
   void TearDown() override {
+    EXPECT_TRUE(modelCheck->failures().isEmpty())
+        << modelCheck->failures().join('\n').toStdString();
+    modelCheck.reset();
     janela->free();
     console::F_ConsoleIntegracao = nullptr;
     SaudeTest::TearDown();
   }
   // The panel's line of a resource: its mark's name and its reason.
   std::pair<std::string, std::string> linha(const char* recurso) {
-    QTableWidget* t = extras->pnSaude->grdSaude;
-    for (int r = 0; r < t->rowCount(); ++r)
-      if (t->item(r, 2)->text() == QString::fromUtf8(recurso))
-        return {t->item(r, 0)->data(Qt::UserRole).toString().toStdString(),
-                t->item(r, 8)->text().toStdString()};
+    using M = console::ConsoleIntegracaoSaudeModel;
+    for (int r = 0; r < modelo->rowCount(); ++r)
+      if (modelo->index(r, M::Recurso).data().toString() == QString::fromUtf8(recurso))
+        return {modelo->index(r, M::Marca).data(Qt::UserRole).toString().toStdString(),
+                modelo->index(r, M::Situacao).data().toString().toStdString()};
     ADD_FAILURE() << recurso << " is not in the health panel";
     return {};
   }
@@ -199,16 +210,19 @@ protected:
 
   console::TF_ConsoleIntegracao* janela = nullptr;
   console::ConsoleIntegracaoExtras* extras = nullptr;
+  console::ConsoleIntegracaoSaudeModel* modelo = nullptr;
+  std::unique_ptr<uitest::ModelCheck> modelCheck;
 };
 
 TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt) {
-  EXPECT_EQ(extras->pnSaude->grdSaude->rowCount(), janela->MainTable.rowCount());
+  EXPECT_EQ(modelo->rowCount(), janela->MainTable.rowCount());
   EXPECT_EQ(linha("Pedidos"),
             (std::pair<std::string, std::string>{"amarela", "Falha pendente há 30 min"}));
   EXPECT_EQ(linha("Faturamento").first, "vermelha");
   EXPECT_EQ(linha("Clientes").first, "verde");
-  EXPECT_EQ(extras->pnSaude->grdSaude->item(0, 0)->background().color(),
+  EXPECT_EQ(modelo->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
             console::ConsoleIntegracaoPainelSaude::cor(SaudeRecurso::Marca::Verde));
+  EXPECT_EQ(modelo->index(0, 3).data(Qt::ToolTipRole), modelo->index(0, 8).data());
   uitest::saveScreenshot(janela, QStringLiteral("console_saude"));
 
   falha(2, Clientes, at(2024, 5, 13, 10));
@@ -216,11 +230,15 @@ TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt
   EXPECT_EQ(linha("Clientes"),
             (std::pair<std::string, std::string>{"vermelha", "Falha pendente há 2 dias"}));
   // Clicking a line makes its resource current.
+  locate(Faturamento);
   const auto& linhas = extras->pnSaude->linhas();
   const auto clientes = std::find_if(linhas.begin(), linhas.end(),
                                      [](const SaudeRecurso& s) { return s.recurso == Clientes; });
   ASSERT_NE(clientes, linhas.end());
-  emit extras->pnSaude->grdSaude->cellClicked(int(clientes - linhas.begin()), 1);
+  QTableView* grade = extras->pnSaude->grdSaude;
+  const QModelIndex celula = modelo->index(int(clientes - linhas.begin()), 1);
+  grade->scrollTo(celula);
+  QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(celula).center());
   EXPECT_EQ(janela->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), Clientes);
 }
 

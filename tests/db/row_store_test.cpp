@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -127,6 +128,21 @@ TEST(LargeAllocator, KeepsContentsAcrossTheSwitchToMappedBlocks) {
     EXPECT_EQ(v[9], 63u);
   }
   EXPECT_EQ(db::HugePageBlock::bytesMapped(), mappedBefore);
+}
+
+// A freed block is kept for the next large result of its size, and is as usable as a new one
+// whether or not the kernel took its pages back meanwhile.
+TEST(HugePageBlock, AFreedBlockServesTheNextOfItsSize) {
+  const size_t size = 6u << 20;
+  void* first = db::HugePageBlock::map(size);
+  std::memset(first, 0x5A, size);
+  db::HugePageBlock::unmap(first, size);
+  auto* again = static_cast<uint8_t*>(db::HugePageBlock::map(size));
+  EXPECT_EQ(again, first);
+  std::memset(again, 0x33, size);
+  EXPECT_EQ(again[0], 0x33);
+  EXPECT_EQ(again[size - 1], 0x33);
+  db::HugePageBlock::unmap(again, size);
 }
 
 }  // namespace

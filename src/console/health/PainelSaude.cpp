@@ -1,7 +1,7 @@
 #include "console/health/PainelSaude.h"
 
 #include "console/ConsoleIntegracao.h"
-#include "console/logsearch/LogExport.h"
+#include "console/health/SaudeModel.h"
 
 #include "db/Database.h"
 #include "ui/HandlerGuard.h"
@@ -9,23 +9,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
-#include <set>
+#include <algorithm>
 
 namespace console {
 namespace {
-
-const char* const kColunas[] = {"",
-                                "API",
-                                "Recurso",
-                                "Último Sucesso",
-                                "Última Falha",
-                                "Falhas Seguidas",
-                                "Pendentes",
-                                "Pendência mais antiga",
-                                "Situação"};
 
 QString regras() {
   return QStringLiteral(
@@ -77,15 +68,16 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   setToolTip(regras());
   coluna->addLayout(titulo);
 
-  grdSaude = new QTableWidget(0, int(std::size(kColunas)), this);
+  modelo_ = new ConsoleIntegracaoSaudeModel(this);
+  grdSaude = new QTableView(this);
   grdSaude->setObjectName(QStringLiteral("grdSaude"));
-  QStringList cabecalhos;
-  for (const char* c : kColunas) cabecalhos << QString::fromUtf8(c);
-  grdSaude->setHorizontalHeaderLabels(cabecalhos);
+  grdSaude->setModel(modelo_);
   grdSaude->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdSaude->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdSaude->setSelectionMode(QAbstractItemView::SingleSelection);
+  grdSaude->setWordWrap(false);
   grdSaude->verticalHeader()->hide();
+  grdSaude->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   grdSaude->verticalHeader()->setDefaultSectionSize(18);
   const int larguras[] = {18, 100, 160, 125, 125, 95, 70, 135, 260};
   for (int c = 0; c < int(std::size(larguras)); ++c) grdSaude->setColumnWidth(c, larguras[c]);
@@ -93,11 +85,12 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   coluna->addWidget(grdSaude, 1);
   setFixedHeight(150);
 
-  connect(grdSaude, &QTableWidget::cellClicked, this, [this](int row, int) {
-    ui::guard([this, row] {
-      if (row < 0 || row >= int(linhas_.size()) || !console_.MainTable.active()) return;
+  connect(grdSaude, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+    ui::guard([this, row = index.row()] {
+      const std::vector<SaudeRecurso>& lista = modelo_->linhas();
+      if (row < 0 || row >= int(lista.size()) || !console_.MainTable.active()) return;
       console_.MainTable.locate("ID_INTEGRACAO_RECURSO",
-                                db::Variant(double(linhas_[size_t(row)].recurso)));
+                                db::Variant(double(lista[size_t(row)].recurso)));
     });
   });
   console_.DS_MainTable.addLink(this);
@@ -125,49 +118,68 @@ void ConsoleIntegracaoPainelSaude::atualizarOuAvisar() {
     atualizar();
     lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>"));
   } catch (const std::exception& e) {
-    grdSaude->setRowCount(0);
-    linhas_.clear();
+    modelo_->setLinhas({}, {});
     lbSaude->setText(QStringLiteral("<b>Saúde dos recursos</b>: indisponível (") +
                      QString::fromUtf8(e.what()) + QStringLiteral(")"));
   }
 }
 
-void ConsoleIntegracaoPainelSaude::atualizar() {
-  // The resources the list shows now (its API filter applied), in its order.
-  std::set<int64_t> listados;
-  db::Query& lista = console_.MainTable;
-  const db::Field* campo = lista.findField("ID_INTEGRACAO_RECURSO");
-  if (campo)
-    for (int r = 0; r < lista.rowCount(); ++r)
-      listados.insert(int64_t(lista.valueAt(r, campo->index()).toDouble()));
-  linhas_.clear();
-  for (SaudeRecurso& s : SaudeRecursos::ler(db::Database::byName("Data_Base").connection()))
-    if (listados.count(s.recurso)) linhas_.push_back(std::move(s));
+const std::vector<SaudeRecurso>& ConsoleIntegracaoPainelSaude::linhas() const {
+  return modelo_->linhas();
+}
 
-  grdSaude->setRowCount(int(linhas_.size()));
-  for (int r = 0; r < int(linhas_.size()); ++r) {
-    const SaudeRecurso& s = linhas_[size_t(r)];
-    const QString textos[] = {
-        QString(),
-        QString::fromStdString(s.nomeApi),
-        QString::fromStdString(s.nomeRecurso),
-        QString::fromStdString(LogExport::dateText(s.ultimoSucesso)),
-        QString::fromStdString(LogExport::dateText(s.ultimaFalha)),
-        QString::number(s.falhasSeguidas),
-        QString::number(s.pendentes),
-        QString::fromStdString(s.idadePendencia),
-        QString::fromStdString(s.motivo),
-    };
-    for (int c = 0; c < int(std::size(textos)); ++c) {
-      auto* item = new QTableWidgetItem(textos[c]);
-      if (c == 0) {
-        item->setBackground(cor(s.marca));
-        item->setData(Qt::UserRole, QString::fromUtf8(SaudeRecursos::nomeMarca(s.marca)));
-      }
-      item->setToolTip(QString::fromStdString(s.motivo));
-      grdSaude->setItem(r, c, item);
-    }
+void ConsoleIntegracaoPainelSaude::atualizar() {
+  // One line per resource of the list as it was just read (its API filter applied, in its
+  // order). A line takes its names and job from the list's row and reads the log's figures when
+  // it is first shown.
+  db::Connection& conexao = db::Database::byName("Data_Base").connection();
+  const db::DateTime agora = SaudeRecursos::agora(conexao);
+  std::vector<int64_t> pausados = SaudeRecursos::pausados(conexao);
+  db::Query& lista = console_.MainTable;
+  std::vector<int64_t> recursos;
+  if (const db::Field* id = lista.findField("ID_INTEGRACAO_RECURSO")) {
+    recursos.reserve(size_t(lista.rowCount()));
+    for (int r = 0; r < lista.rowCount(); ++r)
+      recursos.push_back(int64_t(lista.valueAt(r, id->index()).toDouble()));
   }
+  const int posicao = grdSaude->verticalScrollBar()->value();
+  modelo_->setLinhas(recursos,
+                     [this, agora, pausados = std::move(pausados)](int row, SaudeRecurso& s) {
+                       completar(row, s, agora, pausados);
+                     });
+  // The first line is read now: a log that cannot be read says so in the title. The panel
+  // stays where it was scrolled to.
+  if (modelo_->rowCount() > 0) modelo_->linha(0);
+  grdSaude->verticalScrollBar()->setValue(posicao);
+}
+
+void ConsoleIntegracaoPainelSaude::completar(int row, SaudeRecurso& s, db::DateTime agora,
+                                             const std::vector<int64_t>& pausados) {
+  // The list's row of the line, unless the list has changed since (a row being inserted moves
+  // the others down until the list is read again).
+  db::Query& lista = console_.MainTable;
+  const db::Field* id = lista.active() ? lista.findField("ID_INTEGRACAO_RECURSO") : nullptr;
+  auto doRecurso = [&](int r) {
+    return id && r >= 0 && r < lista.rowCount() &&
+           int64_t(lista.valueAt(r, id->index()).toDouble()) == s.recurso;
+  };
+  int linhaLista = row;
+  if (!doRecurso(linhaLista))
+    for (linhaLista = 0; linhaLista < lista.rowCount() && !doRecurso(linhaLista); ++linhaLista) {
+    }
+  if (doRecurso(linhaLista)) {
+    auto texto = [&](const char* campo) {
+      const db::Field* f = lista.findField(campo);
+      return f ? lista.valueAt(linhaLista, f->index()).toString() : std::string();
+    };
+    s.nomeRecurso = texto("NOME_RECURSO");
+    s.nomeApi = texto("NOME_API");
+    s.jobParado = texto("BROKEN") == "Y";
+  }
+  s.pausado = std::binary_search(pausados.begin(), pausados.end(), s.recurso);
+  // The session's connection now: the host may have changed it since the list was read.
+  SaudeRecursos::lerFiguras(db::Database::byName("Data_Base").connection(), s);
+  SaudeRecursos::classificar(s, agora);
 }
 
 }  // namespace console

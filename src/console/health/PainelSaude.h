@@ -2,7 +2,8 @@
 // The console's health panel ("Saúde dos recursos"): one line per listed resource with its mark
 // (green, yellow, red by the rules of SaudeRecursos), last success, last failure, failures in a
 // row, pending failures and the age of the oldest, read again each time the console's list is
-// opened or refreshed. Clicking a line makes its resource the console's current row.
+// opened or refreshed (a line's figures when it is first shown). Clicking a line makes its resource
+// the console's current row.
 
 #include "console/health/SaudeRecurso.h"
 
@@ -12,10 +13,11 @@
 #include <QFrame>
 
 class QLabel;
-class QTableWidget;
+class QTableView;
 
 namespace console {
 
+class ConsoleIntegracaoSaudeModel;
 class TF_ConsoleIntegracao;
 
 class ConsoleIntegracaoPainelSaude : public QFrame, public db::DataLink {
@@ -27,8 +29,9 @@ public:
   static QColor cor(SaudeRecurso::Marca marca);
 
   QLabel* lbSaude = nullptr;
-  QTableWidget* grdSaude = nullptr;
-  const std::vector<SaudeRecurso>& linhas() const { return linhas_; }
+  QTableView* grdSaude = nullptr;  // over modelo()
+  ConsoleIntegracaoSaudeModel* modelo() const { return modelo_; }
+  const std::vector<SaudeRecurso>& linhas() const;
 
   // Reads the health again (the list's resources only).
   void atualizar();
@@ -40,10 +43,13 @@ public:
 
 private:
   void atualizarOuAvisar();
+  // Completes the line of the model's row `row` (see ConsoleIntegracaoSaudeModel::Completar).
+  void completar(int row, SaudeRecurso& s, db::DateTime agora,
+                 const std::vector<int64_t>& pausados);
 
   TF_ConsoleIntegracao& console_;
   bool ligado_ = true;
-  std::vector<SaudeRecurso> linhas_;
+  ConsoleIntegracaoSaudeModel* modelo_ = nullptr;
 };
 
 }  // namespace console

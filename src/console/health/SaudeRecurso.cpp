@@ -101,9 +101,7 @@ void SaudeRecursos::classificar(SaudeRecurso& s, db::DateTime agora) {
   }
 }
 
-namespace {
-
-void lerFiguras(db::Connection& c, SaudeRecurso& s) {
+void SaudeRecursos::lerFiguras(db::Connection& c, SaudeRecurso& s) {
   const db::Variant id(s.recurso);
   {
     auto rs = c.query({kFiguras, {{"recurso", id}}});
@@ -122,16 +120,23 @@ void lerFiguras(db::Connection& c, SaudeRecurso& s) {
                           : contagem(c, kFalhasTodas, {{"recurso", id}}));
 }
 
-}  // namespace
+db::DateTime SaudeRecursos::agora(db::Connection& c) {
+  auto rs = c.query({"SELECT SYSDATE FROM DUAL", {}});
+  return rs->next() ? cells::dateTime(rs->cell(0)).value_or(db::DateTime(0.0)) : db::DateTime(0.0);
+}
+
+std::vector<int64_t> SaudeRecursos::pausados(db::Connection& c) {
+  std::vector<int64_t> lista;
+  auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
+  while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
+  std::sort(lista.begin(), lista.end());
+  return lista;
+}
 
 std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<int64_t> recurso) {
   std::vector<SaudeRecurso> lista;
   std::vector<bool> comLog;  // a resource without log entries has no figures to read
-  db::DateTime agora(0.0);
-  {
-    auto rs = c.query({"SELECT SYSDATE FROM DUAL", {}});
-    if (rs->next()) agora = cells::dateTime(rs->cell(0)).value_or(agora);
-  }
+  const db::DateTime agora = SaudeRecursos::agora(c);
   {
     db::Statement st{
         "SELECT r.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, j.BROKEN, p.ID_INTEGRACAO_RECURSO PAUSADO, "
@@ -146,7 +151,8 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
         {}};
     if (recurso) {
       st.sql += " WHERE r.ID_INTEGRACAO_RECURSO = :recurso ";
-      st.params.emplace_back("recurso", db::Variant(*recurso));
+      const db::Variant id(*recurso);  // a named value: GCC 12 warns wrongly about a temporary
+      st.params.emplace_back("recurso", id);
     }
     st.sql += " ORDER BY r.ID_INTEGRACAO_API, r.ID_INTEGRACAO_RECURSO";
     auto rs = c.query(st);

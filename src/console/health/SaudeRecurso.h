@@ -58,6 +58,13 @@ public:
   // Applies the rules to the figures of `s` at `agora` (sets marca and motivo).
   static void classificar(SaudeRecurso& s, db::DateTime agora);
 
+  // The pieces of ler for a caller that has the resources' names and jobs already (the console's
+  // list): the server's clock, the paused resources (sorted), and the log's figures of one
+  // resource (last success and failure, failures in a row, pending ones), read by its index.
+  static db::DateTime agora(db::Connection& connection);
+  static std::vector<int64_t> pausados(db::Connection& connection);
+  static void lerFiguras(db::Connection& connection, SaudeRecurso& s);
+
   static const char* nomeMarca(SaudeRecurso::Marca marca);  // "verde", "amarela", "vermelha"
 };
 

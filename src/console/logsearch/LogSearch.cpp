@@ -15,9 +15,15 @@ namespace {
 // next time, until the entries found pass the limit or the window holds the whole log.
 constexpr int64_t kPrimeiraJanela = 20000;
 
-db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe);
-LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c,
-                    std::optional<int64_t> acimaDe);
+// The ids a text search reads: above `acimaDe` and up to `ate`, where given.
+struct FaixaIds {
+  std::optional<int64_t> acimaDe;
+  std::optional<int64_t> ate;
+};
+
+db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa);
+LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa);
+std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c);
 
 }  // namespace
 
@@ -29,28 +35,67 @@ const std::vector<std::string>& LogSearch::situacoes() {
 
 std::string LogSearch::lowerAscii(const std::string& text) { return db::AsciiText::lower(text); }
 
-db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, std::nullopt); }
+db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, {}); }
 
 LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
-  // Once a window holds more entries than the limit, the newest `limite` of the whole log are
-  // all in it: every entry outside is older.
-  if (!c.texto.empty() && c.limite > 0) {
-    const db::Variant maior = db::queryValue(
-        connection, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}});
-    const int64_t ultimo = maior.isNull() ? 0 : maior.toInt();
-    for (int64_t janela = kPrimeiraJanela; janela < ultimo; janela *= 10) {
-      LogSearchResult parcial = ler(connection, c, ultimo - janela);
+  if (c.texto.empty()) return ler(connection, c, {});
+  // A period bounds the ids the text is looked for in: those of the period's entries, found
+  // through the index on the creation time (ids need not follow the times).
+  FaixaIds faixa;
+  if (c.inicio || c.fim) {
+    const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
+    if (!periodo) return {};  // no entry in the period
+    faixa = *periodo;
+  }
+  // Once a window holds more entries than the limit, the newest `limite` of the range are all in
+  // it: every entry outside is older.
+  if (c.limite > 0) {
+    int64_t ultimo = faixa.ate.value_or(0);
+    if (!faixa.ate) {
+      const db::Variant maior = db::queryValue(
+          connection, {"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}});
+      ultimo = maior.isNull() ? 0 : maior.toInt();
+    }
+    const int64_t primeiro = faixa.acimaDe.value_or(0);
+    for (int64_t janela = kPrimeiraJanela; ultimo - janela > primeiro; janela *= 10) {
+      LogSearchResult parcial = ler(connection, c, {ultimo - janela, faixa.ate});
       if (parcial.truncated) return parcial;
     }
   }
-  return ler(connection, c, std::nullopt);
+  return ler(connection, c, faixa);
 }
 
 namespace {
 
-db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe) {
+void conferirPeriodo(const LogSearchCriteria& c) {
   if (c.inicio && c.fim && *c.inicio > *c.fim)
     throw db::Error("A Data Final deve ser maior ou igual a Data Inicial.");
+}
+
+std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c) {
+  conferirPeriodo(c);
+  db::Statement st{
+      "SELECT MIN(ID_INTEGRACAO_LOG), MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG"
+      " WHERE 1 = 1",
+      {}};
+  if (c.inicio) {
+    st.sql += " AND DATA_CRIACAO_LOG >= :inicio";
+    st.params.emplace_back("inicio", *c.inicio);
+  }
+  if (c.fim) {
+    st.sql += " AND DATA_CRIACAO_LOG <= :fim";
+    st.params.emplace_back("fim", *c.fim);
+  }
+  std::unique_ptr<db::ResultSet> rs = connection.query(st);
+  if (!rs->next()) return std::nullopt;
+  const std::optional<int64_t> menor = cells::integer(rs->cell(0));
+  const std::optional<int64_t> maior = cells::integer(rs->cell(1));
+  if (!menor || !maior) return std::nullopt;
+  return FaixaIds{*menor - 1, *maior};
+}
+
+db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
+  conferirPeriodo(c);
   db::Statement st;
   std::string& sql = st.sql;
   sql =
@@ -71,13 +116,19 @@ db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe)
     sql +=
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
         "                                WHERE t.TEXTO LIKE :texto";
-    // The window of ids goes into the text table's search too, where its index can use it.
-    sql += acimaDe ? " AND t.ID_INTEGRACAO_LOG > :acima_de)\n" : ")\n";
+    // The range of ids goes into the text table's search too, where its index can use it.
+    if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > :acima_de";
+    if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= :ate";
+    sql += ")\n";
     st.params.emplace_back("texto", db::Variant("%" + LogSearch::lowerAscii(c.texto) + "%"));
   }
-  if (acimaDe) {
+  if (faixa.acimaDe) {
     sql += "   AND i.ID_INTEGRACAO_LOG > :acima_de\n";
-    st.params.emplace_back("acima_de", db::Variant(*acimaDe));
+    st.params.emplace_back("acima_de", db::Variant(*faixa.acimaDe));
+  }
+  if (faixa.ate) {
+    sql += "   AND i.ID_INTEGRACAO_LOG <= :ate\n";
+    st.params.emplace_back("ate", db::Variant(*faixa.ate));
   }
   if (!c.situacao.empty()) {
     sql += "   AND i.SITUACAO = :situacao\n";
@@ -95,11 +146,11 @@ db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe)
   }
   if (c.inicio) {
     sql += "   AND i.DATA_CRIACAO_LOG >= :inicio\n";
-    st.params.emplace_back("inicio", db::Variant(*c.inicio));
+    st.params.emplace_back("inicio", *c.inicio);
   }
   if (c.fim) {
     sql += "   AND i.DATA_CRIACAO_LOG <= :fim\n";
-    st.params.emplace_back("fim", db::Variant(*c.fim));
+    st.params.emplace_back("fim", *c.fim);
   }
   if (!c.ids.empty()) {
     // Whole numbers written into the text: nothing a user typed.
@@ -111,10 +162,9 @@ db::Statement montar(const LogSearchCriteria& c, std::optional<int64_t> acimaDe)
   return st;
 }
 
-LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c,
-                    std::optional<int64_t> acimaDe) {
+LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa) {
   LogSearchResult result;
-  std::unique_ptr<db::ResultSet> rs = connection.query(montar(c, acimaDe));
+  std::unique_ptr<db::ResultSet> rs = connection.query(montar(c, faixa));
   // A text with wildcard characters must still be found as it stands.
   const std::string literal = LogSearch::lowerAscii(c.texto);
   const bool recheck = c.texto.find_first_of("%_") != std::string::npos;

@@ -72,26 +72,34 @@ ConsoleIntegracaoDetalheLogDateEdit::ConsoleIntegracaoDetalheLogDateEdit(const Q
   connect(agora_, &QToolButton::clicked, this, [this] { setValue(db::DateTime::now()); });
   connect(hoje_, &QToolButton::clicked, this, [this] { setValue(db::DateTime::now().date()); });
 
-  // The calendar keeps the time of the edit (midnight when it has none).
+  // The calendar keeps the time of the edit (midnight when it has none). It is built when the
+  // menu first opens: a calendar widget costs more than the whole rest of the edit, and most
+  // searches never open it.
   auto* menu = new QMenu(calendario_);
-  auto* calendar = new QCalendarWidget(menu);
-  auto* holder = new QWidgetAction(menu);
-  holder->setDefaultWidget(calendar);
-  menu->addAction(holder);
   calendario_->setMenu(menu);
   calendario_->setPopupMode(QToolButton::InstantPopup);
-  connect(menu, &QMenu::aboutToShow, this, [this, calendar] {
+  connect(menu, &QMenu::aboutToShow, this, [this, menu] {
+    auto* calendar = menu->findChild<QCalendarWidget*>();
+    if (!calendar) calendar = criarCalendario(*menu);
     const db::DateTime v = value();
     const QDate shown = v.days() > 0 ? kZero.addDays(qint64(v.days())) : QDate::currentDate();
     calendar->setSelectedDate(shown);
   });
-  connect(calendar, &QCalendarWidget::clicked, this, [this, menu](const QDate& day) {
+}
+
+QCalendarWidget* ConsoleIntegracaoDetalheLogDateEdit::criarCalendario(QMenu& menu) {
+  auto* calendar = new QCalendarWidget(&menu);
+  auto* holder = new QWidgetAction(&menu);
+  holder->setDefaultWidget(calendar);
+  menu.addAction(holder);
+  connect(calendar, &QCalendarWidget::clicked, this, [this, &menu](const QDate& day) {
     const double fraction =
         value().days() > 0 ? value().days() - double(qint64(value().days())) : 0.0;
     const int minutes = int(std::lround(fraction * 1440.0));
     setValue(fromParts(day, minutes / 60, minutes % 60));
-    menu->close();
+    menu.close();
   });
+  return calendar;
 }
 
 std::optional<db::DateTime> ConsoleIntegracaoDetalheLogDateEdit::parse(const QString& text,

@@ -14,7 +14,9 @@
 
 #include <optional>
 
+class QCalendarWidget;
 class QLineEdit;
+class QMenu;
 class QToolButton;
 
 namespace console {
@@ -44,6 +46,7 @@ public:
 
 private:
   void showProblem();
+  QCalendarWidget* criarCalendario(QMenu& menu);
 
   QLineEdit* edit_ = nullptr;
   QToolButton* limpar_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -192,6 +193,96 @@ void ConsoleIntegracaoDetalheLogGrid::showFilterMenu(int column) {
   if (!chosen) return;
   ui::guard(
       [&] { model_->setFilter(column, chosen == all ? QString() : chosen->data().toString()); });
+}
+
+// --- Places of rows in a plain list --------------------------------------------------------------
+
+bool ConsoleIntegracaoDetalheLogGrid::plano() const {
+  return !model_->itemLevelVisible() && !rootIsDecorated() && uniformRowHeights() &&
+         verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+}
+
+int ConsoleIntegracaoDetalheLogGrid::alturaLinha() const {
+  // indexAt is direct for rows of one height: the first point below the top row's line that
+  // belongs to the next row is one row height down.
+  const int topo = verticalScrollBar()->value();
+  if (topo + 1 >= model_->entryCount()) return 0;
+  int coluna = -1;
+  for (int c = 0; c < header()->count() && coluna < 0; ++c)
+    if (!isColumnHidden(c) && columnWidth(c) > 0) coluna = c;
+  if (coluna < 0) return 0;
+  const int x = columnViewportPosition(coluna);
+  auto linhaEm = [&](int y) { return indexAt(QPoint(x, y)).row(); };
+  if (linhaEm(0) != topo) return 0;
+  int baixo = 1, alto = std::max(2, viewport()->height());
+  if (linhaEm(alto) == topo) return 0;  // the second row is not on screen
+  while (baixo < alto) {
+    const int meio = (baixo + alto) / 2;
+    if (linhaEm(meio) == topo) baixo = meio + 1;
+    else alto = meio;
+  }
+  return baixo;
+}
+
+QRect ConsoleIntegracaoDetalheLogGrid::visualRect(const QModelIndex& index) const {
+  if (!index.isValid() || index.model() != model_ || index.parent().isValid() || !plano())
+    return QTreeView::visualRect(index);
+  const int altura = alturaLinha();
+  if (altura <= 0) return QTreeView::visualRect(index);
+  if (isColumnHidden(index.column())) return {};
+  return {columnViewportPosition(index.column()),
+          (index.row() - verticalScrollBar()->value()) * altura, columnWidth(index.column()),
+          altura};
+}
+
+QRegion ConsoleIntegracaoDetalheLogGrid::visualRegionForSelection(
+    const QItemSelection& selection) const {
+  if (!plano()) return QTreeView::visualRegionForSelection(selection);
+  const int altura = alturaLinha();
+  if (altura <= 0) return QTreeView::visualRegionForSelection(selection);
+  // Whole lines: painting a little more of a selected row costs nothing worth counting.
+  QRegion regiao;
+  const int topo = verticalScrollBar()->value();
+  for (const QItemSelectionRange& faixa : selection) {
+    if (!faixa.isValid() || faixa.parent().isValid() || faixa.model() != model_)
+      return QTreeView::visualRegionForSelection(selection);
+    const QRect linhas(0, (faixa.top() - topo) * altura, viewport()->width(),
+                       (faixa.bottom() - faixa.top() + 1) * altura);
+    regiao += linhas.intersected(viewport()->rect());
+  }
+  return regiao;
+}
+
+void ConsoleIntegracaoDetalheLogGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  if (!index.isValid() || index.model() != model_ || index.parent().isValid() || !plano() ||
+      alturaLinha() <= 0) {
+    QTreeView::scrollTo(index, hint);
+    return;
+  }
+  // As QTreeView scrolls a list of rows of one height, per row.
+  QScrollBar* barra = verticalScrollBar();
+  const int linha = index.row();
+  const int topo = barra->value();
+  const int altura = alturaLinha();
+  if (hint == EnsureVisible && linha >= topo && linha < topo + barra->pageStep()) {
+    // on screen already
+  } else if (hint == PositionAtTop || (hint == EnsureVisible && linha < topo)) {
+    barra->setValue(linha);
+  } else {
+    // The row at the bottom (or just past the middle) of the screen, the rows above it filling
+    // the rest.
+    const int espaco =
+        hint == PositionAtCenter ? viewport()->height() / 2 + altura - 1 : viewport()->height();
+    barra->setValue(espaco > altura ? linha - espaco / altura + 1 : linha);
+  }
+  // The column, as far as the screen lets it show.
+  const int inicio = header()->sectionViewportPosition(index.column());
+  const int largura = columnWidth(index.column());
+  const int tela = viewport()->width();
+  QScrollBar* lado = horizontalScrollBar();
+  if (hint == PositionAtCenter) lado->setValue(lado->value() + inicio - (tela - largura) / 2);
+  else if (inicio < 0 || largura > tela) lado->setValue(lado->value() + inicio);
+  else if (inicio + largura > tela) lado->setValue(lado->value() + inicio + largura - tela);
 }
 
 // Hidden columns and widths are the header's, which a reset of the model forgets.

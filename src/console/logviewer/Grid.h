@@ -54,7 +54,22 @@ public:
   // The filter choices of an entry column: "(Todos)" and the texts the column shows.
   void showFilterMenu(int column);
 
+  // Where an index is and scrolling to it. QTreeView finds a row's place by searching its list
+  // of shown rows from the last one it looked at, so a move across a million entries would cost
+  // a million steps; while the entries are all there is (no item level), an entry's place is its
+  // row, and these answer at once.
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
+protected:
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+
 private:
+  // True when the view's rows are the entries, one line each, in order (no item level, no
+  // indentation, one row height, scrolled per row): an entry's place follows from its row.
+  bool plano() const;
+  // The height of every row of a plain list (found from the rows on screen), 0 when unknown.
+  int alturaLinha() const;
   void applyColumns();
   // The expand mark goes in the first shown column (the tick column is hidden with the items).
   void updateTreePosition();
