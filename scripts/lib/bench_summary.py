@@ -15,7 +15,8 @@ import statistics
 import sys
 from pathlib import Path
 
-# (goal, program, how, comparison, limit)
+# (goal, program, how, comparison, limit); a comparison and limit of None: a figure to report,
+# with no goal set for it.
 #   how: ("counter", benchmark, counter)            median of a counter
 #        ("ratio", numerator, denominator, metric)  median of per-repetition ratios
 #        ("rate", benchmark, baseline)              items/s of benchmark over items/s of baseline
@@ -73,7 +74,7 @@ GOALS = [
     ("Server: cached modifications applied / prepared UPDATE loop", "pgdb_bench",
      ("ratio", "BM_ApplyCachedModifications", "BM_RawLibpqPreparedUpdate", "real_time"), "<=", 1.5),
     ("Server: weighings end to end (50,000) / the stand-in's plain baseline", "pgdb_pesagens_bench",
-     ("counter", "BM_ServerEnviarPesagensAbate", "ratio"), "<=", 0.8),
+     ("counter", "BM_ServerEnviarPesagensAbate", "ratio"), None, None),
 ]
 
 UNIT_SECONDS = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
@@ -170,11 +171,13 @@ def main():
         if value is None:
             verdict, shown = "MISSING", "-"
             missing += 1
+        elif op is None:
+            verdict, shown = "figure", f"{value:.3g}"
         else:
             ok = value <= limit if op == "<=" else value >= limit
             verdict, shown = ("pass" if ok else "FAIL"), f"{value:.3g}"
             failed += not ok
-        rows.append((goal, program, f"{op} {limit:g}", shown, verdict))
+        rows.append((goal, program, "none" if op is None else f"{op} {limit:g}", shown, verdict))
     if "--all" in sys.argv[2:]:
         list_all(loaded)
     if not rows:

@@ -14,7 +14,7 @@ template <typename T>
 class LargeAllocator {
 public:
   using value_type = T;
-  static constexpr size_t kMappedFrom = size_t(4) << 20;
+  static constexpr size_t kMappedFrom = size_t(1) << 20;
 
   LargeAllocator() = default;
   template <typename U>

@@ -25,10 +25,11 @@ enum Tag : uint8_t {
   Blob32,
 };
 
-// A result starts in heap chunks of 1 MB; past kHeapBytes it goes on in blocks of huge pages.
+// A result starts in a heap chunk of 1 MB and goes on in blocks of huge pages of 2, 4 and then
+// 8 MB: a small result takes no more than before, a large one costs few page faults.
 constexpr size_t kChunkSize = size_t(1) << 20;
-constexpr size_t kHeapBytes = 4 * kChunkSize;
-constexpr size_t kBlockSize = 8 * kChunkSize;
+constexpr size_t kHeapBytes = kChunkSize;
+constexpr size_t kLargestBlock = 8 * kChunkSize;  // the third block on
 
 template <typename T>
 void put(uint8_t*& p, T v) {
@@ -171,7 +172,8 @@ uint8_t* RowStore::allocate(size_t n) {
       next_ = chunks_.back().get();
       left_ = size;
     } else {
-      blocks_.emplace_back(n > kBlockSize ? n : kBlockSize);
+      const size_t block = blocks_.size() < 2 ? (2 * kChunkSize) << blocks_.size() : kLargestBlock;
+      blocks_.emplace_back(n > block ? n : block);
       next_ = blocks_.back().data();
       left_ = blocks_.back().size();
     }

@@ -35,6 +35,14 @@ std::string lower(std::string s) {
   return s;
 }
 
+// The host's schemas as a list of SQL texts: 'kovra', 'kovra_mat', ...
+std::string schemaList() {
+  std::string list;
+  for (const std::string& schema : hostdb::HostDatabase::schemaNames())
+    list += (list.empty() ? "'" : ", '") + lower(schema) + "'";
+  return list;
+}
+
 }  // namespace
 
 PgDatabase::PgDatabase(std::string address, std::string database)
@@ -82,6 +90,23 @@ void PgDatabase::create() {
     s.executeNative("GRANT ALL ON ic.job TO PUBLIC");
     s.executeNative("ALTER DATABASE " + identifier(database) +
                     " SET search_path = ic, oracle, pg_catalog, public");
+    // The CLOB columns (the log's documents run to tens of megabytes) are compressed with lz4
+    // where the server has it: several times faster than the default pglz, about the same size.
+    s.executeNative(R"(DO $$
+DECLARE c record;
+BEGIN
+  IF EXISTS (SELECT 1 FROM pg_settings WHERE name = 'default_toast_compression'
+                AND 'lz4' = ANY (enumvals)) THEN
+    FOR c IN SELECT table_schema, table_name, column_name FROM information_schema.columns
+              WHERE data_type = 'text' AND table_schema = ANY (ARRAY[)" +
+                    schemaList() + R"(])
+                AND (table_schema, table_name) IN (SELECT table_schema, table_name
+                      FROM information_schema.tables WHERE table_type = 'BASE TABLE') LOOP
+      EXECUTE format('ALTER TABLE %I.%I ALTER COLUMN %I SET COMPRESSION lz4',
+                     c.table_schema, c.table_name, c.column_name);
+    END LOOP;
+  END IF;
+END $$)");
     s.commit();
   } catch (...) {
     s.rollback();

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,16 +31,49 @@ int hexValue(char c) {
 }  // namespace
 
 double PgResultSet::dayNumber(const char* text) {
+  // The server's own form, "YYYY-MM-DD[ HH:MI:SS[.ffffff]]", read without sscanf (a query of
+  // dates reads one per row); anything else (years past 9999, BC) goes the general way.
+  auto digits = [text](int from, int count, int& out) {
+    out = 0;
+    for (int i = from; i < from + count; ++i) {
+      if (text[i] < '0' || text[i] > '9') return false;
+      out = out * 10 + (text[i] - '0');
+    }
+    return true;
+  };
   db::CivilTime t{};
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0;
   double s = 0;
-  const int n = std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s);
-  if (n < 3) return 0;
-  t.year = y;
-  t.month = mo;
-  t.day = d;
-  t.hour = h;
-  t.minute = mi;
+  const bool date = digits(0, 4, t.year) && text[4] == '-' && digits(5, 2, t.month) &&
+                    text[7] == '-' && digits(8, 2, t.day);
+  bool fast = date && text[10] == '\0';
+  if (date && text[10] == ' ') {
+    int second = 0;
+    fast = digits(11, 2, t.hour) && text[13] == ':' && digits(14, 2, t.minute) && text[16] == ':' &&
+           digits(17, 2, second);
+    s = second;
+    if (fast && text[19] == '.') {
+      // The server writes at most six digits of fraction.
+      int64_t fraction = 0, scale = 1;
+      int i = 20;
+      for (; i < 26 && text[i] >= '0' && text[i] <= '9'; ++i, scale *= 10)
+        fraction = fraction * 10 + (text[i] - '0');
+      s += double(fraction) / double(scale);
+      fast = text[i] == '\0';
+    } else {
+      fast = fast && text[19] == '\0';
+    }
+  }
+  if (!fast) {
+    t = {};
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0;
+    s = 0;
+    if (std::sscanf(text, "%d-%d-%d %d:%d:%lf", &y, &mo, &d, &h, &mi, &s) < 3) return 0;
+    t.year = y;
+    t.month = mo;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+  }
   t.second = int(s);
   t.millisecond = int(std::lround((s - int(s)) * 1000));
   return db::DateTime::fromCivil(t).days();
@@ -112,24 +147,40 @@ bool PgResultSet::next() {
 }
 
 db::CellView PgResultSet::cell(int column) const {
+  if (row_ < 0 || row_ >= rows_ || column < 0 || column >= int(columns_.size())) return {};
+  return decode(column);
+}
+
+void PgResultSet::cells(db::CellView* out, int count) const {
+  if (row_ < 0 || row_ >= rows_ || count > int(columns_.size())) {
+    db::ResultSet::cells(out, count);
+    return;
+  }
+  for (int c = 0; c < count; ++c) out[c] = decode(c);
+}
+
+db::CellView PgResultSet::decode(int column) const {
   db::CellView v;
-  if (row_ < 0 || row_ >= rows_ || column < 0 || column >= int(columns_.size())) return v;
   if (PQgetisnull(result_, row_, column)) return v;
   const char* text = PQgetvalue(result_, row_, column);
   const int length = PQgetlength(result_, row_, column);
-  switch (decode_[column]) {
+  switch (decode_[std::size_t(column)]) {
     case Decode::Integer:
       v.kind = db::CellView::Kind::Integer;
-      v.integer = std::strtoll(text, nullptr, 10);
+      if (std::from_chars(text, text + length, v.integer).ec != std::errc())
+        v.integer = std::strtoll(text, nullptr, 10);
       break;
     case Decode::Bool:
       v.kind = db::CellView::Kind::Integer;
       v.integer = text[0] == 't' ? 1 : 0;
       break;
-    case Decode::Float:
+    case Decode::Float: {
       v.kind = db::CellView::Kind::Float;
-      v.real = std::strtod(text, nullptr);
+      // NaN and Infinity as the server writes them go the general way.
+      const auto read = std::from_chars(text, text + length, v.real);
+      if (read.ec != std::errc() || read.ptr != text + length) v.real = std::strtod(text, nullptr);
       break;
+    }
     case Decode::Date:
       v.kind = db::CellView::Kind::Float;
       v.real = dayNumber(text);

@@ -23,11 +23,14 @@ public:
   const std::vector<db::ColumnInfo>& columns() const override { return columns_; }
   bool next() override;
   db::CellView cell(int column) const override;
+  void cells(db::CellView* out, int count) const override;
 
   // A timestamp text of PostgreSQL ("2024-03-14 10:30:00[.fff]") as a day number.
   static double dayNumber(const char* text);
 
 private:
+  // The cell of the current row (which exists) in `column` (which exists).
+  db::CellView decode(int column) const;
   enum class Decode { Text, Integer, Float, Date, Bytea, Bool };
   pg_result* result_;
   std::vector<db::ColumnInfo> columns_;

@@ -64,11 +64,25 @@ std::vector<std::string> PgSchema::translate(std::string_view script) {
           const std::string column = lower(at(p - 1).text);
           const std::string sequence = schema + "." + table + "_" + column + "_seq";
           t.text = "numeric";
-          at(p + 3).text.clear();
+          // A row inserted without the key takes the sequence's next value as its default; the
+          // trigger, only fired when the key is given NULL or past the sequence, assigns the
+          // next value or moves the sequence past the given key, so later keys never collide
+          // with it. The column is named in the function and the trigger's condition (looking
+          // it up in the row as a whole would copy every document the row holds).
+          const std::string seq = "'" + sequence + "'::regclass";
+          const std::string past =
+              "NEW." + column + " > coalesce(pg_sequence_last_value(" + seq + "), 0)";
+          at(p + 3).text = "DEFAULT nextval(" + seq + ")";
           out.push_back("CREATE SEQUENCE " + sequence);
+          const std::string function = schema + "." + table + "_" + column + "_key";
+          after.push_back("CREATE FUNCTION " + function +
+                          "() RETURNS trigger LANGUAGE plpgsql AS $$\nBEGIN\n  IF NEW." + column +
+                          " IS NULL THEN\n    NEW." + column + " := nextval(" + seq +
+                          ");\n  ELSE\n    PERFORM setval(" + seq + ", floor(NEW." + column +
+                          ")::bigint);\n  END IF;\n  RETURN NEW;\nEND $$");
           after.push_back("CREATE TRIGGER " + table + "_" + column + "_key BEFORE INSERT ON " +
-                          schema + "." + table + " FOR EACH ROW EXECUTE FUNCTION ic.assign_key('" +
-                          column + "', '" + sequence + "')");
+                          schema + "." + table + " FOR EACH ROW WHEN (NEW." + column +
+                          " IS NULL OR " + past + ") EXECUTE FUNCTION " + function + "()");
         }
       }
     }

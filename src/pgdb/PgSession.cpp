@@ -17,30 +17,10 @@
 namespace pgdb {
 namespace {
 
-constexpr Oid kBytea = 17, kText = 25, kTimestamp = 1114, kNumeric = 1700;
-
 struct ResultGuard {
   PGresult* r;
   ~ResultGuard() { PQclear(r); }
 };
-
-std::string numberText(double v) {
-  if (!std::isfinite(v)) return "NaN";
-  char buf[64];
-  for (int precision = 15; precision <= 17; ++precision) {
-    std::snprintf(buf, sizeof buf, "%.*g", precision, v);
-    if (std::strtod(buf, nullptr) == v) break;
-  }
-  return buf;
-}
-
-std::string timestampText(db::DateTime t) {
-  const db::CivilTime c = t.toCivil();
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", c.year, c.month, c.day, c.hour,
-                c.minute, c.second);
-  return buf;
-}
 
 bool ok(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
@@ -57,6 +37,29 @@ std::string sqlState(const PGresult* r) {
 bool typeTrouble(const std::string& state) {
   return state == "42P18" || state == "42725" || state == "42804" || state == "22P02" ||
          state == "42883";
+}
+
+// Statements whose translation is kept at most at once (the library's statements are a few
+// hundred texts; one built with its values written in would otherwise fill the memory).
+constexpr std::size_t kMaxTranslations = 1024;
+
+// Indexes the log texts written since the last search (server/50_log_text.sql).
+const char* const kIndexLogText = "KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE";
+const char* const kCallIndexLogText = "CALL KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE()";
+
+// Whether a statement names the log's text view (KOVRA_MAT.INTEGRACAO_LOG_TEXTO) as a whole word.
+bool namesLogText(std::string_view sql) {
+  static constexpr std::string_view name = "INTEGRACAO_LOG_TEXTO";
+  auto word = [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
+  };
+  for (std::size_t i = 0; i + name.size() <= sql.size(); ++i) {
+    std::size_t k = 0;
+    while (k < name.size() && std::toupper(static_cast<unsigned char>(sql[i + k])) == name[k]) ++k;
+    if (k < name.size()) continue;
+    if ((i == 0 || !word(sql[i - 1])) && (i + k == sql.size() || !word(sql[i + k]))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -111,6 +114,7 @@ void PgSession::refreshRoutines() {
   ResultGuard r{PQexec(conn_, sql)};
   if (!ok(r.r)) throw PgErrors::fromResult(conn_, r.r, sql);
   routines_.clear();
+  translations_.clear();
   for (int i = 0; i < PQntuples(r.r); ++i) {
     std::string name = PQgetvalue(r.r, i, 0);
     const char kind = PQgetvalue(r.r, i, 1)[0];
@@ -127,6 +131,7 @@ void PgSession::exec(const char* sql) {
 void PgSession::ensureConnected() {
   if (PQstatus(conn_) == CONNECTION_OK) return;
   PQreset(conn_);
+  sender_.forgetAll();
   if (PQstatus(conn_) != CONNECTION_OK) {
     std::string message = PQerrorMessage(conn_);
     while (!message.empty() && (message.back() == '\n' || message.back() == ' '))
@@ -153,7 +158,8 @@ std::string PgSession::literal(const db::Variant& v) const {
   switch (v.type()) {
     case db::VariantType::Null: return "NULL";
     case db::VariantType::String: return v.blobBytes().empty() ? "NULL" : quote(v.blobBytes());
-    case db::VariantType::DateTime: return "'" + timestampText(v.toDateTime()) + "'::timestamp(0)";
+    case db::VariantType::DateTime:
+      return "'" + PgSender::timestampText(v.toDateTime()) + "'::timestamp(0)";
     case db::VariantType::Blob: {
       static const char* hex = "0123456789abcdef";
       std::string text = "\\x";
@@ -163,75 +169,10 @@ std::string PgSession::literal(const db::Variant& v) const {
       }
       return quote(text) + "::bytea";
     }
-    case db::VariantType::Float: return quote(numberText(v.toDouble()));
+    case db::VariantType::Float: return quote(PgSender::numberText(v.toDouble()));
     case db::VariantType::Bool: return v.toBool() ? "'1'" : "'0'";
     default: return quote(v.toString());
   }
-}
-
-pg_result* PgSession::send(const std::string& sql, const std::vector<std::string>& binds,
-                           const db::ParamList& params, Typing typing) {
-  const bool typed = typing != Typing::Untyped;
-  const std::size_t count = binds.size();
-  std::vector<std::string> texts(count);
-  std::vector<const char*> values(count, nullptr);
-  std::vector<int> lengths(count, 0), formats(count, 0);
-  std::vector<Oid> types(count, 0);
-  for (std::size_t i = 0; i < count; ++i) {
-    const db::Variant* value = nullptr;
-    for (const auto& [name, v] : params) {
-      if (name.size() != binds[i].size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < name.size() && same; ++k)
-        same = std::toupper(static_cast<unsigned char>(name[k])) == binds[i][k];
-      if (same) value = &v;
-    }
-    if (!value) throw db::Error("ORA-01008: not all variables bound (:" + binds[i] + ")");
-    switch (value->type()) {
-      case db::VariantType::Null:
-        // A NULL fits any column; typing it as text only helps where nothing else tells its type.
-        if (typing == Typing::ValuesAndNulls) types[i] = kText;
-        break;
-      case db::VariantType::String:
-        // Oracle stores an empty text as NULL.
-        if (value->blobBytes().empty()) {
-          if (typing == Typing::ValuesAndNulls) types[i] = kText;
-          break;
-        }
-        if (typed) types[i] = kText;
-        texts[i] = value->blobBytes();
-        break;
-      case db::VariantType::DateTime:
-        texts[i] = timestampText(value->toDateTime());
-        types[i] = kTimestamp;
-        break;
-      case db::VariantType::Blob:
-        texts[i] = value->blobBytes();
-        types[i] = kBytea;
-        formats[i] = 1;
-        lengths[i] = int(texts[i].size());
-        break;
-      case db::VariantType::Float:
-        texts[i] = numberText(value->toDouble());
-        if (typed) types[i] = kNumeric;
-        break;
-      case db::VariantType::Bool:
-        texts[i] = value->toBool() ? "1" : "0";
-        if (typed) types[i] = kNumeric;
-        break;
-      default:
-        texts[i] = value->toString();
-        if (typed) types[i] = kNumeric;
-        break;
-    }
-    const bool isNull =
-        value->isNull() || (value->type() == db::VariantType::String && value->blobBytes().empty());
-    if (!isNull) values[i] = texts[i].c_str();
-  }
-  // Without parameters the simple protocol serves, which also lets a block or procedure commit.
-  if (count == 0) return PQexec(conn_, sql.c_str());
-  return PQexecParams(conn_, sql.c_str(), int(count), types.data(), values.data(), lengths.data(),
-                      formats.data(), 0);
 }
 
 void PgSession::checkCalls(const PgStatement& st) {
@@ -255,10 +196,24 @@ void PgSession::checkCalls(const PgStatement& st) {
   }
 }
 
-pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames) {
-  ensureConnected();
+PgStatement PgSession::translate(const db::Statement& st) {
+  auto found = translations_.find(st.sql);
+  if (found != translations_.end()) return found->second;
   PgStatement t =
       translator_.translate(st.sql, st.params, [this](const db::Variant& v) { return literal(v); });
+  t.namesLogText = namesLogText(st.sql);
+  // Blocks carry their values written in and SET ROLE its password: only the others are kept.
+  using K = PgStatement::Kind;
+  if (t.kind == K::Query || t.kind == K::Dml || t.kind == K::Other) {
+    if (translations_.size() >= kMaxTranslations) translations_.clear();
+    translations_.emplace(st.sql, t);
+  }
+  return t;
+}
+
+pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames) {
+  ensureConnected();
+  PgStatement t = translate(st);
   switch (t.kind) {
     case PgStatement::Kind::Commit: commit(); return nullptr;
     case PgStatement::Kind::Rollback: rollback(); return nullptr;
@@ -269,27 +224,39 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
   const db::ParamList roleParams = {{"ROLE", t.role}, {"PASSWORD", t.password}};
   const db::ParamList& params = t.kind == PgStatement::Kind::SetRole ? roleParams : st.params;
   if (quotedNames) *quotedNames = t.quotedNames;
+  if (t.namesLogText && routines_.count(kIndexLogText)) execute({kCallIndexLogText, {}});
 
   // Inside a transaction a failing statement undoes only itself, as in Oracle.
   const bool savepoint = inTransaction_;
-  if (savepoint) exec("SAVEPOINT ic_statement");
-  PGresult* r = send(t.sql, t.binds, params, Typing::Untyped);
-  for (Typing next : {Typing::Values, Typing::ValuesAndNulls}) {
-    if (ok(r) || t.binds.empty() || !typeTrouble(sqlState(r))) break;
+  PgSender::Bound bound = PgSender::bind(t.binds, params, PgSender::Typing::Untyped);
+  PgSender::Sent sent = savepoint ? sender_.guarded(t.sql, bound) : sender_.plain(t.sql, bound);
+  PGresult* r = sent.result;
+  bool released = sent.released;
+  auto retry = [&](PgSender::Typing typing, bool forgetPrepared) {
     PQclear(r);
     if (savepoint) exec("ROLLBACK TO SAVEPOINT ic_statement");
-    r = send(t.sql, t.binds, params, next);
+    if (forgetPrepared) sender_.forget(t.sql, bound);
+    bound = PgSender::bind(t.binds, params, typing);
+    r = sender_.unprepared(t.sql, bound);
+    released = false;
+  };
+  // A prepared statement whose tables changed shape since it was prepared runs once more afresh.
+  if (!ok(r) && sent.prepared && sqlState(r) == "0A000") retry(PgSender::Typing::Untyped, true);
+  for (PgSender::Typing next : {PgSender::Typing::Values, PgSender::Typing::ValuesAndNulls}) {
+    if (ok(r) || t.binds.empty() || !typeTrouble(sqlState(r))) break;
+    retry(next, false);
   }
   if (!ok(r)) {
     db::Error error = PgErrors::fromResult(conn_, r, st.sql);
     PQclear(r);
-    if (savepoint && PQstatus(conn_) == CONNECTION_OK) exec("ROLLBACK TO SAVEPOINT ic_statement");
+    if (savepoint && !released && PQstatus(conn_) == CONNECTION_OK)
+      exec("ROLLBACK TO SAVEPOINT ic_statement");
     throw error;
   }
-  if (savepoint) {
-    PGresult* released = PQexec(conn_, "RELEASE SAVEPOINT ic_statement");
-    const bool fine = ok(released);
-    PQclear(released);
+  if (savepoint && !released) {
+    PGresult* release = PQexec(conn_, "RELEASE SAVEPOINT ic_statement");
+    const bool fine = ok(release);
+    PQclear(release);
     if (!fine) {
       PQclear(r);
       throw PgErrors::fromResult(conn_, nullptr, "RELEASE SAVEPOINT");

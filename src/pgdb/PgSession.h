@@ -13,11 +13,13 @@
 // (a transaction that was open is lost, which that statement reports with ORA-03114 first).
 
 #include "db/Connection.h"
+#include "pgdb/PgSender.h"
 #include "pgdb/PgTranslator.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 struct pg_conn;
@@ -58,12 +60,8 @@ private:
   void ensureConnected();
   // Translates and runs a statement; null for COMMIT and ROLLBACK, which it performs.
   pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames);
-  // How the $n values are typed: left to the server, given their own types (numbers as numeric,
-  // texts as text) with NULLs left to the server, or with NULLs as text as well.
-  enum class Typing { Untyped, Values, ValuesAndNulls };
-  // Sends a statement with its $n values, typed as `typing` says.
-  pg_result* send(const std::string& sql, const std::vector<std::string>& binds,
-                  const db::ParamList& params, Typing typing);
+  // The statement's translation, kept by text for statements that carry no values in it.
+  PgStatement translate(const db::Statement& st);
   void checkCalls(const PgStatement& st);
   void exec(const char* sql);
   std::string literal(const db::Variant& v) const;
@@ -73,6 +71,8 @@ private:
   bool inTransaction_ = false;
   RoutineCatalog routines_;
   PgTranslator translator_{routines_};
+  PgSender sender_{conn_};
+  std::unordered_map<std::string, PgStatement> translations_;
 };
 
 }  // namespace pgdb

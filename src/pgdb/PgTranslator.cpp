@@ -134,6 +134,28 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
                            "ON",     "CONNECT", "START", "FOR",    "FETCH", "OFFSET", "LIMIT"});
   };
 
+  // A block that only calls one procedure runs as that CALL with its values bound ($n), not
+  // written into a DO: a long document then travels once, as a value, instead of as a literal
+  // the server reads three times. One statement is atomic by itself, as the block is.
+  std::size_t callEnd = 0;  // the position of the call's ";" when the block is such a call
+  if (block && n >= 4 && at(0).isWord("BEGIN") && at(1).kind == SqlToken::Kind::Word &&
+      !beginsOtherStatement(at(1)) && !at(2).isSymbol(":=")) {
+    std::string name;
+    std::size_t p = chain(1, name) + 1;
+    if (p < n && at(p).isSymbol("(")) {
+      int open = 0;
+      for (; p < n; ++p) {
+        if (at(p).isSymbol("(")) ++open;
+        else if (at(p).isSymbol(")") && --open == 0) break;
+      }
+      ++p;
+    }
+    const bool ends = p + 1 < n && at(p).isSymbol(";") && at(p + 1).isWord("END") &&
+                      (p + 2 == n || (p + 3 == n && at(p + 2).isSymbol(";")));
+    if (ends) callEnd = p;
+  }
+  const bool literals = block && callEnd == 0;
+
   std::map<std::string, int, std::less<>> bindNumbers;
   for (std::size_t p = 0; p < n; ++p) {
     SqlToken& t = at(p);
@@ -151,7 +173,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
       }
       case SqlToken::Kind::Bind: {
         const std::string name = upper(t.text.substr(1));
-        if (block) {
+        if (literals) {
           const db::Variant* value = nullptr;
           for (const auto& [key, v] : params)
             if (upper(key) == name) value = &v;
@@ -236,7 +258,10 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
     }
   }
   if (n >= 2 && at(0).isWord("DELETE") && !at(1).isWord("FROM")) at(0).suffix += " FROM";
-  if (block) {
+  if (callEnd > 0) {
+    at(0).text.clear();
+    for (std::size_t p = callEnd; p < n; ++p) at(p).text.clear();
+  } else if (block) {
     // DO $tag$ BEGIN ... END; $tag$, with a tag the text does not contain.
     std::string tag = "$ic$";
     for (int i = 1; sql.find(tag) != std::string_view::npos; ++i)

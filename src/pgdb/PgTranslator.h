@@ -12,8 +12,10 @@
 //   MINUS                               -> EXCEPT
 //   "NAME" (upper case)                 -> "name"              (PostgreSQL folds to lower case)
 //   schema.package.routine[(args)]      -> schema.package$routine(args)   for routines of the
-//   server :name                               -> $1, $2 ...          (one number per name) BEGIN
-//   stmt; ... END;                -> DO $ic$ BEGIN CALL ...; ... END $ic$   with the bind
+//                                          server
+//   :name                               -> $1, $2 ...          (one number per name)
+//   BEGIN proc(args); END;              -> CALL proc(args)     (values bound as $n)
+//   BEGIN stmt; ... END;                -> DO $ic$ BEGIN CALL ...; ... END $ic$   with the bind
 //                                          values written in as literals (DO takes no parameters)
 //   SET ROLE r IDENTIFIED BY "p"        -> SELECT ic.set_role($1, $2)
 //
@@ -46,6 +48,7 @@ struct PgStatement {
   };
   std::vector<Call> calls;
   std::string role, password;  // SET ROLE
+  bool namesLogText = false;   // it names the log's text view (set by PgSession)
 };
 
 class PgTranslator {

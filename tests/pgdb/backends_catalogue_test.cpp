@@ -258,6 +258,16 @@ TEST_P(CatalogueTest, NewResourceGetsItsKeyFromTheDatabase) {
           "SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Outro'")
           .toInt(),
       5);
+  // A key given explicitly past the last one: the next key assigned comes after it.
+  run("INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_RECURSO, ID_INTEGRACAO_API, NOME_RECURSO, "
+      "FORMA_CONSUMO, METODO, STORED_PROCEDURE) VALUES (20, 1, 'Dado', 'R', 'D', '/dado')");
+  run("INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO (ID_INTEGRACAO_API, NOME_RECURSO, FORMA_CONSUMO, METODO, "
+      "STORED_PROCEDURE) VALUES (1, 'Seguinte', 'R', 'D', '/seguinte')");
+  EXPECT_EQ(
+      value(
+          "SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'Seguinte'")
+          .toInt(),
+      21);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CatalogueTest,

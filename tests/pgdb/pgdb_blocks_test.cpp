@@ -83,6 +83,26 @@ TEST_F(BlockTest, InsideATransactionAFailureUndoesOnlyItsStatement) {
   EXPECT_EQ(events(), (std::vector<std::string>{"antes", "depois"}));
 }
 
+// A statement with values runs prepared from its second use on, sent with its savepoint in one
+// round trip: a failing run, and one that fails after changing some rows, still undo only
+// themselves, and the transaction goes on.
+TEST_F(BlockTest, RepeatedStatementsInATransactionUndoOnlyTheFailingRun) {
+  const std::string insert = "INSERT INTO kovra_mat.evento (texto) VALUES (:texto)";
+  const std::string append = "UPDATE kovra_mat.evento SET texto = texto || :sufixo";
+  const std::string longText(95, 'x');
+  session->startTransaction();
+  for (const char* texto : {"a1", "a2", "a3"}) session->execute({insert, {{"texto", texto}}});
+  EXPECT_EQ(failure(insert, {{"texto", std::string(101, 'y')}}).substr(0, 9), "ORA-12899");
+  session->execute({insert, {{"texto", longText}}});
+  // The long row cannot take the suffix: the rows already changed by the statement go back too.
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(failure(append, {{"sufixo", "123456"}}).substr(0, 9), "ORA-12899");
+  EXPECT_EQ(session->execute({append, {{"sufixo", "!"}}}), 4);
+  session->execute({insert, {{"texto", "depois"}}});
+  session->commit();
+  EXPECT_EQ(events(), (std::vector<std::string>{"a1!", "a2!", "a3!", longText + "!", "depois"}));
+}
+
 TEST_F(BlockTest, SetRoleChecksThePassword) {
   server->setRolePassword("KOVRA_USER", "segredo");
   session->execute({"SET ROLE KOVRA_USER IDENTIFIED BY \"segredo\"", {}});

@@ -2,6 +2,7 @@
 // NULL ordering and error texts (the expressions both backends share are in
 // backends_catalogue_test.cpp).
 #include "PgServerFixture.h"
+#include "pgdb/PgResultSet.h"
 
 namespace {
 
@@ -98,6 +99,46 @@ TEST_F(OracleSliceTest, DatesBlobsAndNumbersRoundTrip) {
   EXPECT_DOUBLE_EQ(rows->cell(0).real, 2.5);
   EXPECT_DOUBLE_EQ(rows->cell(1).real, when.days());
   EXPECT_EQ(rows->cell(2).bytes, bytes);
+}
+
+// A statement prepared by its earlier runs still runs after its table changed shape, inside a
+// transaction or not, and reads the new shape.
+TEST_F(OracleSliceTest, APreparedStatementFollowsItsTableChanges) {
+  const db::Statement select{"SELECT * FROM kovra.pessoa WHERE id = :id", {{"id", 1.0}}};
+  session->execute({"INSERT INTO kovra.pessoa (id, nome) VALUES (1, 'Ana')", {}});
+  std::size_t columns = 5;
+  for (bool inTransaction : {false, true}) {
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(session->query(select)->columns().size(), columns);
+    server->admin().executeNative("ALTER TABLE kovra.pessoa ADD COLUMN extra" +
+                                  std::to_string(++columns) + " numeric");
+    if (inTransaction) session->startTransaction();
+    auto rows = session->query(select);
+    ASSERT_EQ(rows->columns().size(), columns);
+    EXPECT_EQ(rows->columns().back().name, "EXTRA" + std::to_string(columns));
+    ASSERT_TRUE(rows->next());
+    EXPECT_EQ(rows->cell(1).bytes, "Ana");
+    rows.reset();
+    session->commit();
+  }
+}
+
+// The server's text of a date, as the rows carry it, read as a day number.
+TEST(PgResultSetTest, ReadsTheServersDateTexts) {
+  struct Case {
+    const char* text;
+    db::CivilTime expected;
+  } cases[] = {
+      {"2024-03-14 10:30:00", {2024, 3, 14, 10, 30, 0, 0}},
+      {"2024-03-14", {2024, 3, 14, 0, 0, 0, 0}},
+      {"1899-12-30 00:00:00", {1899, 12, 30, 0, 0, 0, 0}},
+      {"2024-02-29 23:59:59.25", {2024, 2, 29, 23, 59, 59, 250}},
+      {"2024-03-14 10:30:00.125", {2024, 3, 14, 10, 30, 0, 125}},
+      {"2024-03-14 10:30:00+00", {2024, 3, 14, 10, 30, 0, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(pgdb::PgResultSet::dayNumber(c.text),
+                     db::DateTime::fromCivil(c.expected).days())
+        << c.text;
 }
 
 TEST_F(OracleSliceTest, ErrorsReadLikeOracle) {

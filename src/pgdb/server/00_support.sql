@@ -47,21 +47,6 @@ CREATE FUNCTION ic.nvl(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$
 CREATE FUNCTION ic.nvl(a text, b numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
   $$ SELECT coalesce(a, b::text) $$;
 
--- Keys assigned by the database when a row is inserted with the key empty, as a table's
--- BEFORE INSERT trigger (arguments: the key column, its sequence). A key given explicitly moves
--- the sequence past it, so later assigned keys never collide with it.
-CREATE FUNCTION ic.assign_key() RETURNS trigger LANGUAGE plpgsql AS $$
-DECLARE
-  given numeric := (to_jsonb(NEW) ->> TG_ARGV[0])::numeric;
-BEGIN
-  IF given IS NULL THEN
-    NEW := jsonb_populate_record(NEW, jsonb_build_object(TG_ARGV[0], nextval(TG_ARGV[1]::regclass)));
-  ELSIF given > coalesce(pg_sequence_last_value(TG_ARGV[1]::regclass), 0) THEN
-    PERFORM setval(TG_ARGV[1]::regclass, floor(given)::bigint);
-  END IF;
-  RETURN NEW;
-END $$;
-
 -- Role passwords for SET ROLE <role> IDENTIFIED BY <password>, kept as SHA-256 digests.
 CREATE TABLE ic.role_password (role_name text PRIMARY KEY, digest bytea NOT NULL);
 

@@ -31,11 +31,13 @@ END $$;
 -- failed situation ("Falha ..."). With p_resolve_pendencia = 1 and a situation that is not a
 -- failure, the resource's earlier entries still in error for the same identifier and key are
 -- marked as resolved by the new entry. Returns the new entry's key.
+-- Its statements run with generic plans: a plan made for the values at hand would copy the
+-- documents (tens of megabytes) into the plan as constants, several times over.
 CREATE FUNCTION kovra_mat.pkg_integracao_log$inserir(
     p_id_integracao_recurso numeric, p_identificador text, p_chave text, p_situacao text,
     p_jsonenvio text, p_jsonretorno text, p_mensagemretorno text, p_resolve_pendencia numeric,
     p_id_vizodirurid_contingencia numeric)
-RETURNS numeric LANGUAGE plpgsql AS $$
+RETURNS numeric LANGUAGE plpgsql SET plan_cache_mode = force_generic_plan AS $$
 DECLARE
   v_chave numeric;
   v_caracter text;
