@@ -46,8 +46,7 @@ public:
 
 private:
   Catalogue() : host_(hostdb::HostDatabase::inMemory()) {
-    hostdb::DemoData::registerRoutines(*host_);
-    hostdb::DemoData::createSchema(*host_);
+    hostdb::DemoData::createWithoutRows(*host_);
     host_->executeNative(
         "INSERT INTO KOVRA_MAT.INTEGRACAO_API (ID_INTEGRACAO_API, NOME, URL) VALUES "
         "(1, 'TERVALIS-API', 'http://127.0.0.1:8098'), (2, 'VIZODIRURID', 'http://127.0.0.1:8099');"
