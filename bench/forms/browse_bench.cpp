@@ -4,11 +4,13 @@
 //                             rules) and painting the whole window once, then freeing it
 //   BM_BrowseScrollAndPaint   moving to a far row and painting the window, at 10,000 and
 //                             100,000 rows (the cost must not grow with the row count)
-// The goal: the second takes at most 1.5 times the first, in the same run.
+// The goal: the second takes at most 1.5 times the first; each of its iterations opens the first
+// just before, so the ratio ("ratio") compares both under the same load.
 
 #include "forms/EntryGrid5.h"
 
 #include "support/BenchRows.h"
+#include "support/PairedTiming.h"
 
 #include "db/Database.h"
 #include "db/Query.h"
@@ -61,26 +63,33 @@ public:
   ui::DbGrid* grd_Lote = nullptr;
 };
 
+void openMainTableAlone() {
+  db::Query q("Data_Base");
+  q.setSql(kSql);
+  q.open();
+  benchmark::DoNotOptimize(q.recordCount());
+}
+
 void BM_MainTableAlone(benchmark::State& state) {
   bench::BenchRows::use(kLotes, int(state.range(0)));
-  for (auto _ : state) {
-    db::Query q("Data_Base");
-    q.setSql(kSql);
-    q.open();
-    benchmark::DoNotOptimize(q.recordCount());
-  }
+  for (auto _ : state) openMainTableAlone();
   state.counters["rows"] = double(state.range(0));
 }
 
+void openBrowseAndPaint() {
+  LoteBrowse* w = ui::createForm<LoteBrowse>();
+  w->show();  // FormShow: permissions, MainTable, button rules
+  QPixmap screen = w->grab();
+  benchmark::DoNotOptimize(screen.cacheKey());
+  w->free();
+}
+
+// Each iteration opens the main query alone just before the window ("ratio").
 void BM_BrowseOpenAndPaint(benchmark::State& state) {
   bench::BenchRows::use(kLotes, int(state.range(0)));
-  for (auto _ : state) {
-    LoteBrowse* w = ui::createForm<LoteBrowse>();
-    w->show();  // FormShow: permissions, MainTable, button rules
-    QPixmap screen = w->grab();
-    benchmark::DoNotOptimize(screen.cacheKey());
-    w->free();
-  }
+  bench::PairedTiming timing(state);
+  for (auto _ : state) timing.iteration(openMainTableAlone, openBrowseAndPaint);
+  timing.report("query", "window");
   state.counters["rows"] = double(state.range(0));
 }
 
@@ -103,7 +112,7 @@ void BM_BrowseScrollAndPaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MainTableAlone)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BrowseOpenAndPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BrowseOpenAndPaint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BrowseScrollAndPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

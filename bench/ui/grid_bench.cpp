@@ -1,11 +1,13 @@
 // The grid over a Query: opening a 100,000-row dataset and painting the grid's first screen,
-// against opening the Query alone in the same run; and the cost of scrolling to a far row and
-// painting it, at 10,000 and 100,000 rows (it must not grow with the row count).
+// against opening the Query alone just before in the same iteration ("ratio"); and the cost of
+// scrolling to a far row and painting it, at 10,000 and 100,000 rows (it must not grow with the
+// row count).
 
 #include "ui/DbGrid.h"
 #include "ui/LibraryApplication.h"
 
 #include "support/BenchRows.h"
+#include "support/PairedTiming.h"
 
 #include "db/DataSource.h"
 #include "db/Database.h"
@@ -37,32 +39,38 @@ void addColumns(ui::DbGrid& grid) {
   for (const char* f : fields) grid.addColumn({.caption = f, .fieldName = f, .width = 110});
 }
 
+void openQueryAlone() {
+  db::Query q("Data_Base");
+  q.setSql(kSql);
+  q.open();
+  benchmark::DoNotOptimize(q.recordCount());
+}
+
 void BM_QueryOpen(benchmark::State& state) {
   bench::BenchRows::use(kResources, int(state.range(0)));
-  for (auto _ : state) {
-    db::Query q("Data_Base");
-    q.setSql(kSql);
-    q.open();
-    benchmark::DoNotOptimize(q.recordCount());
-  }
+  for (auto _ : state) openQueryAlone();
   state.counters["rows"] = double(state.range(0));
+}
+
+void openGridAndPaint() {
+  db::Query q("Data_Base");
+  db::DataSource source(&q);
+  ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
+  grid.resize(1200, 700);
+  addColumns(grid);
+  grid.setDataSource(&source);
+  q.setSql(kSql);
+  q.open();
+  QPixmap screen = grid.grab();
+  benchmark::DoNotOptimize(screen.cacheKey());
+  grid.setDataSource(nullptr);
 }
 
 void BM_GridOpenAndFirstPaint(benchmark::State& state) {
   bench::BenchRows::use(kResources, int(state.range(0)));
-  for (auto _ : state) {
-    db::Query q("Data_Base");
-    db::DataSource source(&q);
-    ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
-    grid.resize(1200, 700);
-    addColumns(grid);
-    grid.setDataSource(&source);
-    q.setSql(kSql);
-    q.open();
-    QPixmap screen = grid.grab();
-    benchmark::DoNotOptimize(screen.cacheKey());
-    grid.setDataSource(nullptr);
-  }
+  bench::PairedTiming timing(state);
+  for (auto _ : state) timing.iteration(openQueryAlone, openGridAndPaint);
+  timing.report("query", "grid");
   state.counters["rows"] = double(state.range(0));
 }
 
@@ -91,7 +99,7 @@ void BM_ScrollFarAndPaint(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_QueryOpen)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GridOpenAndFirstPaint)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridOpenAndFirstPaint)->Arg(100000)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollFarAndPaint)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
