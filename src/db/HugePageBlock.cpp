@@ -84,9 +84,9 @@ void* HugePageBlock::map(size_t size) {
   void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
   auto* raw = static_cast<uint8_t*>(p);
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(raw) + kAlignment - 1) & ~(kAlignment - 1);
-  auto* data = reinterpret_cast<uint8_t*>(start);
-  const size_t head = size_t(data - raw);
+  const size_t misalignment = reinterpret_cast<uintptr_t>(raw) % kAlignment;
+  const size_t head = misalignment ? kAlignment - misalignment : 0;
+  uint8_t* data = raw + head;
   if (head) munmap(raw, head);
   if (const size_t tail = mapped - head - whole) munmap(data + whole, tail);
   // Only advice: without huge pages the block still works with ordinary pages.
