@@ -39,7 +39,7 @@ public:
 private:
   uint8_t* allocate(size_t n);
 
-  std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the first few, from the heap
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // the first 1 MB, from the heap
   std::vector<HugePageBlock> blocks_;               // the rest of a large result
   uint8_t* next_ = nullptr;
   size_t left_ = 0;
