@@ -52,18 +52,28 @@ void BM_QueryOpen(benchmark::State& state) {
   state.counters["rows"] = double(state.range(0));
 }
 
+// A grid of 1200 x 700 pixels over the list, opened.
+struct OpenGrid {
+  OpenGrid() {
+    grid.resize(1200, 700);
+    addColumns(grid);
+    grid.setDataSource(&source);
+    q.setSql(kSql);
+    q.open();
+  }
+  ~OpenGrid() { grid.setDataSource(nullptr); }
+  OpenGrid(const OpenGrid&) = delete;
+  OpenGrid& operator=(const OpenGrid&) = delete;
+
+  db::Query q{"Data_Base"};
+  db::DataSource source{&q};
+  ui::DbGrid grid{"grd", nullptr, ui::DbGrid::Kind::TableView};
+};
+
 void openGridAndPaint() {
-  db::Query q("Data_Base");
-  db::DataSource source(&q);
-  ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
-  grid.resize(1200, 700);
-  addColumns(grid);
-  grid.setDataSource(&source);
-  q.setSql(kSql);
-  q.open();
-  QPixmap screen = grid.grab();
+  OpenGrid open;
+  QPixmap screen = open.grid.grab();
   benchmark::DoNotOptimize(screen.cacheKey());
-  grid.setDataSource(nullptr);
 }
 
 void BM_GridOpenAndFirstPaint(benchmark::State& state) {
@@ -77,22 +87,14 @@ void BM_GridOpenAndFirstPaint(benchmark::State& state) {
 void BM_ScrollFarAndPaint(benchmark::State& state) {
   const int rows = int(state.range(0));
   bench::BenchRows::use(kResources, rows);
-  db::Query q("Data_Base");
-  db::DataSource source(&q);
-  ui::DbGrid grid("grd", nullptr, ui::DbGrid::Kind::TableView);
-  grid.resize(1200, 700);
-  addColumns(grid);
-  grid.setDataSource(&source);
-  q.setSql(kSql);
-  q.open();
+  OpenGrid open;
   int target = 0;
   for (auto _ : state) {
     target = (target + rows / 3 + 17) % rows;
-    q.moveTo(target);  // the grid follows the dataset and shows that row
-    QPixmap screen = grid.grab();
+    open.q.moveTo(target);  // the grid follows the dataset and shows that row
+    QPixmap screen = open.grid.grab();
     benchmark::DoNotOptimize(screen.cacheKey());
   }
-  grid.setDataSource(nullptr);
   state.counters["rows"] = double(rows);
 }
 
