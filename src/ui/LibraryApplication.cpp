@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 #include "ui/Form.h"
 #include "ui/KeyRouter.h"
+#include "ui/LibraryStyle.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -57,6 +58,7 @@ void LibraryApplication::ensureQApplication() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   new QApplication(appArgc, appArgv);
   createdQApplication_ = true;
+  QApplication::setStyle(new LibraryStyle(QApplication::style()->name()));
 }
 
 QWidget* LibraryApplication::windowHandle() {

@@ -173,6 +173,14 @@ TEST_F(DetalheLogTest, AFarEntryIsPlacedAndScrolledToAsTheTreeDoesIt) {
             << "row " << linha << " hint " << int(hint);
       }
   }
+  // Rows laid out again in a larger font: the places follow the new row height.
+  QFont maior = grid->font();
+  maior.setPointSize(maior.pointSize() * 2);
+  grid->setFont(maior);
+  for (int linha : {0, 1, 7}) {
+    const QModelIndex i = model().entryIndex(linha, column("SITUACAO"));
+    EXPECT_EQ(grid->visualRect(i), arvore.QTreeView::visualRect(i)) << "larger font, row " << linha;
+  }
 }
 
 // --- Items ---------------------------------------------------------------------------------------

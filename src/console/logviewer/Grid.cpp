@@ -214,6 +214,10 @@ int ConsoleIntegracaoDetalheLogGrid::alturaLinha() const {
   const int x = columnViewportPosition(coluna);
   auto linhaEm = [&](int y) { return indexAt(QPoint(x, y)).row(); };
   if (linhaEm(0) != topo) return 0;
+  // The last answer holds while its line is still the first one of the next row.
+  if (alturaConhecida_ > 0 && linhaEm(alturaConhecida_ - 1) == topo &&
+      linhaEm(alturaConhecida_) == topo + 1)
+    return alturaConhecida_;
   int baixo = 1, alto = std::max(2, viewport()->height());
   if (linhaEm(alto) == topo) return 0;  // the second row is not on screen
   while (baixo < alto) {
@@ -221,6 +225,7 @@ int ConsoleIntegracaoDetalheLogGrid::alturaLinha() const {
     if (linhaEm(meio) == topo) baixo = meio + 1;
     else alto = meio;
   }
+  alturaConhecida_ = baixo;
   return baixo;
 }
 

@@ -84,6 +84,8 @@ private:
   std::vector<int> widths_;  // per entry column, as the user last left it
   int updateDepth_ = 0;
   bool syncing_ = false;
+  // alturaLinha's last answer: two look-ups confirm it where finding it takes a dozen.
+  mutable int alturaConhecida_ = 0;
 };
 
 }  // namespace console
