@@ -2,6 +2,7 @@
 
 #include "ui/ColouredHeader.h"
 #include "ui/FixedWidthHeader.h"
+#include "ui/GridDelegate.h"
 
 #include "ui/HandlerGuard.h"
 #include "ui/Style.h"
@@ -44,6 +45,7 @@ DbGrid::DbGrid(const QString& name, QWidget* parent, Kind kind)
   setObjectName(name);
   model_->setColumns(&columns_);
   setModel(model_);
+  setItemDelegate(new GridDelegate(this));
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);

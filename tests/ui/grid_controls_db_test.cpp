@@ -22,6 +22,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 class Window : public ui::Form {
@@ -183,6 +186,58 @@ TEST_F(GridControlsTest, CellStyleHookColoursAWholeRow) {
               QColor(255, 174, 174));
     EXPECT_FALSE(model->data(model->index(0, col), Qt::BackgroundRole).isValid());
   }
+}
+
+// What the screen shows: the model's colours on a row, the selection's own colours on the current
+// row even where the model colours it, the text in the cell and right-aligned where asked.
+TEST_F(GridControlsTest, PaintedCellsShowTheModelsColoursAndTheSelection) {
+  const QColor red(200, 0, 0), pink(255, 174, 174);
+  w->grid->setCellStyleHook([&](int, int, ui::QueryTableModel::CellStyle& style) {
+    style.background = pink;
+    style.foreground = red;
+  });
+  ASSERT_EQ(w->grid->queryModel()->currentRow(), 0);
+  QTableView* view = w->grid;
+  const QColor highlight = view->palette().color(QPalette::Active, QPalette::Highlight);
+  // Text is drawn smoothed: its strokes are near its colour rather than exactly it.
+  auto near = [](QRgb pixel, const QColor& colour) {
+    const QColor c(pixel);
+    return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+               std::abs(c.blue() - colour.blue()) <
+           60;
+  };
+  auto count = [&](const QImage& picture, const QRect& cell, const QColor& colour) {
+    int n = 0;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+      for (int x = cell.left() + 1; x < cell.right(); ++x) n += near(picture.pixel(x, y), colour);
+    return n;
+  };
+  const QImage picture = view->viewport()->grab().toImage();
+  auto cellRect = [&](int row, int column) {
+    return view->visualRect(view->model()->index(row, column));
+  };
+  // Row 1 (not selected): pink, with red text. Row 0 (selected): the selection's colours only.
+  EXPECT_GT(count(picture, cellRect(1, 1), pink), 0);
+  EXPECT_GT(count(picture, cellRect(1, 1), red), 0);
+  EXPECT_GT(count(picture, cellRect(0, 1), highlight), 0);
+  EXPECT_GT(count(picture, cellRect(0, 1), Qt::white), 0);
+  EXPECT_EQ(count(picture, cellRect(0, 1), red), 0);
+  EXPECT_EQ(count(picture, cellRect(0, 1), pink), 0);
+
+  // "Picanha" in a right-aligned column ends near the cell's right edge.
+  w->grid->addColumn({.caption = "Nome",
+                      .fieldName = "NOME",
+                      .width = 150,
+                      .alignment = Qt::AlignRight | Qt::AlignVCenter});
+  const int right = w->grid->columnCount() - 1;
+  view->scrollTo(view->model()->index(2, right));
+  const QImage aligned = view->viewport()->grab().toImage();
+  const QRect cell = cellRect(2, right);
+  int rightmostText = -1;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      if (near(aligned.pixel(x, y), red)) rightmostText = std::max(rightmostText, x);
+  EXPECT_GT(rightmostText, cell.right() - 12);
 }
 
 TEST_F(GridControlsTest, FrozenGridReadsNothingUntilThawed) {

@@ -4,6 +4,7 @@
 #include "console/health/SaudeModel.h"
 
 #include "db/Database.h"
+#include "ui/GridDelegate.h"
 #include "ui/HandlerGuard.h"
 
 #include <QHBoxLayout>
@@ -72,6 +73,7 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   grdSaude = new QTableView(this);
   grdSaude->setObjectName(QStringLiteral("grdSaude"));
   grdSaude->setModel(modelo_);
+  grdSaude->setItemDelegate(new ui::GridDelegate(grdSaude));
   grdSaude->setEditTriggers(QAbstractItemView::NoEditTriggers);
   grdSaude->setSelectionBehavior(QAbstractItemView::SelectRows);
   grdSaude->setSelectionMode(QAbstractItemView::SingleSelection);

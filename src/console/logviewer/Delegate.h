@@ -1,9 +1,7 @@
 #pragma once
 // Paints the cells of the log viewer's grid. Check-box cells are the style's; every other cell is
-// its background (the selection, or the colour the model gives) and its text on one line at the
-// baseline, elided only when it does not fit. The style's own item drawing lays every cell out as
-// a paragraph and derives its colours anew, which cost more than the rest of a first screen over
-// ten thousand entries.
+// one line of text (ui::paintTextCell), and an entry the model colours keeps its colour when
+// selected.
 
 #include <QStyledItemDelegate>
 
