@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace console {
 
@@ -140,6 +142,7 @@ void TF_ConsoleIntegracao::buildGrid() {
   // them alike, so dates and names still fit.
   const double scale =
       std::max(1.0, view_Recurso->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
+  std::vector<ui::GridColumn> gridColumns;
   for (const Column& c : columns) {
     ui::GridColumn col;
     col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(c.field);
@@ -151,15 +154,16 @@ void TF_ConsoleIntegracao::buildGrid() {
       col.headerBackground = ui::style::steelBlue;
       col.headerForeground = ui::style::white;
     }
-    view_Recurso->addColumn(col);
+    gridColumns.push_back(std::move(col));
   }
   for (const char* hidden : {"ID_INTEGRACAO_RECURSO", "BROKEN"}) {
     ui::GridColumn col;
     col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(hidden);
     col.fieldName = QString::fromUtf8(hidden);
     col.visible = false;
-    view_Recurso->addColumn(col);
+    gridColumns.push_back(std::move(col));
   }
+  view_Recurso->addColumns(std::move(gridColumns));
   view_Recurso->setCellStyleHook(
       [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
         view_RecursoCustomDrawCell(row, column, style);

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace ui {
 namespace {
 
@@ -95,23 +97,32 @@ db::DataSource* DbGrid::dataSource() const { return model_->dataSource(); }
 db::Query* DbGrid::query() const { return model_->query(); }
 
 int DbGrid::addColumn(GridColumn column) {
-  if (column.name.isEmpty()) column.name = objectName() + column.fieldName;
+  std::vector<GridColumn> one;
+  one.push_back(std::move(column));
+  return addColumns(std::move(one));
+}
+
+int DbGrid::addColumns(std::vector<GridColumn> columns) {
+  const int first = int(columns_.size());
+  for (GridColumn& column : columns)
+    if (column.name.isEmpty()) column.name = objectName() + column.fieldName;
   // A stretched last column gives its width back when another follows: all are laid out again.
   if (stretchLast_) {
-    columns_.push_back(std::move(column));
+    for (GridColumn& column : columns) columns_.push_back(std::move(column));
     syncColumns();
-    return int(columns_.size()) - 1;
+    return first;
   }
-  // Otherwise only the new section is set up: laying out every column again on each addition
-  // made building a grid quadratic in its columns.
-  const int index = int(columns_.size());
-  const bool visible = column.visible;
-  const int width = column.width;
-  model_->appendColumn(std::move(column));
-  setColumnHidden(index, !visible);
-  horizontalHeader()->resizeSection(index, width);
+  // Otherwise only the new sections are set up, in one insertion: laying out every column again
+  // on each addition made building a grid quadratic in its columns.
+  std::vector<std::pair<bool, int>> shapes;  // visible, width
+  for (const GridColumn& column : columns) shapes.emplace_back(column.visible, column.width);
+  model_->appendColumns(std::move(columns));
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    setColumnHidden(first + int(i), !shapes[i].first);
+    horizontalHeader()->resizeSection(first + int(i), shapes[i].second);
+  }
   updateFooter();
-  return index;
+  return first;
 }
 
 int DbGrid::columnByField(const QString& fieldName) const {

@@ -41,6 +41,8 @@ public:
   QueryTableModel* queryModel() const { return model_; }
 
   int addColumn(GridColumn column);
+  // Adds several columns at once (one insertion for the view); returns the first one's index.
+  int addColumns(std::vector<GridColumn> columns);
   int columnCount() const { return int(columns_.size()); }
   const GridColumn& column(int index) const { return columns_.at(size_t(index)); }
   const std::vector<GridColumn>& columns() const { return columns_; }

@@ -117,10 +117,11 @@ void QueryTableModel::setColumns(std::vector<GridColumn>* columns) {
 
 void QueryTableModel::columnsChanged() { d->reset(); }
 
-void QueryTableModel::appendColumn(GridColumn column) {
-  const int index = columnCount();
-  beginInsertColumns({}, index, index);
-  d->columns->push_back(std::move(column));
+void QueryTableModel::appendColumns(std::vector<GridColumn> columns) {
+  if (columns.empty()) return;
+  const int first = columnCount();
+  beginInsertColumns({}, first, first + int(columns.size()) - 1);
+  for (GridColumn& column : columns) d->columns->push_back(std::move(column));
   d->mapFields();
   endInsertColumns();
 }

@@ -33,7 +33,8 @@ public:
 
   void setColumns(std::vector<GridColumn>* columns);  // the grid's column list (not owned)
   void columnsChanged();
-  void appendColumn(GridColumn column);  // adds to the column list, as one inserted column
+  // Adds to the column list, as one insertion of columns.
+  void appendColumns(std::vector<GridColumn> columns);
 
   // The value of a field in a row, read without moving the dataset (Null when out of range).
   db::Variant value(int row, const QString& fieldName) const;
