@@ -115,6 +115,7 @@ int DbGrid::addColumns(std::vector<GridColumn> columns) {
   // Otherwise only the new sections are set up, in one insertion: laying out every column again
   // on each addition made building a grid quadratic in its columns.
   std::vector<std::pair<bool, int>> shapes;  // visible, width
+  shapes.reserve(columns.size());
   for (const GridColumn& column : columns) shapes.emplace_back(column.visible, column.width);
   model_->appendColumns(std::move(columns));
   for (size_t i = 0; i < shapes.size(); ++i) {

@@ -5,12 +5,14 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
 
+#include <cmath>
+
 namespace ui {
 namespace {
 
 // `over` laid on `under` with the given opacity, as one solid colour.
 QColor mixed(const QColor& over, const QColor& under, double opacity) {
-  auto channel = [&](int a, int b) { return int(a * opacity + b * (1.0 - opacity) + 0.5); };
+  auto channel = [&](int a, int b) { return int(std::lround(a * opacity + b * (1.0 - opacity))); };
   return QColor(channel(over.red(), under.red()), channel(over.green(), under.green()),
                 channel(over.blue(), under.blue()));
 }
