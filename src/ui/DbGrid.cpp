@@ -114,13 +114,10 @@ int DbGrid::addColumns(std::vector<GridColumn> columns) {
   }
   // Otherwise only the new sections are set up, in one insertion: laying out every column again
   // on each addition made building a grid quadratic in its columns.
-  std::vector<std::pair<bool, int>> shapes;  // visible, width
-  shapes.reserve(columns.size());
-  for (const GridColumn& column : columns) shapes.emplace_back(column.visible, column.width);
-  model_->appendColumns(std::move(columns));
-  for (size_t i = 0; i < shapes.size(); ++i) {
-    setColumnHidden(first + int(i), !shapes[i].first);
-    horizontalHeader()->resizeSection(first + int(i), shapes[i].second);
+  model_->appendColumns(std::move(columns));  // into columns_, the model's column list
+  for (int i = first; i < int(columns_.size()); ++i) {
+    setColumnHidden(i, !columns_[size_t(i)].visible);
+    horizontalHeader()->resizeSection(i, columns_[size_t(i)].width);
   }
   updateFooter();
   return first;
