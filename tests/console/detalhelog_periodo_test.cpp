@@ -114,6 +114,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "00:30"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The date edits show only for a chosen period: hidden from the start, they do not widen a window
+// opened at the screen's width (a 1366-pixel screen is common in the plant's offices).
+TEST_F(DetalheLogTest, OpensAtTheWidthAskedWhileTheDatesAreHidden) {
+  start(at(2024, 5, 15, 10, 30));
+  open(Pedidos);
+  closeViewer();
+  viewer = ui::createForm<TF_ConsoleIntegracaoDetalheLog>(*recurso);
+  viewer->setOpensMaximized(false);
+  viewer->resize(1280, 720);
+  uitest::showActive(viewer);
+  EXPECT_FALSE(viewer->PNLData->isVisibleTo(viewer));
+  EXPECT_EQ(viewer->width(), 1280);
+}
+
 // --- What each period lists ----------------------------------------------------------------------
 
 TEST_F(DetalheLogTest, EachPeriodListsTheEntriesCreatedWithinItNewestFirst) {

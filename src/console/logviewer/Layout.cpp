@@ -124,6 +124,9 @@ void TF_ConsoleIntegracaoDetalheLog::buildPeriodPanel() {
   edtDataFinal = new ConsoleIntegracaoDetalheLogDateEdit(QStringLiteral("edtDataFinal"), PNLData);
   data->addWidget(edtDataFinal);
   row->addWidget(PNLData);
+  // The dates show only for a chosen period; the list opens on today's hours. Hidden before the
+  // first show, the dates neither widen the window nor are shown and hidden again.
+  PNLData->setVisible(false);
 
   PNLHorario = panel("PNLHorario", Panel1);
   auto* horario = new QHBoxLayout(PNLHorario);
