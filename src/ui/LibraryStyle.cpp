@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyleOptionSlider>
+#include <QStyleOptionViewItem>
+#include <QWidget>
 
 #include <cmath>
 
@@ -31,6 +33,13 @@ void LibraryStyle::drawComplexControl(ComplexControl control, const QStyleOption
   const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
   if (control == CC_ScrollBar && bar && solid_) drawScrollBar(*bar, painter, widget);
   else QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void LibraryStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                 QPainter* painter, const QWidget* widget) const {
+  const auto* row = qstyleoption_cast<const QStyleOptionViewItem*>(option);
+  if (element == PE_PanelItemViewRow && row && solid_) drawItemRow(*row, painter, widget);
+  else QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
 void LibraryStyle::drawControl(ControlElement element, const QStyleOption* option,
@@ -67,6 +76,19 @@ void LibraryStyle::drawScrollBar(const QStyleOptionSlider& bar, QPainter* painte
   QStyleOptionSlider buttons = bar;
   buttons.subControls &= (SC_ScrollBarAddLine | SC_ScrollBarSubLine);
   if (buttons.subControls) QProxyStyle::drawComplexControl(CC_ScrollBar, &buttons, painter, widget);
+}
+
+void LibraryStyle::drawItemRow(const QStyleOptionViewItem& row, QPainter* painter,
+                               const QWidget* widget) const {
+  const bool enabled = widget ? widget->isEnabled() : bool(row.state & State_Enabled);
+  QPalette::ColorGroup group = QPalette::Disabled;
+  if (enabled) group = (row.state & State_Active) ? QPalette::Normal : QPalette::Inactive;
+  const bool selectionFillsRow =
+      proxy()->styleHint(SH_ItemView_ShowDecorationSelected, &row, widget) != 0;
+  if ((row.state & State_Selected) && selectionFillsRow)
+    painter->fillRect(row.rect, row.palette.brush(group, QPalette::Highlight));
+  else if (row.features & QStyleOptionViewItem::Alternate)
+    painter->fillRect(row.rect, row.palette.brush(group, QPalette::AlternateBase));
 }
 
 void LibraryStyle::drawHeaderSection(const QStyleOptionHeader& header, QPainter* painter) {

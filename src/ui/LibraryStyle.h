@@ -8,11 +8,17 @@
 // painting the console went there. The same shapes in solid colours (the semi-transparent ones
 // mixed with what lies under them) are drawn directly. The scroll bars' arrow buttons are small
 // and still come from the platform style.
+//
+// Item views ask for a row's background once for every cell they paint. Fusion works out its
+// outline colours (conversions to and from HSV) on every such call before handing the row to the
+// common style, which fills it with the selection or the alternate colour; over Fusion the
+// library fills it the same way directly.
 
 #include <QProxyStyle>
 
 class QStyleOptionHeader;
 class QStyleOptionSlider;
+class QStyleOptionViewItem;
 
 namespace ui {
 
@@ -24,11 +30,14 @@ public:
 
   void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                           QPainter* painter, const QWidget* widget = nullptr) const override;
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
   void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
                    const QWidget* widget = nullptr) const override;
 
 private:
   void drawScrollBar(const QStyleOptionSlider& bar, QPainter* painter, const QWidget* widget) const;
+  void drawItemRow(const QStyleOptionViewItem& row, QPainter* painter, const QWidget* widget) const;
   static void drawHeaderSection(const QStyleOptionHeader& header, QPainter* painter);
 
   bool solid_;  // the base style is Fusion

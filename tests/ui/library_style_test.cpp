@@ -1,6 +1,6 @@
 // The library's style: scroll bars and header sections drawn in solid colours where the
 // platform style would use semi-transparent ones, in the same places, with the arrows and the
-// captions still drawn.
+// captions still drawn; item view rows drawn as the platform style draws them.
 
 #include "ui/LibraryStyle.h"
 #include "ui/support/UiTest.h"
@@ -10,7 +10,9 @@
 #include <QImage>
 #include <QScrollBar>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QStyleOptionSlider>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +105,62 @@ TEST_F(LibraryStyleTest, HeaderSectionsAreSolidAndSeparatedWithTheirCaptions) {
   // The separator at the section's right edge is darker than its face; the caption is drawn.
   EXPECT_LT(picture.pixelColor(119, 10).lightness(), face.lightness());
   EXPECT_GE(coloursIn(picture, first.adjusted(2, 4, -2, -4)).size(), 4u) << "no caption drawn";
+}
+
+// The rows' backgrounds (the selection across a row, the alternate colour) as Fusion draws them,
+// active, inactive and disabled, each colour group with colours of its own.
+TEST_F(LibraryStyleTest, ItemViewRowsLookAsThePlatformStyleDrawsThem) {
+  std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("fusion")));
+  ASSERT_NE(fusion, nullptr);
+  QStandardItemModel model(6, 3);
+  for (int r = 0; r < 6; ++r)
+    for (int c = 0; c < 3; ++c)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("linha %1 coluna %2").arg(r).arg(c)));
+  QPalette palette;
+  const QPalette::ColorGroup groups[] = {QPalette::Active, QPalette::Inactive, QPalette::Disabled};
+  for (int g = 0; g < 3; ++g) {
+    palette.setColor(groups[g], QPalette::Highlight, QColor(30 + 60 * g, 90, 200));
+    palette.setColor(groups[g], QPalette::AlternateBase, QColor(250, 240 - 30 * g, 220));
+  }
+  struct Case {
+    const char* name;
+    bool enabled, allColumnsShowFocus;
+    QAbstractItemView::SelectionBehavior behaviour;
+  };
+  const Case cases[] = {{"rows selected", true, true, QAbstractItemView::SelectRows},
+                        {"a cell selected", true, false, QAbstractItemView::SelectItems},
+                        {"disabled", false, true, QAbstractItemView::SelectRows}};
+  for (const Case& c : cases) {
+    auto picture = [&](QStyle* style) {
+      QTreeView view;
+      view.setStyle(style);
+      view.setPalette(palette);
+      view.setModel(&model);
+      view.setHeaderHidden(true);
+      view.setRootIsDecorated(false);
+      view.setAlternatingRowColors(true);
+      view.setSelectionBehavior(c.behaviour);
+      view.setAllColumnsShowFocus(c.allColumnsShowFocus);
+      view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      view.resize(420, 160);
+      view.setCurrentIndex(model.index(2, 1));
+      view.selectionModel()->select(
+          model.index(2, 1),
+          QItemSelectionModel::ClearAndSelect |
+              (c.behaviour == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
+                                                            : QItemSelectionModel::NoUpdate));
+      view.setEnabled(c.enabled);
+      QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::transparent);
+      view.viewport()->render(&image);
+      return image;
+    };
+    const QImage ours = picture(style_.get());
+    const QImage platform = picture(fusion.get());
+    EXPECT_EQ(ours, platform) << c.name;
+    EXPECT_GE(coloursIn(ours, ours.rect()).size(), 4u) << c.name << ": rows not drawn";
+  }
 }
 
 }  // namespace
