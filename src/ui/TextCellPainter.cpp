@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QPainter>
+#include <QPen>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 
@@ -51,29 +52,36 @@ void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option, const 
   const QRect area = option.rect.adjusted(margin, 0, -margin, 0);
   if (area.width() <= 0) return;
 
-  QString shown = text;
-  int width = 0;
-  // Short texts certainly fit; only the others are measured, and elided when they do not fit.
-  if (qsizetype(metrics.maxWidth()) * text.size() > area.width()) {
-    width = metrics.horizontalAdvance(text);
-    if (width > area.width()) {
-      shown = metrics.elidedText(text, Qt::ElideRight, area.width());
-      width = metrics.horizontalAdvance(shown);
-    }
-  } else if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
-    width = metrics.horizontalAdvance(text);
-  }
+  // A text that may not fit is elided, which measures it once and leaves a text that fits as it
+  // is; a short text certainly fits. Only a text aligned right or centred needs its width.
+  const bool mayOverflow = qsizetype(metrics.maxWidth()) * text.size() > area.width();
+  const QString shown = mayOverflow ? metrics.elidedText(text, Qt::ElideRight, area.width()) : text;
   int x = area.left();
-  if (alignment & Qt::AlignRight) x = area.right() + 1 - width;
-  else if (alignment & Qt::AlignHCenter) x = area.left() + (area.width() - width) / 2;
+  if (alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
+    const int width = metrics.horizontalAdvance(shown);
+    x = (alignment & Qt::AlignRight) ? area.right() + 1 - width
+                                     : area.left() + (area.width() - width) / 2;
+  }
   const int y = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
 
-  painter->save();
-  painter->setFont(font);
-  painter->setPen(colour);
-  painter->setClipRect(area, Qt::IntersectClip);
+  // The elided text stays within the cell across; a font taller than the row is clipped to it.
+  if (metrics.height() > area.height()) {
+    painter->save();
+    painter->setClipRect(area, Qt::IntersectClip);
+  }
+  // The painter's pen and font are changed only when the cell needs others, and put back, so the
+  // cells of a row do not each save and restore the painter's whole state.
+  const QPen pen = painter->pen();
+  const bool newPen =
+      pen.style() == Qt::NoPen || pen.brush().style() != Qt::SolidPattern || pen.color() != colour;
+  if (newPen) painter->setPen(colour);
+  const QFont previousFont = painter->font();
+  const bool newFont = previousFont != font;
+  if (newFont) painter->setFont(font);
   painter->drawText(QPoint(x, y), shown);
-  painter->restore();
+  if (newFont) painter->setFont(previousFont);
+  if (newPen) painter->setPen(pen);
+  if (metrics.height() > area.height()) painter->restore();
 }
 
 }  // namespace ui

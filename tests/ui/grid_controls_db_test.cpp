@@ -238,6 +238,20 @@ TEST_F(GridControlsTest, PaintedCellsShowTheModelsColoursAndTheSelection) {
     for (int x = cell.left(); x <= cell.right(); ++x)
       if (near(aligned.pixel(x, y), red)) rightmostText = std::max(rightmostText, x);
   EXPECT_GT(rightmostText, cell.right() - 12);
+
+  // In a column too narrow for it, the text is cut short with an ellipsis that ends inside the
+  // cell, and nothing of it is drawn past the cell's edge.
+  view->setColumnWidth(right, 34);
+  view->scrollTo(view->model()->index(2, right));
+  const QImage narrow = view->viewport()->grab().toImage();
+  const QRect shortCell = cellRect(2, right);
+  int lastText = -1;
+  for (int y = shortCell.top() + 1; y < shortCell.bottom(); ++y)
+    for (int x = shortCell.left(); x < narrow.width(); ++x)
+      if (near(narrow.pixel(x, y), red)) lastText = std::max(lastText, x);
+  EXPECT_GT(lastText, shortCell.left() + 4);
+  EXPECT_LE(lastText, shortCell.right());
+  EXPECT_EQ(w->grid->cellText(2, right), "Picanha");
 }
 
 TEST_F(GridControlsTest, FrozenGridReadsNothingUntilThawed) {
