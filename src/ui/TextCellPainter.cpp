@@ -65,7 +65,8 @@ void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option, const 
   const int y = area.top() + (area.height() - metrics.height()) / 2 + metrics.ascent();
 
   // The elided text stays within the cell across; a font taller than the row is clipped to it.
-  if (metrics.height() > area.height()) {
+  const bool clipped = metrics.height() > area.height();
+  if (clipped) {
     painter->save();
     painter->setClipRect(area, Qt::IntersectClip);
   }
@@ -81,7 +82,7 @@ void paintTextCell(QPainter* painter, const QStyleOptionViewItem& option, const 
   painter->drawText(QPoint(x, y), shown);
   if (newFont) painter->setFont(previousFont);
   if (newPen) painter->setPen(pen);
-  if (metrics.height() > area.height()) painter->restore();
+  if (clipped) painter->restore();
 }
 
 }  // namespace ui
