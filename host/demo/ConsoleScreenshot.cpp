@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QHeaderView>
 #include <QImage>
@@ -111,6 +113,23 @@ int columnByCaption(QAbstractItemView* view, const QString& caption) {
   return -1;
 }
 
+// Sets the log viewer's period to a chosen one, from 2000 to the end of tomorrow, and searches.
+bool listWholeLog(QWidget* viewer) {
+  auto* periods = viewer->findChild<QComboBox*>(QStringLiteral("combo_periodos"));
+  auto* from = viewer->findChild<QLineEdit*>(QStringLiteral("edtDataInicial_Edit"));
+  auto* to = viewer->findChild<QLineEdit*>(QStringLiteral("edtDataFinal_Edit"));
+  auto* search = viewer->findChild<QAbstractButton*>(QStringLiteral("B_Localiza"));
+  const int chosen = periods ? periods->findText(QStringLiteral("Personalizado")) : -1;
+  if (chosen < 0 || !from || !to || !search) return false;
+  periods->setCurrentIndex(chosen);
+  emit periods->activated(chosen);
+  from->setText(QStringLiteral("01/01/2000 00:00"));
+  to->setText(QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) +
+              QStringLiteral(" 23:59"));
+  search->click();
+  return true;
+}
+
 // The log search over the last week with the first entry's sent document open, the re-send
 // comparison of the slaughter schedule refused today, the pause's question, the history and the
 // retention.
@@ -156,6 +175,12 @@ std::string photographTools(QWidget* console, const QDir& folder,
   step(photographModal(
            console, "EscalaAbate", "B_Detalhe", QStringLiteral("F_ConsoleIntegracaoDetalheLog"), {},
            [&](QWidget* viewer) {
+             // The demo's refused re-send lies within "Hoje" only for the first minutes of a new
+             // demo database: the viewer lists the whole log up to tomorrow instead.
+             if (!listWholeLog(viewer)) {
+               inner = "the log viewer cannot list a chosen period";
+               return;
+             }
              auto* tree = viewer->findChild<QTreeView*>();
              const int column = tree ? columnByCaption(tree, QStringLiteral("Situação")) : -1;
              for (int row = 0; column >= 0 && row < tree->model()->rowCount(); ++row) {
