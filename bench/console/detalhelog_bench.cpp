@@ -8,6 +8,9 @@
 //                             the search) and painting the whole window once
 //   BM_LogScrollAndPaint      moving a third of the list on and painting the grid, with about
 //                             100,000 and 1,000,000 entries listed
+//   BM_OpenPhases             where the open's time goes, no goal: constructing the window,
+//                             FormCreate, showing it (Q_Datas and the search included) and
+//                             painting it, each timed on its own beside the plain query
 // The goal: the second and third each take at most 1.3 times the first, in the same run, and
 // scrolling costs the same at both list sizes. Each iteration of the second and third also
 // times the plain query just before (outside the timing): `ratio` compares the two under the
@@ -216,6 +219,45 @@ void BM_OpenAndFirstScreen(benchmark::State& state) {
   times.report(state);
 }
 BENCHMARK(BM_OpenAndFirstScreen)->Unit(benchmark::kMillisecond);
+
+// The open of BM_OpenAndFirstScreen in its phases, each a counter in milliseconds; `show_ms`
+// holds the viewer's own Q_Datas and Q_Log, `query_ms` the plain query just before.
+void BM_OpenPhases(benchmark::State& state) {
+  prepare();
+  PlainQLog log;
+  double query = 0, construct = 0, formCreate = 0, show = 0, paint = 0;
+  for (auto _ : state) {
+    Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(log.read());
+    query += msSince(start);
+    start = Clock::now();
+    auto* viewer = new console::TF_ConsoleIntegracaoDetalheLog(BigLog::instance().consoleRow());
+    construct += msSince(start);
+    start = Clock::now();
+    viewer->create();
+    formCreate += msSince(start);
+    viewer->setOpensMaximized(false);
+    viewer->resize(1280, 800);
+    start = Clock::now();
+    viewer->show();
+    show += msSince(start);
+    start = Clock::now();
+    QPixmap picture = viewer->grab();
+    benchmark::DoNotOptimize(picture.cacheKey());
+    paint += msSince(start);
+    state.PauseTiming();
+    viewer->free();
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  const double n = double(state.iterations());
+  state.counters["query_ms"] = query / n;
+  state.counters["construct_ms"] = construct / n;
+  state.counters["formcreate_ms"] = formCreate / n;
+  state.counters["show_ms"] = show / n;
+  state.counters["paint_ms"] = paint / n;
+}
+BENCHMARK(BM_OpenPhases)->Unit(benchmark::kMillisecond);
 
 // A viewer listing the entries of the last `days` days before today and today's (about 10,000
 // a day): 9 days list about 100,000 entries, 99 days all 1,000,000. Kept open across the
