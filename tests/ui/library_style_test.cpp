@@ -124,12 +124,13 @@ TEST_F(LibraryStyleTest, ItemViewRowsLookAsThePlatformStyleDrawsThem) {
   }
   struct Case {
     const char* name;
-    bool enabled, allColumnsShowFocus;
+    bool active, enabled, allColumnsShowFocus;
     QAbstractItemView::SelectionBehavior behaviour;
   };
-  const Case cases[] = {{"rows selected", true, true, QAbstractItemView::SelectRows},
-                        {"a cell selected", true, false, QAbstractItemView::SelectItems},
-                        {"disabled", false, true, QAbstractItemView::SelectRows}};
+  const Case cases[] = {{"rows selected", true, true, true, QAbstractItemView::SelectRows},
+                        {"a cell selected", true, true, false, QAbstractItemView::SelectItems},
+                        {"inactive", false, true, true, QAbstractItemView::SelectRows},
+                        {"disabled", false, false, true, QAbstractItemView::SelectRows}};
   for (const Case& c : cases) {
     auto picture = [&](QStyle* style) {
       QTreeView view;
@@ -151,6 +152,7 @@ TEST_F(LibraryStyleTest, ItemViewRowsLookAsThePlatformStyleDrawsThem) {
               (c.behaviour == QAbstractItemView::SelectRows ? QItemSelectionModel::Rows
                                                             : QItemSelectionModel::NoUpdate));
       view.setEnabled(c.enabled);
+      if (c.active) uitest::showActive(&view);
       QImage image(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::transparent);
       view.viewport()->render(&image);
