@@ -2,11 +2,11 @@
 // administers their API:
 //   BM_MainQueryAlone        the console's resource list read by a plain query (open, close)
 //   BM_ConsoleOpenAndPaint   creating the console, showing it (permissions, list, API filter)
-//                            and painting the whole window once
+//                            and painting its first screen (support/FirstScreen.h)
 //   BM_RefreshKeepsPosition  "Localiza" on the 9,000th resource (list read again, the resource
 //                            found again) and painting the window once into the picture it
 //                            already has
-// The goal: the last two each take at most 1.5 times the first, in the same run. Each iteration
+// The goal: the last two each take at most 1.3 times the first, in the same run. Each iteration
 // of the last two also times the main query alone just before, and reports the ratio of the
 // window's time to the query's ("ratio"), so both are measured under the same load.
 
@@ -19,6 +19,7 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "session/SqlSections.h"
+#include "support/FirstScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
@@ -135,7 +136,7 @@ void BM_ConsoleOpenAndPaint(benchmark::State& state) {
     const auto start = Clock::now();
     auto* console = ui::createForm<console::TF_ConsoleIntegracao>();
     console->show();
-    QPixmap picture = console->grab();
+    QPixmap picture = bench::firstScreen(*console);
     benchmark::DoNotOptimize(picture.cacheKey());
     const double elapsed = seconds(start, Clock::now());
     consoleTotal += elapsed;
@@ -162,6 +163,7 @@ void BM_RefreshKeepsPosition(benchmark::State& state) {
     queryTotal += query.run();
     const auto start = Clock::now();
     console->B_Localiza->click();
+    QCoreApplication::sendPostedEvents();  // as the event loop does before it paints
     console->render(&picture);
     benchmark::DoNotOptimize(picture.cacheKey());
     const double elapsed = seconds(start, Clock::now());

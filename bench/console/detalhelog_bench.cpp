@@ -5,12 +5,13 @@
 //   BM_SearchAndFirstScreen   "Localiza" in the open viewer (Q_Log read again, the grid rebuilt)
 //                             and painting the grid's first screen
 //   BM_OpenAndFirstScreen     creating the viewer (with its API client), showing it (Q_Datas,
-//                             the search) and painting the whole window once
+//                             the search) and painting its first screen: the whole window as
+//                             the event loop first paints it (support/FirstScreen.h)
 //   BM_LogScrollAndPaint      moving a third of the list on and painting the grid, with about
 //                             100,000 and 1,000,000 entries listed
 //   BM_OpenPhases             where the open's time goes, no goal: constructing the window,
 //                             FormCreate, showing it (Q_Datas and the search included) and
-//                             painting it, each timed on its own beside the plain query
+//                             its first screen, each timed on its own beside the plain query
 // The goal: the second and third each take at most 1.3 times the first, in the same run, and
 // scrolling costs the same at both list sizes. Each iteration of the second and third also
 // times the plain query just before (outside the timing): `ratio` compares the two under the
@@ -26,6 +27,7 @@
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "support/FirstScreen.h"
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
@@ -185,7 +187,7 @@ void BM_SearchAndFirstScreen(benchmark::State& state) {
     state.ResumeTiming();
     start = Clock::now();
     viewer->B_Localiza->click();
-    QPixmap screen = viewer->grid_log->viewport()->grab();
+    QPixmap screen = bench::firstScreen(*viewer->grid_log->viewport());
     benchmark::DoNotOptimize(screen.cacheKey());
     times.viewerMs += msSince(start);
   }
@@ -208,7 +210,7 @@ void BM_OpenAndFirstScreen(benchmark::State& state) {
     state.ResumeTiming();
     start = Clock::now();
     auto* viewer = openViewer();
-    QPixmap picture = viewer->grab();
+    QPixmap picture = bench::firstScreen(*viewer);
     benchmark::DoNotOptimize(picture.cacheKey());
     times.viewerMs += msSince(start);
     state.PauseTiming();
@@ -242,7 +244,7 @@ void BM_OpenPhases(benchmark::State& state) {
     viewer->show();
     show += msSince(start);
     start = Clock::now();
-    QPixmap picture = viewer->grab();
+    QPixmap picture = bench::firstScreen(*viewer);
     benchmark::DoNotOptimize(picture.cacheKey());
     paint += msSince(start);
     state.PauseTiming();

@@ -1,7 +1,8 @@
 // A browse window (TF_EntryGrid5 with a ten-column grid) over 100,000 rows:
 //   BM_MainTableAlone         opening the window's statement in a plain Query (open, close)
 //   BM_BrowseOpenAndPaint     creating the window, showing it (permissions, MainTable, button
-//                             rules) and painting the whole window once, then freeing it
+//                             rules) and painting its first screen (support/FirstScreen.h),
+//                             then freeing it
 //   BM_BrowseScrollAndPaint   moving to a far row and painting the window, at 10,000 and
 //                             100,000 rows (the cost must not grow with the row count)
 // The goal: the second takes at most 1.5 times the first; each of its iterations opens the first
@@ -10,6 +11,7 @@
 #include "forms/EntryGrid5.h"
 
 #include "support/BenchRows.h"
+#include "support/FirstScreen.h"
 #include "support/PairedTiming.h"
 
 #include "db/Database.h"
@@ -79,7 +81,7 @@ void BM_MainTableAlone(benchmark::State& state) {
 void openBrowseAndPaint() {
   LoteBrowse* w = ui::createForm<LoteBrowse>();
   w->show();  // FormShow: permissions, MainTable, button rules
-  QPixmap screen = w->grab();
+  QPixmap screen = bench::firstScreen(*w);
   benchmark::DoNotOptimize(screen.cacheKey());
   w->free();
 }

@@ -7,6 +7,7 @@
 #include "ui/LibraryApplication.h"
 
 #include "support/BenchRows.h"
+#include "support/FirstScreen.h"
 #include "support/PairedTiming.h"
 
 #include "db/DataSource.h"
@@ -72,7 +73,7 @@ struct OpenGrid {
 
 void openGridAndPaint() {
   OpenGrid open;
-  QPixmap screen = open.grid.grab();
+  QPixmap screen = bench::firstScreen(open.grid);
   benchmark::DoNotOptimize(screen.cacheKey());
 }
 
