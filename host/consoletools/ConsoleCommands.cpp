@@ -2,14 +2,15 @@
 
 #include "CommandArgs.h"
 
+#include "console/common/DateText.h"
 #include "console/common/Recusa.h"
 #include "console/health/SaudeRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "console/logsearch/LogExport.h"
 #include "console/logsearch/LogSearch.h"
 #include "console/logsearch/ReexecucaoLog.h"
-#include "console/pausa/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
-#include "console/reenvio/ComparacaoReenvio.h"
+#include "console/reenvio/DocumentosReenvio.h"
 #include "console/retencao/RetencaoLog.h"
 
 #include "HostBackend.h"
@@ -70,12 +71,10 @@ long long requiredResource(const CommandArgs& a) {
   return *r;
 }
 
-std::string orEmpty(const std::optional<db::DateTime>& d) {
-  return console::LogExport::dateText(d);
-}
+std::string orEmpty(const std::optional<db::DateTime>& d) { return console::dateText(d); }
 
 Json dateJson(const std::optional<db::DateTime>& d) {
-  return d ? Json(console::LogExport::dateText(d)) : Json(nullptr);
+  return d ? Json(console::dateText(d)) : Json(nullptr);
 }
 
 void print(std::ostream& out, const Json& j) {
@@ -155,9 +154,9 @@ int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
           return;
         }
         for (const auto& row : r.rows)
-          out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t" << row.nomeApi
-              << "\t" << row.nomeRecurso << "\t" << row.situacao
-              << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
+          out << row.id << "\t" << console::dateText(row.criacao) << "\t" << row.nomeApi << "\t"
+              << row.nomeRecurso << "\t" << row.situacao << (row.pendente() ? " (pendente)" : "")
+              << "\t" << row.chave << "\n";
         out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
             << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
       });
@@ -364,8 +363,8 @@ int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out
         const std::optional<long long> id = a.number("id");
         if (!id) throw std::invalid_argument("--id N is required");
         ApiClient client(c, err, "");
-        const console::ComparacaoReenvio r =
-            console::ComparacaoReenvio::montar(c, client.get(), *id);
+        const console::DocumentosReenvio r =
+            console::DocumentosReenvio::montar(c, client.get(), *id);
         if (!a.flag("json")) {
           out << "Log " << r.id << " (" << r.nomeRecurso << ", " << r.identificador
               << "): " << r.resumo() << "\n"

@@ -39,7 +39,7 @@ bool controlsInitialised_ = false;
 // The Integration Console, created through the application object into its shared reference.
 ui::Form* createConsole() {
   console::TF_ConsoleIntegracao::setLogViewerFactory(
-      &console::TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
+      &console::TF_ConsoleIntegracao::criarDetalheLog);
   return ui::LibraryApplication::instance().createForm(F_ConsoleIntegracao);
 }
 

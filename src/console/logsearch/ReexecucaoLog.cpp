@@ -1,8 +1,9 @@
 #include "console/logsearch/ReexecucaoLog.h"
 
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
+#include "console/common/LogRules.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "console/logsearch/LogSearch.h"
-#include "console/pausa/HistoricoRecurso.h"
 
 #include "webapi/VizodiruRid.h"
 
@@ -18,8 +19,8 @@ bool pendente(db::Connection& c, int64_t id) {
       c.query({"SELECT RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG "
                " WHERE ID_INTEGRACAO_LOG = :id",
                {{"id", db::Variant(id)}}});
-  return rs->next() && cells::integer(rs->cell(0)).value_or(0) == 1 &&
-         rs->cell(1).kind == db::CellView::Kind::Null;
+  return rs->next() &&
+         logRules::pending(cells::text(rs->cell(0)), rs->cell(1).kind == db::CellView::Kind::Null);
 }
 
 // A report line per entry: an error's first line says what failed.

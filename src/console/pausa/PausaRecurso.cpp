@@ -1,15 +1,20 @@
 #include "console/pausa/PausaRecurso.h"
 
+#include "console/common/Cells.h"
+#include "console/common/DateText.h"
 #include "console/common/Recusa.h"
-#include "console/logsearch/Cells.h"
-#include "console/logsearch/LogExport.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 
 #include "db/AsciiText.h"
+#include "db/Error.h"
 #include "db/Transaction.h"
+
+#include <algorithm>
 
 namespace console {
 namespace {
+
+bool semTabela(const db::Error& e) { return std::string_view(e.what()).rfind("ORA-00942", 0) == 0; }
 
 struct Agendamento {
   std::optional<int64_t> job;
@@ -48,8 +53,21 @@ std::optional<Pausa> PausaRecurso::ler(db::Connection& c, int64_t recurso) {
                cells::text(rs->cell(2))};
 }
 
+std::vector<int64_t> PausaRecurso::pausados(db::Connection& c) {
+  std::vector<int64_t> lista;
+  try {
+    auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
+    while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
+  } catch (const db::Error& e) {
+    if (!semTabela(e)) throw;
+    return {};
+  }
+  std::sort(lista.begin(), lista.end());
+  return lista;
+}
+
 std::string PausaRecurso::descricao(const Pausa& p) {
-  return "Pausado por " + p.usuario + " em " + LogExport::dateText(p.quando) + ": " + p.motivo;
+  return "Pausado por " + p.usuario + " em " + dateText(p.quando) + ": " + p.motivo;
 }
 
 void PausaRecurso::pausar(db::Connection& c, int64_t recurso, const std::string& motivoDigitado) {

@@ -1,8 +1,9 @@
 #pragma once
 // TF_ConsoleIntegracaoHistorico ("Histórico do recurso"): who did what to one resource, newest
-// first, with the pause in force (who paused it, when and why) above the list.
+// first, with the pause in force (who paused it, when and why, as its opener read it) above the
+// list.
 
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "forms/SingleForm5.h"
 
 class QLabel;
@@ -13,7 +14,8 @@ namespace console {
 class TF_ConsoleIntegracaoHistorico : public forms::TF_Single_Form5 {
   Q_OBJECT
 public:
-  TF_ConsoleIntegracaoHistorico(int64_t recurso, const QString& nomeRecurso,
+  // `pausa`: the pause in words, empty when the resource is not paused.
+  TF_ConsoleIntegracaoHistorico(int64_t recurso, const QString& nomeRecurso, const QString& pausa,
                                 QWidget* parent = nullptr);
 
   QLabel* lblPausa = nullptr;
@@ -24,6 +26,7 @@ protected:
 
 private:
   int64_t recurso_;
+  QString pausa_;
 };
 
 }  // namespace console

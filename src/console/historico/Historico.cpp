@@ -1,7 +1,6 @@
-#include "console/pausa/Historico.h"
+#include "console/historico/Historico.h"
 
-#include "console/logsearch/LogExport.h"
-#include "console/pausa/PausaRecurso.h"
+#include "console/common/DateText.h"
 
 #include "db/Database.h"
 
@@ -14,8 +13,8 @@ namespace console {
 
 TF_ConsoleIntegracaoHistorico::TF_ConsoleIntegracaoHistorico(int64_t recurso,
                                                              const QString& nomeRecurso,
-                                                             QWidget* parent)
-    : forms::TF_Single_Form5(parent), recurso_(recurso) {
+                                                             const QString& pausa, QWidget* parent)
+    : forms::TF_Single_Form5(parent), recurso_(recurso), pausa_(pausa) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoHistorico"));
   setWindowTitle(QStringLiteral("Histórico do recurso - ") + nomeRecurso);
   setBorder(ui::BorderStyle::Sizeable, true, true);
@@ -42,14 +41,12 @@ TF_ConsoleIntegracaoHistorico::TF_ConsoleIntegracaoHistorico(int64_t recurso,
 void TF_ConsoleIntegracaoHistorico::FormShow() {
   forms::TF_Single_Form5::FormShow();
   db::Connection& c = db::Database::byName("Data_Base").connection();
-  const std::optional<Pausa> pausa = PausaRecurso::ler(c, recurso_);
-  lblPausa->setText(pausa ? QString::fromStdString(PausaRecurso::descricao(*pausa))
-                          : QStringLiteral("O recurso não está pausado."));
+  lblPausa->setText(pausa_.isEmpty() ? QStringLiteral("O recurso não está pausado.") : pausa_);
   const std::vector<AcaoRecurso> linhas = HistoricoRecurso::ler(c, recurso_);
   grdHistorico->setRowCount(int(linhas.size()));
   for (int r = 0; r < int(linhas.size()); ++r) {
     const AcaoRecurso& a = linhas[size_t(r)];
-    const QString textos[] = {QString::fromStdString(LogExport::dateText(a.quando)),
+    const QString textos[] = {QString::fromStdString(dateText(a.quando)),
                               QString::fromStdString(a.usuario),
                               QString::fromStdString(HistoricoRecurso::descricao(a.acao)),
                               QString::fromStdString(a.detalhe)};

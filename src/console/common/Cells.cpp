@@ -1,4 +1,4 @@
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
 
 #include "db/Variant.h"
 

@@ -1,8 +1,9 @@
-#include "console/pausa/RegistroConsole.h"
+#include "console/RegistroConsole.h"
 
 #include "console/ConsoleIntegracao.h"
-#include "console/logsearch/Cells.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/ResourceColumns.h"
+#include "console/common/Cells.h"
+#include "console/historico/HistoricoRecurso.h"
 
 #include "db/Database.h"
 
@@ -21,16 +22,13 @@ void RegistroConsole::alteracao(TF_ConsoleIntegracao& console) {
   db::Query& q = console.MainTable;
   if (q.state() != db::DatasetState::Edit) return;
   std::string detalhe;
-  for (const char* campo : {"ID_INTEGRACAO_API", "NOME_RECURSO", "FORMA_CONSUMO", "METODO",
-                            "STORED_PROCEDURE", "FREQUENCIA", "ID_JOB", "PONTEIRO_INTEGRACAO",
-                            "RESOLVE_AUTOMATICO", "CARGA_INICIAL", "GRAVAR_LOG_SUBITEM"}) {
+  for (const std::string& campo : ResourceColumns::audited()) {
     const db::Field& f = q.fieldByName(campo);
     const db::Variant agora = f.value(), antes = f.oldValue();
     if (agora.isNull() == antes.isNull() &&
         (agora.isNull() || agora.toString() == antes.toString()))
       continue;
-    detalhe += (detalhe.empty() ? "" : "; ") + std::string(campo) + ": " + texto(antes) + " -> " +
-               texto(agora);
+    detalhe += (detalhe.empty() ? "" : "; ") + campo + ": " + texto(antes) + " -> " + texto(agora);
   }
   if (detalhe.empty()) return;
   HistoricoRecurso::registrar(sessao(), q.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(),
@@ -50,7 +48,7 @@ void RegistroConsole::inclusoes(TF_ConsoleIntegracao& console, int64_t maiorAnte
   const db::Field* nome = q.findField("NOME_RECURSO");
   if (!id || !nome) return;
   for (int r = 0; r < q.rowCount(); ++r) {
-    const int64_t recurso = int64_t(q.valueAt(r, id->index()).toDouble());
+    const int64_t recurso = q.valueAt(r, id->index()).toInt();
     if (recurso > maiorAntes)
       HistoricoRecurso::registrar(sessao(), recurso, HistoricoRecurso::kIncluir,
                                   q.valueAt(r, nome->index()).toString());

@@ -1,8 +1,8 @@
-#include "console/reenvio/ComparacaoReenvio.h"
+#include "console/reenvio/DocumentosReenvio.h"
 
+#include "console/common/Cells.h"
 #include "console/common/Recusa.h"
 #include "console/documento/Documento.h"
-#include "console/logsearch/Cells.h"
 
 #include "webapi/VizodiruRid.h"
 
@@ -16,19 +16,19 @@ std::vector<std::string> indentado(const std::string& documento) {
 
 }  // namespace
 
-std::string ComparacaoReenvio::resumo() const {
+std::string DocumentosReenvio::resumo() const {
   const int n = diferencas();
   if (n == 0) return "Documentos iguais";
   return std::to_string(n) + (n == 1 ? " diferença" : " diferenças");
 }
 
-std::string ComparacaoReenvio::unificada() const {
+std::string DocumentosReenvio::unificada() const {
   const std::string log = "Log " + std::to_string(id);
   return DiferencaLinhas::unificada(enviado, reenvio, linhas, log + " (enviado)",
                                     log + " (reenvio)");
 }
 
-ComparacaoReenvio ComparacaoReenvio::montar(db::Connection& c, webapi::tVizodiruRid* cliente,
+DocumentosReenvio DocumentosReenvio::montar(db::Connection& c, webapi::tVizodiruRid* cliente,
                                             int64_t id) {
   auto rs = c.query(
       {"SELECT r.NOME_RECURSO, i.IDENTIFICADOR, i.JSON_ENVIO "
@@ -41,10 +41,10 @@ ComparacaoReenvio ComparacaoReenvio::montar(db::Connection& c, webapi::tVizodiru
   if (!rs->next())
     throw Recusa("O registro de log " + std::to_string(id) +
                  " não existe ou é de uma API a que o usuário não pertence.");
-  ComparacaoReenvio comparacao;
-  comparacao.id = id;
-  comparacao.nomeRecurso = cells::text(rs->cell(0));
-  comparacao.identificador = cells::text(rs->cell(1));
+  DocumentosReenvio documentos;
+  documentos.id = id;
+  documentos.nomeRecurso = cells::text(rs->cell(0));
+  documentos.identificador = cells::text(rs->cell(1));
   const std::string enviado = cells::text(rs->cell(2));
   rs.reset();
   if (!cliente)
@@ -57,10 +57,10 @@ ComparacaoReenvio ComparacaoReenvio::montar(db::Connection& c, webapi::tVizodiru
   } catch (const webapi::EVizodiruRid& e) {
     throw Recusa(e.what());
   }
-  comparacao.enviado = indentado(enviado);
-  comparacao.reenvio = indentado(reenvio);
-  comparacao.linhas = DiferencaLinhas::comparar(comparacao.enviado, comparacao.reenvio);
-  return comparacao;
+  documentos.enviado = indentado(enviado);
+  documentos.reenvio = indentado(reenvio);
+  documentos.linhas = DiferencaLinhas::comparar(documentos.enviado, documentos.reenvio);
+  return documentos;
 }
 
 }  // namespace console

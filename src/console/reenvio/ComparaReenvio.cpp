@@ -1,4 +1,4 @@
-#include "console/reenvio/CompararReenvio.h"
+#include "console/reenvio/ComparaReenvio.h"
 
 #include "console/common/SairNoFim.h"
 
@@ -6,6 +6,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
+#include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 
 #include <QFontDatabase>
@@ -52,17 +53,17 @@ void escrever(QPlainTextEdit* memo, const QStringList& linhas, const std::vector
 
 }  // namespace
 
-QColor TF_ConsoleIntegracaoComparaReenvio::corAlterada() { return QColor(255, 255, 147); }
-QColor TF_ConsoleIntegracaoComparaReenvio::corRemovida() { return QColor(255, 174, 174); }
+QColor TF_ConsoleIntegracaoComparaReenvio::corAlterada() { return ui::style::adjustedRow; }
+QColor TF_ConsoleIntegracaoComparaReenvio::corRemovida() { return ui::style::errorRow; }
 QColor TF_ConsoleIntegracaoComparaReenvio::corInserida() { return QColor(174, 234, 174); }
 QColor TF_ConsoleIntegracaoComparaReenvio::corAusente() { return QColor(225, 225, 225); }
 
-TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(ComparacaoReenvio comparacao,
+TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(DocumentosReenvio documentos,
                                                                        QWidget* parent)
-    : forms::TF_Single_Form5(parent), comparacao_(std::move(comparacao)) {
+    : forms::TF_Single_Form5(parent), documentos_(std::move(documentos)) {
   setObjectName(QStringLiteral("F_ConsoleIntegracaoComparaReenvio"));
   setWindowTitle(QStringLiteral("Documento Enviado x Reenvio - Log ") +
-                 QString::number(comparacao_.id));
+                 QString::number(documentos_.id));
   setBorder(ui::BorderStyle::Sizeable, true, true);
   setClientSize(1000, 560);
 
@@ -83,7 +84,7 @@ TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(Comparaca
 
   auto* lados = new QHBoxLayout();
   lados->setContentsMargins(8, 0, 8, 8);
-  const QString recurso = QString::fromStdString(comparacao_.nomeRecurso);
+  const QString recurso = QString::fromStdString(documentos_.nomeRecurso);
   memoEnviado =
       painel(this, lados, QStringLiteral("memoEnviado"),
              QStringLiteral("&Enviado (Arquivo do log - ") + recurso + QStringLiteral(")"));
@@ -104,8 +105,8 @@ TF_ConsoleIntegracaoComparaReenvio::TF_ConsoleIntegracaoComparaReenvio(Comparaca
   preencher();
 }
 
-void TF_ConsoleIntegracaoComparaReenvio::mostrar(ComparacaoReenvio comparacao, QWidget* parent) {
-  auto* janela = ui::createForm<TF_ConsoleIntegracaoComparaReenvio>(std::move(comparacao), parent);
+void TF_ConsoleIntegracaoComparaReenvio::mostrar(DocumentosReenvio documentos, QWidget* parent) {
+  auto* janela = ui::createForm<TF_ConsoleIntegracaoComparaReenvio>(std::move(documentos), parent);
   db::ScopeExit liberar([janela] { janela->free(); });
   janela->showModal();
 }
@@ -114,10 +115,10 @@ void TF_ConsoleIntegracaoComparaReenvio::preencher() {
   using T = LinhaComparada::Tipo;
   QStringList esquerda, direita;
   std::vector<QColor> coresEsquerda, coresDireita;
-  for (const LinhaComparada& l : comparacao_.linhas) {
-    esquerda << (l.esquerda >= 0 ? QString::fromStdString(comparacao_.enviado[size_t(l.esquerda)])
+  for (const LinhaComparada& l : documentos_.linhas) {
+    esquerda << (l.esquerda >= 0 ? QString::fromStdString(documentos_.enviado[size_t(l.esquerda)])
                                  : QString());
-    direita << (l.direita >= 0 ? QString::fromStdString(comparacao_.reenvio[size_t(l.direita)])
+    direita << (l.direita >= 0 ? QString::fromStdString(documentos_.reenvio[size_t(l.direita)])
                                : QString());
     switch (l.tipo) {
       case T::Igual:
@@ -140,8 +141,8 @@ void TF_ConsoleIntegracaoComparaReenvio::preencher() {
   }
   escrever(memoEnviado, esquerda, coresEsquerda);
   escrever(memoReenvio, direita, coresDireita);
-  lblDiferencas->setText(QString::fromStdString(comparacao_.resumo()));
-  B_ProximaDiferenca->setEnabled(comparacao_.diferencas() > 0);
+  lblDiferencas->setText(QString::fromStdString(documentos_.resumo()));
+  B_ProximaDiferenca->setEnabled(documentos_.diferencas() > 0);
 }
 
 void TF_ConsoleIntegracaoComparaReenvio::FormShow() {
@@ -155,7 +156,7 @@ void TF_ConsoleIntegracaoComparaReenvio::B_ProximaDiferencaClick() {
 
 void TF_ConsoleIntegracaoComparaReenvio::mostrarDiferenca(int linha) {
   using T = LinhaComparada::Tipo;
-  const std::vector<LinhaComparada>& linhas = comparacao_.linhas;
+  const std::vector<LinhaComparada>& linhas = documentos_.linhas;
   const int total = int(linhas.size());
   int alvo = -1;
   for (int passo = 0; passo < total && alvo < 0; ++passo) {

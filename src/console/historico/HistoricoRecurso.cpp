@@ -1,6 +1,6 @@
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
 
 #include <map>
 

@@ -1,8 +1,8 @@
 #pragma once
-// The date-and-time edit of the log viewer's period ("dd/mm/aaaa hh:nn"), with buttons to clear
-// it, to pick a day on a calendar, to take the current time and to take today. An empty edit
-// holds the value zero (day 0 of the host's calendar, 30/12/1899 00:00), which is how the search
-// tells that no date was given.
+// The date-and-time edit of the log viewer's and the search window's periods ("dd/mm/aaaa hh:nn"),
+// with buttons to clear it, to pick a day on a calendar, to take the current time and to take
+// today. An empty edit holds the value zero (day 0 of the host's calendar, 30/12/1899 00:00), which
+// is how the search tells that no date was given.
 //
 // The edit takes a whole typed or pasted "dd/mm/aaaa hh:nn" ("dd/mm/aaaa" alone is midnight). A
 // text that is no date (31/02/2026, 25/13/2026, 24:00) is kept as typed and refused with a message

@@ -5,7 +5,7 @@
 // the left, lines only in the re-send green on the right, the missing counterpart left as a grey
 // blank line. The log viewer's "Comparar Reenvio" opens it.
 
-#include "console/reenvio/ComparacaoReenvio.h"
+#include "console/reenvio/DocumentosReenvio.h"
 #include "forms/SingleForm5.h"
 
 class QLabel;
@@ -20,10 +20,10 @@ namespace console {
 class TF_ConsoleIntegracaoComparaReenvio : public forms::TF_Single_Form5 {
   Q_OBJECT
 public:
-  TF_ConsoleIntegracaoComparaReenvio(ComparacaoReenvio comparacao, QWidget* parent = nullptr);
+  TF_ConsoleIntegracaoComparaReenvio(DocumentosReenvio documentos, QWidget* parent = nullptr);
 
   // Creates the window, shows it modally and frees it.
-  static void mostrar(ComparacaoReenvio comparacao, QWidget* parent = nullptr);
+  static void mostrar(DocumentosReenvio documentos, QWidget* parent = nullptr);
 
   // The marks' colours.
   static QColor corAlterada();
@@ -36,7 +36,7 @@ public:
   QPlainTextEdit* memoEnviado = nullptr;
   QPlainTextEdit* memoReenvio = nullptr;
 
-  const ComparacaoReenvio& comparacao() const { return comparacao_; }
+  const DocumentosReenvio& documentos() const { return documentos_; }
 
 protected:
   // Opens on the first difference.
@@ -50,7 +50,7 @@ private:
   // Puts both sides on the first run of differing rows that starts at `linha` or after it,
   // wrapping to the top; nothing when the documents are equal.
   void mostrarDiferenca(int linha);
-  ComparacaoReenvio comparacao_;
+  DocumentosReenvio documentos_;
 };
 
 }  // namespace console

@@ -1,4 +1,4 @@
-#include "console/logviewer/DateEdit.h"
+#include "console/common/DateEdit.h"
 
 #include <QCalendarWidget>
 #include <QDate>

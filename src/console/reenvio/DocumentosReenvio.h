@@ -18,7 +18,7 @@ class tVizodiruRid;
 
 namespace console {
 
-struct ComparacaoReenvio {
+struct DocumentosReenvio {
   int64_t id = 0;
   std::string nomeRecurso;
   std::string identificador;
@@ -34,7 +34,7 @@ struct ComparacaoReenvio {
   // Reads entry `id` (one of an API the session's user belongs to) and builds its re-send with
   // `cliente`. Throws Recusa saying why in Portuguese when there is nothing to compare: no such
   // entry, no client, a re-send that cannot be built. Writes nothing.
-  static ComparacaoReenvio montar(db::Connection& connection, webapi::tVizodiruRid* cliente,
+  static DocumentosReenvio montar(db::Connection& connection, webapi::tVizodiruRid* cliente,
                                   int64_t id);
 };
 
