@@ -28,31 +28,12 @@ bool hasLowerCase(const std::string& s) {
   return false;
 }
 
-bool isOneOf(const SqlToken& t, std::initializer_list<std::string_view> words) {
-  if (t.kind != SqlToken::Kind::Word) return false;
-  for (auto w : words)
-    if (t.isWord(w)) return true;
-  return false;
-}
-
 // Words that begin a PL/SQL statement other than a procedure call.
 bool beginsOtherStatement(const SqlToken& t) {
-  return isOneOf(t, {"INSERT",    "UPDATE",  "DELETE", "MERGE",  "COMMIT",  "ROLLBACK", "NULL",
+  return t.isOneOf({"INSERT",    "UPDATE",  "DELETE", "MERGE",  "COMMIT",  "ROLLBACK", "NULL",
                      "BEGIN",     "END",     "IF",     "ELSIF",  "ELSE",    "LOOP",     "FOR",
                      "WHILE",     "RAISE",   "RETURN", "SELECT", "EXIT",    "DECLARE",  "WITH",
                      "SAVEPOINT", "EXECUTE", "CASE",   "WHEN",   "PERFORM", "CALL"});
-}
-
-PgStatement::Kind classify(const SqlToken* first, const SqlToken* second) {
-  using K = PgStatement::Kind;
-  if (!first) return K::Other;
-  if (first->isSymbol("(") || first->isWord("SELECT") || first->isWord("WITH")) return K::Query;
-  if (isOneOf(*first, {"INSERT", "UPDATE", "DELETE", "MERGE"})) return K::Dml;
-  if (isOneOf(*first, {"BEGIN", "DECLARE"})) return K::Block;
-  if (first->isWord("SET") && second && second->isWord("ROLE")) return K::SetRole;
-  if (first->isWord("COMMIT")) return K::Commit;
-  if (first->isWord("ROLLBACK")) return K::Rollback;
-  return K::Other;
 }
 
 }  // namespace
@@ -67,7 +48,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   auto at = [&](std::size_t p) -> SqlToken& { return tokens[sig[p]]; };
 
   PgStatement out;
-  out.kind = classify(n > 0 ? &at(0) : nullptr, n > 1 ? &at(1) : nullptr);
+  out.kind = oraclesql::StatementClassifier::classify(tokens);
   using K = PgStatement::Kind;
   if (out.kind == K::Commit || out.kind == K::Rollback) return out;
   if (out.kind == K::SetRole) {
@@ -129,7 +110,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
     const SqlToken& next = at(p + 1);
     if (next.kind == SqlToken::Kind::QuotedName) return true;
     return next.kind == SqlToken::Kind::Word &&
-           !isOneOf(next, {"WHERE",  "ORDER",   "GROUP", "HAVING", "UNION", "MINUS",  "INTERSECT",
+           !next.isOneOf({"WHERE",  "ORDER",   "GROUP", "HAVING", "UNION", "MINUS",  "INTERSECT",
                            "EXCEPT", "JOIN",    "INNER", "LEFT",   "RIGHT", "FULL",   "CROSS",
                            "ON",     "CONNECT", "START", "FOR",    "FETCH", "OFFSET", "LIMIT"});
   };
@@ -207,7 +188,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
         if ((t.isWord("FROM") || t.isWord("INTO")) && !selectDepths.empty() &&
             selectDepths.back() == depth)
           selectDepths.pop_back();
-        if (block && isOneOf(t, {"BEGIN", "THEN", "ELSE", "LOOP"})) statementStart = true;
+        if (block && t.isOneOf({"BEGIN", "THEN", "ELSE", "LOOP"})) statementStart = true;
         if (p > 0 && at(p - 1).isSymbol(".")) break;
         const bool beforeParen = p + 1 < n && at(p + 1).isSymbol("(");
         const bool beforeDot = p + 1 < n && at(p + 1).isSymbol(".");
@@ -242,7 +223,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
           break;
         }
         std::string replacement;
-        if (isOneOf(t, {"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) replacement = "ic.sysdate()";
+        if (t.isOneOf({"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) replacement = "ic.sysdate()";
         else if (t.isWord("USER")) replacement = "current_user";
         else if (t.isWord("MINUS")) t.text = "EXCEPT";
         if (!replacement.empty()) {
