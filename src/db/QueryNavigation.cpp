@@ -6,7 +6,6 @@
 #include "db/QueryImpl.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace db {
 

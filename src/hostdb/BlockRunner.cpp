@@ -10,7 +10,6 @@
 #include "hostdb/SqlRewriter.h"
 #include "oraclesql/SqlToken.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace hostdb {
@@ -155,8 +154,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
               arg.name = db::AsciiText::upper(tok(a).text);
               valueFirst = a + 2;
             }
-            arg.text =
-                db::AsciiText::trim(SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]));
+            arg.text = db::AsciiText::trim(
+                SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]));
             if (r - 1 == valueFirst) arg.tokenKind = static_cast<int>(tok(valueFirst).kind);
             st.arguments.push_back(std::move(arg));
             a = r + 1;

@@ -9,7 +9,6 @@
 #include "hostdb/OracleCalendar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace hostdb {
@@ -84,8 +83,8 @@ void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
   try {
     evaluateInterval(session, std::string(interval));
   } catch (const db::Error& e) {
-    throw db::Error("ORA-23319: parameter value \"" + std::string(db::AsciiText::trim(interval)) + "\" is not appropriate\n" +
-                    e.what());
+    throw db::Error("ORA-23319: parameter value \"" + std::string(db::AsciiText::trim(interval)) +
+                    "\" is not appropriate\n" + e.what());
   }
   const auto block = BlockRunner::parse(asBlock(what));
   BlockRunner::check(session, *block, {});

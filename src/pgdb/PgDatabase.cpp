@@ -10,8 +10,6 @@
 #include "pgdb/PgSchema.h"
 #include "pgdb/ServerScripts.h"
 
-#include <cctype>
-
 namespace pgdb {
 namespace {
 

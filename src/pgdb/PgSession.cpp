@@ -10,7 +10,6 @@
 
 #include <libpq-fe.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>

@@ -5,7 +5,6 @@
 #include "db/Query.h"
 #include "webapi/JsonWriter.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace webapi {
