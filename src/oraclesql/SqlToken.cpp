@@ -42,8 +42,8 @@ std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql) {
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(sql[i]);
     const std::size_t start = i;
-    if (std::isspace(c)) {
-      while (i < n && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (db::AsciiText::isBlank(sql[i])) {
+      while (i < n && db::AsciiText::isBlank(sql[i])) ++i;
       push(SqlToken::Kind::Space, start, i);
     } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
       while (i < n && sql[i] != '\n') ++i;
