@@ -35,9 +35,8 @@ struct ApplyPlan {
 };
 
 bool blank(const std::vector<std::string>& lines) {
-  return std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return AsciiText::trim(l).empty();
-  });
+  return std::all_of(lines.begin(), lines.end(),
+                     [](const std::string& l) { return AsciiText::trim(l).empty(); });
 }
 
 }  // namespace

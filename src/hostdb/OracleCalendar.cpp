@@ -82,8 +82,7 @@ std::string caseLike(const std::string& upperName, const std::string& written) {
   if (written.size() >= 2 && std::islower(static_cast<unsigned char>(written[1]))) {
     std::string lowered = db::LetterCase::lower(upperName);
     // The first letter of every name used here is ASCII.
-    if (!lowered.empty())
-      lowered[0] = db::AsciiText::upper(lowered[0]);
+    if (!lowered.empty()) lowered[0] = db::AsciiText::upper(lowered[0]);
     return lowered;
   }
   return upperName;

@@ -14,12 +14,13 @@ namespace {
 
 // Words that end a select item or join clauses; never a function name or an alias.
 bool isKeyword(const SqlToken& t) {
-  return t.isOneOf({"SELECT",    "FROM",   "WHERE",  "AND",   "OR",    "NOT",      "IN",     "EXISTS",
-          "ON",        "AS",     "VALUES", "INTO",  "SET",   "WHEN",     "THEN",   "ELSE",
-          "END",       "BY",     "HAVING", "UNION", "JOIN",  "IS",       "LIKE",   "BETWEEN",
-          "CASE",      "USING",  "ALL",    "ANY",   "SOME",  "DISTINCT", "GROUP",  "ORDER",
-          "INTERSECT", "EXCEPT", "MINUS",  "LEFT",  "RIGHT", "INNER",    "OUTER",  "FULL",
-          "CROSS",     "ESCAPE", "ASC",    "DESC",  "NULLS", "PRIOR",    "UNIQUE", "RETURNING"});
+  return t.isOneOf({"SELECT", "FROM",     "WHERE",   "AND",    "OR",        "NOT",      "IN",
+                    "EXISTS", "ON",       "AS",      "VALUES", "INTO",      "SET",      "WHEN",
+                    "THEN",   "ELSE",     "END",     "BY",     "HAVING",    "UNION",    "JOIN",
+                    "IS",     "LIKE",     "BETWEEN", "CASE",   "USING",     "ALL",      "ANY",
+                    "SOME",   "DISTINCT", "GROUP",   "ORDER",  "INTERSECT", "EXCEPT",   "MINUS",
+                    "LEFT",   "RIGHT",    "INNER",   "OUTER",  "FULL",      "CROSS",    "ESCAPE",
+                    "ASC",    "DESC",     "NULLS",   "PRIOR",  "UNIQUE",    "RETURNING"});
 }
 
 bool isNumberText(const std::string& s) {
@@ -386,7 +387,7 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
         continue;
       }
       if (c.depth[last] == level && t.isOneOf({"FROM", "INTO", "UNION", "INTERSECT", "EXCEPT",
-                                                "MINUS", "WHERE", "GROUP", "ORDER", "HAVING"}))
+                                               "MINUS", "WHERE", "GROUP", "ORDER", "HAVING"}))
         break;
     }
     if (last == first) continue;
@@ -417,7 +418,8 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
       const bool plainColumn =
           (c.at(a).kind == SqlToken::Kind::Word || c.at(a).kind == SqlToken::Kind::QuotedName) &&
           c.chainEnd(a, exprEnd, &chainName) == exprEnd && !registry_.findFunction(chainName) &&
-          !c.at(exprEnd).isOneOf({"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
+          !c.at(exprEnd).isOneOf(
+              {"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
       if (!hasAlias) {
         if (plainColumn) {
           const SqlToken& col = c.orig(exprEnd);

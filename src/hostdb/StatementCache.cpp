@@ -5,7 +5,6 @@
 
 #include <sqlite3.h>
 
-
 namespace hostdb {
 
 StatementPool::StatementPool(sqlite3* db, Translation translation)

@@ -132,7 +132,8 @@ std::string SqlTokenizer::original(std::string_view sql, const std::vector<SqlTo
 
 bool SqlTokenizer::names(const std::vector<SqlToken>& tokens, std::string_view upperName) {
   for (const SqlToken& t : tokens)
-    if (t.isWord(upperName) || (t.kind == SqlToken::Kind::QuotedName && unquote(t.text) == upperName))
+    if (t.isWord(upperName) ||
+        (t.kind == SqlToken::Kind::QuotedName && unquote(t.text) == upperName))
       return true;
   return false;
 }

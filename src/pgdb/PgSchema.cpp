@@ -4,7 +4,6 @@
 #include "oraclesql/SqlScript.h"
 #include "oraclesql/SqlToken.h"
 
-
 namespace pgdb {
 
 using oraclesql::SqlToken;
