@@ -1,6 +1,6 @@
-#include "hostdb/TextCase.h"
+#include "db/LetterCase.h"
 
-namespace hostdb {
+namespace db {
 
 namespace {
 
@@ -41,23 +41,7 @@ unsigned lowerOf(unsigned cp) {
 
 }  // namespace
 
-std::string TextCase::upper(std::string_view text) { return mapLetters(text, upperOf); }
-std::string TextCase::lower(std::string_view text) { return mapLetters(text, lowerOf); }
+std::string LetterCase::upper(std::string_view text) { return mapLetters(text, upperOf); }
+std::string LetterCase::lower(std::string_view text) { return mapLetters(text, lowerOf); }
 
-std::size_t TextCase::length(std::string_view text) {
-  std::size_t n = 0;
-  for (char c : text)
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-  return n;
-}
-
-std::vector<std::size_t> TextCase::characterOffsets(std::string_view text) {
-  std::vector<std::size_t> offsets;
-  offsets.reserve(text.size() + 1);
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) offsets.push_back(i);
-  offsets.push_back(text.size());
-  return offsets;
-}
-
-}  // namespace hostdb
+}  // namespace db
