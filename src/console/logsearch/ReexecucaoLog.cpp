@@ -5,6 +5,7 @@
 #include "console/historico/HistoricoRecurso.h"
 #include "console/logsearch/LogSearch.h"
 
+#include "db/AsciiText.h"
 #include "webapi/VizodiruRid.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ std::vector<ResultadoReexecucao> ReexecucaoLog::executar(
         r.resolve = "falhou: " + primeiraLinha(erro.what());
       }
       // Only the slaughter-data API's client repeats an exchange; the others have no re-send.
-      if (cliente && LogSearch::lowerAscii(e.nomeApi) == "vizodirurid") {
+      if (cliente && db::AsciiText::equalsIgnoringCase(e.nomeApi, "vizodirurid")) {
         try {
           r.reenvio = cliente->resolverIntegracao(double(e.id)).situacaoIntegracao;
         } catch (const std::exception& erro) {
