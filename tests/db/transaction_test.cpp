@@ -1,7 +1,7 @@
 // The unit of work: a transaction that is rolled back by every way out except commit(), joins a
 // transaction the caller already opened, and keeps the error that ended the work.
 
-#include "RecordingConnection.h"
+#include "ScriptedConnection.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
@@ -14,10 +14,10 @@
 
 namespace {
 
-using dbtest::RecordingConnection;
+using dbtest::ScriptedConnection;
 
 TEST(TransactionTest, CommitsOnlyWhenToldAndRollsBackByEveryOtherWayOut) {
-  RecordingConnection c;
+  ScriptedConnection c;
   {
     db::Transaction t(c);
     EXPECT_TRUE(c.inTransaction());
@@ -41,7 +41,7 @@ TEST(TransactionTest, CommitsOnlyWhenToldAndRollsBackByEveryOtherWayOut) {
 }
 
 TEST(TransactionTest, JoinsTheCallersTransactionAndDoesNotEndOneTheWorkEndedItself) {
-  RecordingConnection c;
+  ScriptedConnection c;
   c.startTransaction();
   {
     db::Transaction t(c);
@@ -59,9 +59,9 @@ TEST(TransactionTest, JoinsTheCallersTransactionAndDoesNotEndOneTheWorkEndedItse
 }
 
 TEST(TransactionTest, ExplicitRollbackRunsOnceAndAFailedRollbackInTheDestructorIsSwallowed) {
-  struct FailingRollback : RecordingConnection {
+  struct FailingRollback : ScriptedConnection {
     void rollback() override {
-      RecordingConnection::rollback();
+      ScriptedConnection::rollback();
       throw db::Error("ORA-03113: end-of-file on communication channel");
     }
   } c;
@@ -85,7 +85,7 @@ TEST(TransactionTest, OnADatabaseGoesThroughItsChecks) {
   db::Database database("Data_Base");
   EXPECT_THROW(db::Transaction t(database), db::Error);  // not connected: nothing to start
 
-  RecordingConnection host;
+  ScriptedConnection host;
   database.adopt(&host);
   {
     db::Transaction t(database);

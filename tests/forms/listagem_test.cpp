@@ -6,7 +6,7 @@
 
 #include "forms/EntryGrid5.h"
 #include "forms/Listagem5.h"
-#include "forms/ReportLayer.h"
+#include "forms/FilterAndPrintHooks.h"
 
 #include "hostdb/DemoLogo.h"
 #include "hostdb/HostObjects.h"
@@ -62,12 +62,12 @@ class ListagemTest : public reporttest::StandInFixture {
 protected:
   void SetUp() override {
     StandInFixture::SetUp();
-    forms::ReportLayer::install();
+    forms::FilterAndPrintHooks::install();
   }
   void TearDown() override {
     report::ReportOutput::setSaveFileNameProvider({});
     if (window) window->free();
-    forms::ReportLayer::uninstall();
+    forms::FilterAndPrintHooks::uninstall();
     StandInFixture::TearDown();
   }
   ListagemBrowse* open(ui::DbGrid::Kind kind, const std::vector<Column>& columns) {
