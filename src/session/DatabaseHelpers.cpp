@@ -69,7 +69,7 @@ std::optional<std::string> LogotipoEmpresa() {
     std::string bytes = logo.blobBytes();
     if (bytes.empty()) return std::nullopt;
     return bytes;
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
     return std::nullopt;
   }
 }
