@@ -1,11 +1,11 @@
 #include "HostFramework.h"
 
 #include "forms/Erro.h"
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
 #include "forms/PesquisaGlobal5Report.h"
-#include "forms/FilterAndPrintHooks.h"
 
 #include "session/DataModuleLibrary.h"
 #include "ui/Dialogs.h"

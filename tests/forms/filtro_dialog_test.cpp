@@ -6,9 +6,9 @@
 #include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/FiltroCtrlGrid.h"
 #include "forms/FiltroGlobal2.h"
-#include "forms/FilterAndPrintHooks.h"
 
 #include "ui/DbGrid.h"
 #include "ui/SpeedButton.h"

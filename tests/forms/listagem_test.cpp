@@ -5,8 +5,8 @@
 #include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
-#include "forms/Listagem5.h"
 #include "forms/FilterAndPrintHooks.h"
+#include "forms/Listagem5.h"
 
 #include "hostdb/DemoLogo.h"
 #include "hostdb/HostObjects.h"

@@ -4,9 +4,9 @@
 
 #include "ReportFixture.h"
 
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/ProcessarContabilizacaoInconsistencia.h"
 #include "forms/RelatorioInconsistencia.h"
-#include "forms/FilterAndPrintHooks.h"
 
 #include "hostdb/HostObjects.h"
 #include "report/ReportLabel.h"
