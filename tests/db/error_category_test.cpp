@@ -95,8 +95,11 @@ TEST(ErrorCategoryTest, TheLeadingCodeDecidesAndTheMessageStaysWhole) {
     EXPECT_EQ(fromText.what(), c.message);
     EXPECT_EQ(db::Error(c.message.c_str()).category(), c.category);
     EXPECT_EQ(db::Error::categoryOf(c.message), c.category);
-    const db::Error copy = fromText;  // the category travels with the error
-    EXPECT_EQ(copy.category(), c.category);
+    try {
+      throw fromText;  // a copy: the category travels with it
+    } catch (const db::Error& thrown) {
+      EXPECT_EQ(thrown.category(), c.category);
+    }
   }
 }
 
