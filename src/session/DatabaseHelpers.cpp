@@ -57,7 +57,7 @@ db::Variant EmpresaAtual() {
 }
 
 std::optional<std::string> LogotipoEmpresa() {
-  // A listing prints without a logo rather than fail: every error ends in "no picture".
+  // A listing prints without a logo rather than fail: a database error ends in "no picture".
   try {
     db::Query q(kSessionDatabase);
     q.addSql("SELECT LOGOTIPO FROM KOVRA_FIS.EMPRESA");
