@@ -134,13 +134,15 @@ std::string execute(HostSession& session, const JobInfo& info) {
   try {
     session.impl().runBlock(asBlock(info.what), {});
     return {};
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
     return e.what();
   }
 }
 
 // Another session holds the lock a run needs: the job stays due and the next tick runs it.
-bool isBusy(std::string_view message) { return message.substr(0, 9) == "ORA-00054"; }
+bool isBusy(std::string_view message) {
+  return db::Error::categoryOf(message) == db::ErrorCategory::Busy;
+}
 
 // The next date of a successful run, from the interval evaluated before the run; a job without
 // an interval runs once.
@@ -201,7 +203,7 @@ void JobQueue::run(HostSession& session, int64_t job) {
   try {
     next = evaluateInterval(session, info->interval);
   } catch (const db::Error& e) {
-    if (isBusy(e.what())) throw;
+    if (e.category() == db::ErrorCategory::Busy) throw;
     error = e.what();
   }
   if (error.empty()) error = execute(session, *info);
@@ -235,7 +237,7 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     try {
       next = evaluateInterval(*session, info->interval);
     } catch (const db::Error& e) {
-      if (isBusy(e.what())) throw;
+      if (e.category() == db::ErrorCategory::Busy) throw;
       error = e.what();
     }
     if (error.empty()) {
@@ -259,7 +261,7 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     session->commit();
     summary.failed.emplace_back(job, error);
   } catch (const db::Error& e) {
-    if (!isBusy(e.what())) throw;
+    if (e.category() != db::ErrorCategory::Busy) throw;
     if (session && session->inTransaction()) session->rollback();
     summary.busy.push_back(job);
   }
@@ -273,7 +275,7 @@ JobRunSummary JobQueue::runDueJobs() {
     due = readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
                    {{"now", db::Variant(database_.now())}});
   } catch (const db::Error& e) {
-    if (!isBusy(e.what())) throw;
+    if (e.category() != db::ErrorCategory::Busy) throw;
     summary.queueBusy = true;
     return summary;
   }

@@ -42,7 +42,7 @@ db::Variant EmpresaAtual() {
 }
 
 std::optional<std::string> LogotipoEmpresa() {
-  // A listing prints without a logo rather than fail: every error ends in "no picture".
+  // A listing prints without a logo rather than fail: a database error ends in "no picture".
   try {
     db::Query q(kSessionDatabase);
     q.addSql("SELECT LOGOTIPO FROM KOVRA_FIS.EMPRESA");
@@ -54,7 +54,7 @@ std::optional<std::string> LogotipoEmpresa() {
     std::string bytes = logo.blobBytes();
     if (bytes.empty()) return std::nullopt;
     return bytes;
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
     return std::nullopt;
   }
 }

@@ -1,4 +1,4 @@
-#include "RecordingConnection.h"
+#include "ScriptedConnection.h"
 
 #include "db/Error.h"
 
@@ -8,7 +8,7 @@ namespace {
 
 class TableResult : public db::ResultSet {
 public:
-  explicit TableResult(RecordingConnection::Table t) : table_(std::move(t)) {}
+  explicit TableResult(ScriptedConnection::Table t) : table_(std::move(t)) {}
   const std::vector<db::ColumnInfo>& columns() const override { return table_.columns; }
   bool next() override { return ++row_ < int(table_.rows.size()); }
   db::CellView cell(int column) const override {
@@ -39,19 +39,19 @@ public:
   }
 
 private:
-  RecordingConnection::Table table_;
+  ScriptedConnection::Table table_;
   int row_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<db::ResultSet> RecordingConnection::query(const db::Statement& st) {
+std::unique_ptr<db::ResultSet> ScriptedConnection::query(const db::Statement& st) {
   statements.push_back(st);
   if (!failWith.empty()) throw db::Error(failWith);
   return std::make_unique<TableResult>(result);
 }
 
-int64_t RecordingConnection::execute(const db::Statement& st) {
+int64_t ScriptedConnection::execute(const db::Statement& st) {
   statements.push_back(st);
   if (!failWith.empty()) throw db::Error(failWith);
   return 1;

@@ -1,4 +1,4 @@
-#include "forms/ReportLayer.h"
+#include "forms/FilterAndPrintHooks.h"
 
 #include "forms/FilterDialog.h"
 #include "forms/FiltroGlobal2.h"
@@ -9,7 +9,7 @@
 
 namespace forms {
 
-void ReportLayer::install() {
+void FilterAndPrintHooks::install() {
   FilterDialog::setFactory(
       [](QWidget* owner) -> FilterDialog* { return ui::createForm<TF_FiltroGlobal2>(owner); });
   ListingReport::setFactory([] { return std::make_unique<TF_Listagem5>(); });
@@ -19,7 +19,7 @@ void ReportLayer::install() {
       };
 }
 
-void ReportLayer::uninstall() {
+void FilterAndPrintHooks::uninstall() {
   FilterDialog::setFactory({});
   ListingReport::setFactory({});
   TF_ProcessarContabilizacaoInconsistencia::printReport = nullptr;

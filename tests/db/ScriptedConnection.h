@@ -1,6 +1,7 @@
 #pragma once
-// A db::Connection for tests of the data-access layer itself: it records every statement it is
-// given and answers queries with rows the test sets up. Tests that need real SQL use the
+// A db::Connection for tests of the data-access layer itself, with no database behind it: it
+// records every statement it is given, answers every query with the rows the test scripted (or
+// fails with the scripted error) and only counts transactions. Tests that need real SQL use the
 // host-database stand-in instead.
 
 #include "db/Connection.h"
@@ -11,15 +12,15 @@
 
 namespace dbtest {
 
-class RecordingConnection : public db::Connection {
+class ScriptedConnection : public db::Connection {
 public:
   struct Table {
     std::vector<db::ColumnInfo> columns;
     std::vector<std::vector<db::Variant>> rows;
   };
 
-  explicit RecordingConnection(bool* destroyed = nullptr) : destroyed_(destroyed) {}
-  ~RecordingConnection() override {
+  explicit ScriptedConnection(bool* destroyed = nullptr) : destroyed_(destroyed) {}
+  ~ScriptedConnection() override {
     if (destroyed_) *destroyed_ = true;
   }
 
