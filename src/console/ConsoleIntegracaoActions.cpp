@@ -183,9 +183,7 @@ void TF_ConsoleIntegracao::scheduleJob() {
 std::string TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
   try {
     run();
-  } catch (const db::Abort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
     ui::Dialogs::information(QStringLiteral("Integrações falharam. ") + QStringLiteral("Erro: ") +
                              QString::fromUtf8(e.what()));
     return e.what();

@@ -290,7 +290,8 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   std::unique_ptr<webapi::tVizodiruRid> cliente;
   try {
     cliente = std::make_unique<webapi::tVizodiruRid>(db::Database::byName("Data_Base"));
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
+  } catch (const webapi::EVizodiruRid&) {
   }
   const std::vector<ResultadoReexecucao> resultados =
       ReexecucaoLog::executar(c, conjunto, cliente.get());

@@ -6,6 +6,7 @@
 #include "console/logsearch/LogSearch.h"
 
 #include "db/AsciiText.h"
+#include "db/Error.h"
 #include "webapi/VizodiruRid.h"
 
 #include <algorithm>
@@ -102,14 +103,16 @@ std::vector<ResultadoReexecucao> ReexecucaoLog::executar(
         c.execute(
             {"BEGIN    \n  " + e.procedimento + "(" + std::to_string(e.id) + "); \nEND;     ", {}});
         r.resolve = "ok";
-      } catch (const std::exception& erro) {
+      } catch (const db::Error& erro) {
         r.resolve = "falhou: " + primeiraLinha(erro.what());
       }
       // Only the slaughter-data API's client repeats an exchange; the others have no re-send.
       if (cliente && db::AsciiText::equalsIgnoringCase(e.nomeApi, "vizodirurid")) {
         try {
           r.reenvio = cliente->resolverIntegracao(double(e.id)).situacaoIntegracao;
-        } catch (const std::exception& erro) {
+        } catch (const db::Error& erro) {
+          r.reenvio = "falhou: " + primeiraLinha(erro.what());
+        } catch (const webapi::EVizodiruRid& erro) {
           r.reenvio = "falhou: " + primeiraLinha(erro.what());
         }
       }

@@ -119,7 +119,10 @@ void TF_ConsoleIntegracaoDetalheLog::FormCreate() {
   // then runs the resolve procedures only.
   try {
     ClienteApi = std::make_unique<webapi::tVizodiruRid>(bancoDaSessao());
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
+    ClienteApi.reset();
+    ui::LibraryApplication::instance().handleException(e);
+  } catch (const webapi::EVizodiruRid& e) {
     ClienteApi.reset();
     ui::LibraryApplication::instance().handleException(e);
   }
@@ -314,7 +317,7 @@ void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedim
   // A resolve procedure that fails, or that the resource does not have, does not stop the others.
   try {
     resolve.execute();
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
   }
 }
 
@@ -345,8 +348,10 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
       if (!itens && ClienteApi) {
         try {
           ClienteApi->resolverIntegracao(id.toDouble());
-        } catch (const std::exception&) {
+        } catch (const db::Error&) {
           // The failed exchange is in the log already and shows after the refresh.
+        } catch (const webapi::EVizodiruRid&) {
+          // As above.
         }
       }
     }

@@ -14,8 +14,6 @@
 namespace console {
 namespace {
 
-bool semTabela(const db::Error& e) { return std::string_view(e.what()).rfind("ORA-00942", 0) == 0; }
-
 struct Agendamento {
   std::optional<int64_t> job;
   bool naFila = false;
@@ -59,7 +57,7 @@ std::vector<int64_t> PausaRecurso::pausados(db::Connection& c) {
     auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
     while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
   } catch (const db::Error& e) {
-    if (!semTabela(e)) throw;
+    if (e.category() != db::ErrorCategory::NotFound) throw;
     return {};
   }
   std::sort(lista.begin(), lista.end());
