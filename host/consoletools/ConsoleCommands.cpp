@@ -1,6 +1,7 @@
 #include "ConsoleCommands.h"
 
-#include "CommandArgs.h"
+#include "CommandOptions.h"
+#include "ExitCode.h"
 
 #include "console/common/Recusa.h"
 #include "console/health/SaudeRecurso.h"
@@ -23,51 +24,100 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <sstream>
-#include <stdexcept>
 
 namespace host {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-const std::set<std::string> kFilterOptions = {"text", "situation", "resource", "api",
-                                              "from", "to",        "user"};
+// What a console command does on the session once its options are parsed; returns the exit code.
+using Body = std::function<int(db::Connection&, std::ostream& out, std::ostream& err)>;
 
-std::set<std::string> with(std::set<std::string> base, std::initializer_list<const char*> more) {
-  for (const char* m : more) base.insert(m);
-  return base;
+struct Session {
+  std::string database;
+  std::string user = hostdb::DemoData::kAdminUser;
+  bool json = false;
+};
+
+// A console command: DIR (or --server) and --user for every one, --json where it prints JSON;
+// `declare` adds the command's own options and returns its body.
+Command consoleCommand(const char* name, const char* description, bool json,
+                       std::function<Body(CLI::App&, const Session&)> declare) {
+  return {name, description,
+          [json, declare](CLI::App& app, const std::optional<std::string>& server) {
+            auto s = std::make_shared<Session>();
+            addDatabaseArgument(app, s->database, server);
+            app.add_option("--user", s->user, "the database user (DEMO by default)")
+                ->type_name("U");
+            if (json) app.add_flag("--json", s->json, "prints JSON");
+            Body body = declare(app, *s);
+            return CommandAction([s, body](std::ostream& out, std::ostream& err) {
+              // A stand-in folder or, with --server, a PostgreSQL server's address.
+              auto database = HostBackend::open(s->database);
+              auto session = database->connect(s->user);
+              return body(*session, out, err);
+            });
+          }};
 }
 
-db::DateTime dateOption(const CommandArgs& a, const char* name) {
-  const std::string text = *a.value(name);
-  const std::optional<db::DateTime> d = db::DateTime::parse(text);
-  if (!d)
-    throw std::invalid_argument(std::string("--") + name +
-                                " takes a date dd/mm/yyyy or \"dd/mm/yyyy hh:mm\"");
-  return *d;
+CLI::Validator dateText() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        return db::DateTime::parse(text) ? std::string()
+                                         : "takes a date dd/mm/yyyy or \"dd/mm/yyyy hh:mm\"";
+      },
+      "", "D");
 }
 
-console::LogSearchCriteria criteria(const CommandArgs& a) {
-  console::LogSearchCriteria c;
-  c.texto = a.value("text").value_or("");
-  c.situacao = a.value("situation").value_or("");
-  c.somentePendentes = a.flag("pending");
-  if (auto r = a.number("resource")) c.recurso = *r;
-  if (auto api = a.number("api")) c.api = *api;
-  if (a.value("from")) c.inicio = dateOption(a, "from");
-  if (a.value("to")) c.fim = dateOption(a, "to");
-  return c;
+CLI::Option* addResource(CLI::App& app, std::optional<long long>& resource, const char* what) {
+  return app.add_option("--resource", resource, what)->type_name("N")->check(wholeNumber(1));
 }
 
-long long requiredResource(const CommandArgs& a) {
-  const std::optional<long long> r = a.number("resource");
-  if (!r) throw std::invalid_argument("--resource N is required");
-  return *r;
+// A resource the session's user does not see is as missing as one that is not there.
+void requireResource(db::Connection& c, long long resource) {
+  if (console::SaudeRecursos::ler(c, resource).empty())
+    throw console::Recusa("Recurso " + std::to_string(resource) + " não encontrado.");
+}
+
+struct Filters {
+  std::string text, situation, from, to;
+  bool pending = false;
+  std::optional<long long> resource, api;
+};
+
+void addFilters(CLI::App& app, Filters& f) {
+  app.add_option("--text", f.text, "text inside the documents and the message")->type_name("T");
+  app.add_option("--situation", f.situation, "the situation, as the log records it")
+      ->type_name("S")
+      ->check(CLI::IsMember(console::LogSearch::situacoes()));
+  app.add_flag("--pending", f.pending, "only entries that wait to be resolved");
+  addResource(app, f.resource, "only the entries of this resource");
+  app.add_option("--api", f.api, "only the entries of this API")
+      ->type_name("N")
+      ->check(wholeNumber(1));
+  app.add_option("--from", f.from, "logged from (dd/mm/yyyy or \"dd/mm/yyyy hh:mm\")")
+      ->check(dateText());
+  app.add_option("--to", f.to, "logged up to (dd/mm/yyyy or \"dd/mm/yyyy hh:mm\")")
+      ->check(dateText());
+}
+
+console::LogSearchCriteria criteria(const Filters& f, db::Connection& c) {
+  if (f.resource) requireResource(c, *f.resource);
+  console::LogSearchCriteria crit;
+  crit.texto = f.text;
+  crit.situacao = f.situation;
+  crit.somentePendentes = f.pending;
+  if (f.resource) crit.recurso = *f.resource;
+  if (f.api) crit.api = *f.api;
+  if (!f.from.empty()) crit.inicio = db::DateTime::parse(f.from);
+  if (!f.to.empty()) crit.fim = db::DateTime::parse(f.to);
+  return crit;
 }
 
 std::string orEmpty(const std::optional<db::DateTime>& d) {
@@ -80,30 +130,6 @@ Json dateJson(const std::optional<db::DateTime>& d) {
 
 void print(std::ostream& out, const Json& j) {
   out << j.dump(2, ' ', false, Json::error_handler_t::replace) << "\n";
-}
-
-// Opens the folder as the chosen user and runs `body`; maps the failures to exit codes.
-int run(const std::vector<std::string>& args, const std::set<std::string>& valued,
-        const std::set<std::string>& flags, const char* usage, std::ostream& err,
-        const std::function<void(const CommandArgs&, db::Connection&)>& body) {
-  std::optional<CommandArgs> a;
-  try {
-    a.emplace(args, valued, flags);
-    // A stand-in folder or, with --server, a PostgreSQL server's address.
-    auto database = HostBackend::open(a->folder());
-    auto session = database->connect(a->value("user").value_or(hostdb::DemoData::kAdminUser));
-    body(*a, *session);
-    return 0;
-  } catch (const std::invalid_argument& e) {
-    err << "ic-host: " << e.what() << "\nusage: ic-host " << usage << "\n";
-    return 2;
-  } catch (const console::Recusa& e) {
-    err << e.what() << "\n";
-    return 1;
-  } catch (const std::exception& e) {
-    err << e.what() << "\n";
-    return 1;
-  }
 }
 
 // The slaughter-data API's client over the command's session, which it reaches through the
@@ -134,263 +160,376 @@ const char* tipoTexto(console::LinhaComparada::Tipo t) {
                             : "igual";
 }
 
+bool failed(const std::string& outcome) { return outcome.rfind("falhou", 0) == 0; }
+
 }  // namespace
+
+Command logSearchCommand() {
+  return consoleCommand(
+      "log-search", "searches the integration log of every resource", true,
+      [](CLI::App& app, const Session& s) -> Body {
+        auto f = std::make_shared<Filters>();
+        auto limit = std::make_shared<int>(100);
+        addFilters(app, *f);
+        app.add_option("--limit", *limit, "the newest entries shown at most (100)")
+            ->type_name("N")
+            ->check(wholeNumber(1, INT_MAX));
+        return [&s, f, limit](db::Connection& c, std::ostream& out, std::ostream&) {
+          console::LogSearchCriteria crit = criteria(*f, c);
+          crit.comDocumentos = false;
+          crit.limite = *limit;
+          const console::LogSearchResult r = console::LogSearch::run(c, crit);
+          if (s.json) {
+            std::ostringstream rows;
+            console::LogExport::write(rows, r.rows, console::LogExport::Format::Json, false);
+            print(out, {{"entries", Json::parse(rows.str())}, {"truncated", r.truncated}});
+            return ExitCode::Done;
+          }
+          for (const auto& row : r.rows)
+            out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t"
+                << row.nomeApi << "\t" << row.nomeRecurso << "\t" << row.situacao
+                << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
+          out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
+              << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command logExportCommand() {
+  struct Export {
+    Filters filters;
+    std::string format, file;
+    bool documents = false;
+  };
+  return consoleCommand(
+      "log-export", "exports log entries as CSV or JSON, with the filters of log-search", false,
+      [](CLI::App& app, const Session&) -> Body {
+        auto e = std::make_shared<Export>();
+        app.add_option("--format", e->format, "csv or json")
+            ->required()
+            ->check(CLI::IsMember({"csv", "json"}));
+        app.add_flag("--documents", e->documents, "with the documents sent and returned");
+        addFilters(app, e->filters);
+        app.add_option("--out", e->file, "writes the file (replaced only once written whole)")
+            ->type_name("FILE");
+        return [e](db::Connection& c, std::ostream& out, std::ostream& err) {
+          console::LogSearchCriteria crit = criteria(e->filters, c);
+          crit.limite = 0;
+          crit.comDocumentos = e->documents;
+          const auto rows = console::LogSearch::run(c, crit).rows;
+          const auto f =
+              e->format == "csv" ? console::LogExport::Format::Csv : console::LogExport::Format::Json;
+          if (!e->file.empty()) {
+            console::LogExport::writeFile(e->file, rows, f, e->documents);
+            err << rows.size() << " entries written to " << e->file << "\n";
+          } else {
+            console::LogExport::write(out, rows, f, e->documents);
+          }
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command healthCommand() {
+  return consoleCommand(
+      "health", "health of the resources (green, yellow, red)", true,
+      [](CLI::App& app, const Session& s) -> Body {
+        auto only = std::make_shared<std::optional<long long>>();
+        addResource(app, *only, "only this resource");
+        return [&s, only](db::Connection& c, std::ostream& out, std::ostream&) {
+          const auto list = console::SaudeRecursos::ler(c, *only);
+          if (*only && list.empty())
+            throw console::Recusa("Recurso " + std::to_string(**only) + " não encontrado.");
+          if (s.json) {
+            Json j = Json::array();
+            for (const auto& h : list)
+              j.push_back({{"ID_INTEGRACAO_RECURSO", h.recurso},
+                           {"RECURSO", h.nomeRecurso},
+                           {"API", h.nomeApi},
+                           {"MARCA", console::SaudeRecursos::nomeMarca(h.marca)},
+                           {"MOTIVO", h.motivo},
+                           {"ULTIMO_SUCESSO", dateJson(h.ultimoSucesso)},
+                           {"ULTIMA_FALHA", dateJson(h.ultimaFalha)},
+                           {"FALHAS_SEGUIDAS", h.falhasSeguidas},
+                           {"PENDENTES", h.pendentes},
+                           {"PENDENCIA_MAIS_ANTIGA", dateJson(h.pendenteMaisAntiga)},
+                           {"IDADE_PENDENCIA", h.idadePendencia},
+                           {"JOB_PARADO", h.jobParado},
+                           {"PAUSADO", h.pausado}});
+            print(out, j);
+            return ExitCode::Done;
+          }
+          for (const auto& h : list)
+            out << h.recurso << "\t" << console::SaudeRecursos::nomeMarca(h.marca) << "\t"
+                << h.nomeApi << "\t" << h.nomeRecurso << "\tsucesso " << orEmpty(h.ultimoSucesso)
+                << "\tfalha " << orEmpty(h.ultimaFalha) << "\tseguidas " << h.falhasSeguidas
+                << "\tpendentes " << h.pendentes << "\t" << h.motivo << "\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command pauseCommand() {
+  struct Pause {
+    std::optional<long long> resource;
+    std::string reason;
+  };
+  return consoleCommand(
+      "pause", "pauses a scheduled resource", true, [](CLI::App& app, const Session& s) -> Body {
+        auto p = std::make_shared<Pause>();
+        addResource(app, p->resource, "the resource")->required();
+        app.add_option("--reason", p->reason, "why it is paused")->type_name("TEXT")->required();
+        return [&s, p](db::Connection& c, std::ostream& out, std::ostream&) {
+          const long long r = *p->resource;
+          console::PausaRecurso::pausar(c, r, p->reason);
+          const auto pausa = console::PausaRecurso::ler(c, r);
+          if (s.json)
+            print(out, {{"ID_INTEGRACAO_RECURSO", r},
+                        {"PAUSADO", true},
+                        {"USUARIO", pausa->usuario},
+                        {"DATA_PAUSA", dateJson(pausa->quando)},
+                        {"MOTIVO", pausa->motivo}});
+          else out << console::PausaRecurso::descricao(*pausa) << "\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command resumeCommand() {
+  return consoleCommand(
+      "resume", "resumes a paused resource", true, [](CLI::App& app, const Session& s) -> Body {
+        auto resource = std::make_shared<std::optional<long long>>();
+        addResource(app, *resource, "the resource")->required();
+        return [&s, resource](db::Connection& c, std::ostream& out, std::ostream&) {
+          const long long r = **resource;
+          console::PausaRecurso::retomar(c, r);
+          if (s.json) print(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", false}});
+          else out << "Recurso " << r << " retomado.\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command historyCommand() {
+  return consoleCommand(
+      "history", "who did what to a resource", true, [](CLI::App& app, const Session& s) -> Body {
+        auto resource = std::make_shared<std::optional<long long>>();
+        addResource(app, *resource, "the resource")->required();
+        return [&s, resource](db::Connection& c, std::ostream& out, std::ostream&) {
+          const long long r = **resource;
+          requireResource(c, r);
+          const auto list = console::HistoricoRecurso::ler(c, r);
+          if (s.json) {
+            Json j = Json::array();
+            for (const auto& h : list)
+              j.push_back({{"DATA_ACAO", dateJson(h.quando)},
+                           {"USUARIO", h.usuario},
+                           {"ACAO", h.acao},
+                           {"DETALHE", h.detalhe}});
+            print(out, j);
+            return ExitCode::Done;
+          }
+          for (const auto& h : list)
+            out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao << "\t" << h.detalhe
+                << "\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+// Every id must name an entry the user sees: a mistyped id stops the command before any entry
+// runs.
+void requireEntries(const std::vector<int64_t>& ids,
+                    const std::vector<console::EntradaReexecucao>& found) {
+  std::set<int64_t> seen;
+  for (const auto& e : found) seen.insert(e.id);
+  std::string missing;
+  int count = 0;
+  for (int64_t id : ids)
+    if (!seen.count(id)) {
+      missing += (count++ ? ", " : "") + std::to_string(id);
+      seen.insert(id);
+    }
+  if (count == 1) throw console::Recusa("Registro de log " + missing + " não encontrado.");
+  if (count > 1) throw console::Recusa("Registros de log " + missing + " não encontrados.");
+}
+
+Command reexecuteCommand() {
+  return consoleCommand(
+      "reexecute",
+      "executes log entries again, counted per resource, reporting each (exit 3 when one fails)",
+      true, [](CLI::App& app, const Session& s) -> Body {
+        auto ids = std::make_shared<std::vector<int64_t>>();
+        app.add_option("--ids", *ids, "the log entries' ids")
+            ->type_name("N,N,...")
+            ->required()
+            ->delimiter(',')
+            ->allow_extra_args(false)
+            ->check(wholeNumber(1));
+        return [&s, ids](db::Connection& c, std::ostream& out, std::ostream& err) {
+          const auto set = console::ReexecucaoLog::congelar(c, *ids);
+          requireEntries(*ids, set);
+          ApiClient client(c, err, "re-sends skipped: ");
+          const auto results = console::ReexecucaoLog::executar(c, set, client.get());
+          const bool anyFailed = std::any_of(results.begin(), results.end(), [](const auto& r) {
+            return failed(r.resolve) || failed(r.reenvio);
+          });
+          const int code = anyFailed ? ExitCode::RunWithFailures : ExitCode::Done;
+          if (s.json) {
+            Json counts = Json::object();
+            for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set)) counts[name] = n;
+            Json entries = Json::array();
+            for (const auto& r : results)
+              entries.push_back({{"ID_INTEGRACAO_LOG", r.id},
+                                 {"RECURSO", r.nomeRecurso},
+                                 {"EXECUTADA", r.executada},
+                                 {"RESOLVE", r.resolve},
+                                 {"REENVIO", r.reenvio},
+                                 {"PENDENTE", r.pendente}});
+            print(out, {{"porRecurso", counts}, {"entradas", entries}});
+            return code;
+          }
+          out << console::ReexecucaoLog::resumo(set) << "\n";
+          for (const auto& r : results) out << r.texto() << "\n";
+          return code;
+        };
+      });
+}
+
+Command retentionCommand() {
+  struct Retention {
+    std::optional<long long> api;
+    std::optional<int> days;
+    bool keepAll = false, run = false, schedule = false;
+  };
+  return consoleCommand(
+      "retention", "log retention per API: sets it, schedules or runs the removal", true,
+      [](CLI::App& app, const Session& s) -> Body {
+        auto r = std::make_shared<Retention>();
+        CLI::Option* api = app.add_option("--api", r->api, "the API whose retention is set")
+                               ->type_name("N")
+                               ->check(wholeNumber(1));
+        CLI::Option* days = app.add_option("--days", r->days, "keeps this many days of its log")
+                                ->type_name("D")
+                                ->check(wholeNumber(1, INT_MAX))
+                                ->needs(api);
+        app.add_flag("--keep-all", r->keepAll, "keeps its whole log")->needs(api)->excludes(days);
+        app.add_flag("--run", r->run, "removes what is past its retention now");
+        app.add_flag("--schedule", r->schedule, "schedules the daily removal job");
+        return [&s, r](db::Connection& c, std::ostream& out, std::ostream&) {
+          if (r->api && !r->days && !r->keepAll)
+            usageError("--api N goes with one of --days D and --keep-all");
+          if (r->api) console::RetencaoLog::definir(c, *r->api, r->days);
+          Json j = Json::object();
+          if (r->schedule) j["JOB"] = console::RetencaoLog::agendar(c);
+          if (r->run) j["REMOVIDAS"] = console::RetencaoLog::limpar(c);
+          Json apis = Json::array();
+          for (const auto& a : console::RetencaoLog::ler(c))
+            apis.push_back({{"ID_INTEGRACAO_API", a.api},
+                            {"API", a.nome},
+                            {"DIAS_RETENCAO", a.dias ? Json(*a.dias) : Json(nullptr)}});
+          j["APIS"] = apis;
+          if (s.json) {
+            print(out, j);
+            return ExitCode::Done;
+          }
+          for (const auto& a : apis)
+            out << a["ID_INTEGRACAO_API"].get<int64_t>() << "\t" << a["API"].get<std::string>()
+                << "\t"
+                << (a["DIAS_RETENCAO"].is_null()
+                        ? std::string("mantém tudo")
+                        : std::to_string(a["DIAS_RETENCAO"].get<int>()) + " dias")
+                << "\n";
+          if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
+          if (j.contains("REMOVIDAS"))
+            out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
+          return ExitCode::Done;
+        };
+      });
+}
+
+Command resendDiffCommand() {
+  return consoleCommand(
+      "resend-diff",
+      "the document a log entry sent against the one a re-send would build now", true,
+      [](CLI::App& app, const Session& s) -> Body {
+        auto id = std::make_shared<long long>(0);
+        app.add_option("--id", *id, "the log entry's id")
+            ->type_name("N")
+            ->required()
+            ->check(wholeNumber(1));
+        return [&s, id](db::Connection& c, std::ostream& out, std::ostream& err) {
+          ApiClient client(c, err, "");
+          const console::ComparacaoReenvio r =
+              console::ComparacaoReenvio::montar(c, client.get(), *id);
+          if (!s.json) {
+            out << "Log " << r.id << " (" << r.nomeRecurso << ", " << r.identificador
+                << "): " << r.resumo() << "\n"
+                << r.unificada();
+            return ExitCode::Done;
+          }
+          Json linhas = Json::array();
+          for (const console::LinhaComparada& l : r.linhas) {
+            if (l.tipo == console::LinhaComparada::Tipo::Igual) continue;
+            const auto lado = [](int indice, const std::vector<std::string>& texto) {
+              return indice < 0 ? Json(nullptr) : Json(texto[size_t(indice)]);
+            };
+            linhas.push_back(
+                {{"tipo", tipoTexto(l.tipo)},
+                 {"linhaEnviado", l.esquerda < 0 ? Json(nullptr) : Json(l.esquerda + 1)},
+                 {"enviado", lado(l.esquerda, r.enviado)},
+                 {"linhaReenvio", l.direita < 0 ? Json(nullptr) : Json(l.direita + 1)},
+                 {"reenvio", lado(l.direita, r.reenvio)}});
+          }
+          print(out, {{"ID_INTEGRACAO_LOG", r.id},
+                      {"RECURSO", r.nomeRecurso},
+                      {"IDENTIFICADOR", r.identificador},
+                      {"iguais", r.diferencas() == 0},
+                      {"diferencas", r.diferencas()},
+                      {"linhas", linhas}});
+          return ExitCode::Done;
+        };
+      });
+}
+
+std::vector<Command> consoleToolCommands() {
+  return {logSearchCommand(), logExportCommand(), healthCommand(),
+          pauseCommand(),     resumeCommand(),    historyCommand(),
+          reexecuteCommand(), resendDiffCommand(), retentionCommand()};
+}
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
-  return run(
-      args, with(kFilterOptions, {"limit"}), {"pending", "json"},
-      "log-search DIR [--text T] [--situation S] [--pending] [--resource N] [--api N] [--from D] [--to D] "
-      "[--limit N] [--user U] [--json]",
-      err, [&](const CommandArgs& a, db::Connection& c) {
-        console::LogSearchCriteria crit = criteria(a);
-        crit.comDocumentos = false;
-        crit.limite = int(a.number("limit").value_or(100));
-        const console::LogSearchResult r = console::LogSearch::run(c, crit);
-        if (a.flag("json")) {
-          std::ostringstream rows;
-          console::LogExport::write(rows, r.rows, console::LogExport::Format::Json, false);
-          Json j = {{"entries", Json::parse(rows.str())}, {"truncated", r.truncated}};
-          print(out, j);
-          return;
-        }
-        for (const auto& row : r.rows)
-          out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t" << row.nomeApi
-              << "\t" << row.nomeRecurso << "\t" << row.situacao
-              << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
-        out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
-            << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
-      });
+  return CommandTable::runOne(logSearchCommand(), args, out, err);
 }
-
 int runLogExportCommand(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
-  return run(
-      args, with(kFilterOptions, {"format", "out"}), {"pending", "documents"},
-      "log-export DIR --format csv|json [--documents] [--text T] [--situation S] [--pending] [--resource N] "
-      "[--api N] [--from D] [--to D] [--out FILE] [--user U]",
-      err, [&](const CommandArgs& a, db::Connection& c) {
-        const std::string format = a.value("format").value_or("");
-        if (format != "csv" && format != "json")
-          throw std::invalid_argument("--format takes csv or json");
-        console::LogSearchCriteria crit = criteria(a);
-        crit.limite = 0;
-        crit.comDocumentos = a.flag("documents");
-        const auto rows = console::LogSearch::run(c, crit).rows;
-        const auto f =
-            format == "csv" ? console::LogExport::Format::Csv : console::LogExport::Format::Json;
-        if (auto file = a.value("out")) {
-          console::LogExport::writeFile(*file, rows, f, a.flag("documents"));
-          err << rows.size() << " entries written to " << *file << "\n";
-        } else {
-          console::LogExport::write(out, rows, f, a.flag("documents"));
-        }
-      });
+  return CommandTable::runOne(logExportCommand(), args, out, err);
 }
-
 int runHealthCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "health DIR [--resource N] [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               std::optional<int64_t> only;
-               if (auto r = a.number("resource")) only = *r;
-               const auto list = console::SaudeRecursos::ler(c, only);
-               if (only && list.empty())
-                 throw console::Recusa("Recurso " + std::to_string(*only) + " não encontrado.");
-               if (a.flag("json")) {
-                 Json j = Json::array();
-                 for (const auto& s : list)
-                   j.push_back({{"ID_INTEGRACAO_RECURSO", s.recurso},
-                                {"RECURSO", s.nomeRecurso},
-                                {"API", s.nomeApi},
-                                {"MARCA", console::SaudeRecursos::nomeMarca(s.marca)},
-                                {"MOTIVO", s.motivo},
-                                {"ULTIMO_SUCESSO", dateJson(s.ultimoSucesso)},
-                                {"ULTIMA_FALHA", dateJson(s.ultimaFalha)},
-                                {"FALHAS_SEGUIDAS", s.falhasSeguidas},
-                                {"PENDENTES", s.pendentes},
-                                {"PENDENCIA_MAIS_ANTIGA", dateJson(s.pendenteMaisAntiga)},
-                                {"IDADE_PENDENCIA", s.idadePendencia},
-                                {"JOB_PARADO", s.jobParado},
-                                {"PAUSADO", s.pausado}});
-                 print(out, j);
-                 return;
-               }
-               for (const auto& s : list)
-                 out << s.recurso << "\t" << console::SaudeRecursos::nomeMarca(s.marca) << "\t"
-                     << s.nomeApi << "\t" << s.nomeRecurso << "\tsucesso "
-                     << orEmpty(s.ultimoSucesso) << "\tfalha " << orEmpty(s.ultimaFalha)
-                     << "\tseguidas " << s.falhasSeguidas << "\tpendentes " << s.pendentes << "\t"
-                     << s.motivo << "\n";
-             });
+  return CommandTable::runOne(healthCommand(), args, out, err);
 }
-
 int runPauseCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "reason", "user"}, {"json"},
-             "pause DIR --resource N --reason TEXT [--user U] [--json]", err,
-             [&](const CommandArgs& a, db::Connection& c) {
-               const long long r = requiredResource(a);
-               console::PausaRecurso::pausar(c, r, a.value("reason").value_or(""));
-               const auto p = console::PausaRecurso::ler(c, r);
-               if (a.flag("json"))
-                 print(out, {{"ID_INTEGRACAO_RECURSO", r},
-                             {"PAUSADO", true},
-                             {"USUARIO", p->usuario},
-                             {"DATA_PAUSA", dateJson(p->quando)},
-                             {"MOTIVO", p->motivo}});
-               else out << console::PausaRecurso::descricao(*p) << "\n";
-             });
+  return CommandTable::runOne(pauseCommand(), args, out, err);
 }
-
 int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "resume DIR --resource N [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               const long long r = requiredResource(a);
-               console::PausaRecurso::retomar(c, r);
-               if (a.flag("json")) print(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", false}});
-               else out << "Recurso " << r << " retomado.\n";
-             });
+  return CommandTable::runOne(resumeCommand(), args, out, err);
 }
-
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return run(args, {"resource", "user"}, {"json"}, "history DIR --resource N [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               const long long r = requiredResource(a);
-               const auto list = console::HistoricoRecurso::ler(c, r);
-               if (a.flag("json")) {
-                 Json j = Json::array();
-                 for (const auto& h : list)
-                   j.push_back({{"DATA_ACAO", dateJson(h.quando)},
-                                {"USUARIO", h.usuario},
-                                {"ACAO", h.acao},
-                                {"DETALHE", h.detalhe}});
-                 print(out, j);
-                 return;
-               }
-               for (const auto& h : list)
-                 out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao << "\t"
-                     << h.detalhe << "\n";
-             });
+  return CommandTable::runOne(historyCommand(), args, out, err);
 }
-
-int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
-                        std::ostream& err) {
-  return run(args, {"ids", "user"}, {"json"}, "reexecute DIR --ids N,N,... [--user U] [--json]",
-             err, [&](const CommandArgs& a, db::Connection& c) {
-               std::vector<int64_t> ids;
-               const std::string list = a.value("ids").value_or("");
-               size_t start = 0;
-               while (start < list.size()) {
-                 const size_t comma = std::min(list.find(',', start), list.size());
-                 const std::string item = list.substr(start, comma - start);
-                 size_t used = 0;
-                 long long id = 0;
-                 try {
-                   id = std::stoll(item, &used);
-                 } catch (const std::exception&) {
-                   used = 0;
-                 }
-                 if (used == 0 || used != item.size())
-                   throw std::invalid_argument("--ids takes whole numbers separated by commas");
-                 ids.push_back(id);
-                 start = comma + 1;
-               }
-               if (ids.empty()) throw std::invalid_argument("--ids N,N,... is required");
-               const auto set = console::ReexecucaoLog::congelar(c, ids);
-               ApiClient client(c, err, "re-sends skipped: ");
-               const auto results = console::ReexecucaoLog::executar(c, set, client.get());
-               if (a.flag("json")) {
-                 Json counts = Json::object();
-                 for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set))
-                   counts[name] = n;
-                 Json entries = Json::array();
-                 for (const auto& r : results)
-                   entries.push_back({{"ID_INTEGRACAO_LOG", r.id},
-                                      {"RECURSO", r.nomeRecurso},
-                                      {"EXECUTADA", r.executada},
-                                      {"RESOLVE", r.resolve},
-                                      {"REENVIO", r.reenvio},
-                                      {"PENDENTE", r.pendente}});
-                 print(out, {{"porRecurso", counts}, {"entradas", entries}});
-                 return;
-               }
-               out << console::ReexecucaoLog::resumo(set) << "\n";
-               for (const auto& r : results) out << r.texto() << "\n";
-             });
-}
-
 int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out,
                         std::ostream& err) {
-  return run(
-      args, {"api", "days", "user"}, {"keep-all", "run", "schedule", "json"},
-      "retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--user U] [--json]",
-      err, [&](const CommandArgs& a, db::Connection& c) {
-        const std::optional<long long> api = a.number("api");
-        const std::optional<long long> days = a.number("days");
-        if (api.has_value() == !(days || a.flag("keep-all")) || (days && a.flag("keep-all")))
-          throw std::invalid_argument("--api N goes with one of --days D and --keep-all");
-        if (api)
-          console::RetencaoLog::definir(c, *api,
-                                        days ? std::optional<int>(int(*days)) : std::nullopt);
-        Json j = Json::object();
-        if (a.flag("schedule")) j["JOB"] = console::RetencaoLog::agendar(c);
-        if (a.flag("run")) j["REMOVIDAS"] = console::RetencaoLog::limpar(c);
-        Json apis = Json::array();
-        for (const auto& r : console::RetencaoLog::ler(c))
-          apis.push_back({{"ID_INTEGRACAO_API", r.api},
-                          {"API", r.nome},
-                          {"DIAS_RETENCAO", r.dias ? Json(*r.dias) : Json(nullptr)}});
-        j["APIS"] = apis;
-        if (a.flag("json")) {
-          print(out, j);
-          return;
-        }
-        for (const auto& r : apis)
-          out << r["ID_INTEGRACAO_API"].get<int64_t>() << "\t" << r["API"].get<std::string>()
-              << "\t"
-              << (r["DIAS_RETENCAO"].is_null()
-                      ? std::string("mantém tudo")
-                      : std::to_string(r["DIAS_RETENCAO"].get<int>()) + " dias")
-              << "\n";
-        if (j.contains("JOB")) out << "job " << j["JOB"].get<int64_t>() << "\n";
-        if (j.contains("REMOVIDAS")) out << j["REMOVIDAS"].get<int64_t>() << " entries removed\n";
-      });
+  return CommandTable::runOne(retentionCommand(), args, out, err);
 }
-
+int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
+                        std::ostream& err) {
+  return CommandTable::runOne(reexecuteCommand(), args, out, err);
+}
 int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
-  return run(
-      args, {"id", "user"}, {"json"}, "resend-diff DIR --id N [--user U] [--json]", err,
-      [&](const CommandArgs& a, db::Connection& c) {
-        const std::optional<long long> id = a.number("id");
-        if (!id) throw std::invalid_argument("--id N is required");
-        ApiClient client(c, err, "");
-        const console::ComparacaoReenvio r =
-            console::ComparacaoReenvio::montar(c, client.get(), *id);
-        if (!a.flag("json")) {
-          out << "Log " << r.id << " (" << r.nomeRecurso << ", " << r.identificador
-              << "): " << r.resumo() << "\n"
-              << r.unificada();
-          return;
-        }
-        Json linhas = Json::array();
-        for (const console::LinhaComparada& l : r.linhas) {
-          if (l.tipo == console::LinhaComparada::Tipo::Igual) continue;
-          const auto lado = [](int indice, const std::vector<std::string>& texto) {
-            return indice < 0 ? Json(nullptr) : Json(texto[size_t(indice)]);
-          };
-          linhas.push_back({{"tipo", tipoTexto(l.tipo)},
-                            {"linhaEnviado", l.esquerda < 0 ? Json(nullptr) : Json(l.esquerda + 1)},
-                            {"enviado", lado(l.esquerda, r.enviado)},
-                            {"linhaReenvio", l.direita < 0 ? Json(nullptr) : Json(l.direita + 1)},
-                            {"reenvio", lado(l.direita, r.reenvio)}});
-        }
-        print(out, {{"ID_INTEGRACAO_LOG", r.id},
-                    {"RECURSO", r.nomeRecurso},
-                    {"IDENTIFICADOR", r.identificador},
-                    {"iguais", r.diferencas() == 0},
-                    {"diferencas", r.diferencas()},
-                    {"linhas", linhas}});
-      });
+  return CommandTable::runOne(resendDiffCommand(), args, out, err);
 }
 
 }  // namespace host
