@@ -19,6 +19,7 @@
 #include "windows/HostMainWindow.h"
 #include "windows/PlantConstraints.h"
 
+#include "db/ScopeExit.h"
 #include "hostdb/HostDatabase.h"
 #include "ui/LibraryApplication.h"
 
@@ -153,10 +154,7 @@ int runDemo(const DemoOptions& o) {
   {
     PluginHost plugin(library);
     // LibExit comes before unloading on every path, a failure included.
-    struct ExitLibrary {
-      PluginHost& plugin;
-      ~ExitLibrary() { plugin.libExit(); }
-    } exitLibrary{plugin};
+    db::ScopeExit exitLibrary([&plugin] { plugin.libExit(); });
     plugin.dbSync(session.get());
 
     // The jobs that came due while the demo was closed run before the windows open; the others
