@@ -47,19 +47,22 @@ int CommandTable::run(const std::vector<std::string>& args, std::ostream& out,
                       std::ostream& err) const {
   const std::optional<std::string> server = serverAddress(args);
 
-  CLI::App app("The demo host of the Integration Console: the host database (a stand-in folder, "
-               "or a PostgreSQL server with --server URL), the demo slaughter-data API and its "
-               "client, the console's headless tools and the demo itself.",
-               kProgram);
+  CLI::App app(
+      "The demo host of the Integration Console: the host database (a stand-in folder, "
+      "or a PostgreSQL server with --server URL), the demo slaughter-data API and its "
+      "client, the console's headless tools and the demo itself.",
+      kProgram);
   auto formatter = std::make_shared<CLI::Formatter>();
   formatter->label("Usage", "usage");
   formatter->column_width(34);
   app.formatter(formatter);
-  app.footer("Exit codes: 0 done, 1 failed (or what it names is not there), 2 usage, 3 a run with "
-             "failures, 4 skipped as busy. `ic-host COMMAND --help` shows a command's options.");
+  app.footer(
+      "Exit codes: 0 done, 1 failed (or what it names is not there), 2 usage, 3 a run with "
+      "failures, 4 skipped as busy. `ic-host COMMAND --help` shows a command's options.");
   app.require_subcommand(1);
-  app.add_option("--server", "the PostgreSQL server to work on instead of a database folder "
-                             "(postgresql://...)")
+  app.add_option("--server",
+                 "the PostgreSQL server to work on instead of a database folder "
+                 "(postgresql://...)")
       ->type_name("URL");
 
   std::map<const CLI::App*, CommandAction> actions;
@@ -79,8 +82,8 @@ int CommandTable::run(const std::vector<std::string>& args, std::ostream& out,
     if (chosen.empty()) {
       err << app.help();
     } else {
-      err << formatter->make_usage(chosen.front(), commandName(app))
-          << "Run `" << commandName(app) << " --help` for more.\n";
+      err << formatter->make_usage(chosen.front(), commandName(app)) << "Run `" << commandName(app)
+          << " --help` for more.\n";
     }
     return ExitCode::Usage;
   };

@@ -41,8 +41,8 @@ public:
 
   // Runs one command alone on `args` (after the command's name), as the parts' entry points and
   // the tests call it.
-  static int runOne(const Command& command, const std::vector<std::string>& args,
-                    std::ostream& out, std::ostream& err);
+  static int runOne(const Command& command, const std::vector<std::string>& args, std::ostream& out,
+                    std::ostream& err);
 
 private:
   std::vector<Command> commands_;

@@ -9,9 +9,8 @@ namespace host {
 
 void registerApiCommands(CommandTable& table) {
   table.add(apiServerCommand());
-  for (ClientOperation op :
-       {ClientOperation::EscalaAbate, ClientOperation::PesagensAbate,
-        ClientOperation::RecebimentoGado, ClientOperation::ResolverIntegracao})
+  for (ClientOperation op : {ClientOperation::EscalaAbate, ClientOperation::PesagensAbate,
+                             ClientOperation::RecebimentoGado, ClientOperation::ResolverIntegracao})
     table.add(clientCommand(op));
 }
 

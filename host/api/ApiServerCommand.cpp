@@ -78,7 +78,8 @@ int serve(const ApiServerArgs& a, std::ostream& out) {
     if (a.portOption->count() == 0) options.port = api.port;
   }
   if (options.password.empty())
-    usageError("give --db DIR, or set the API password in the environment variable IC_API_PASSWORD");
+    usageError(
+        "give --db DIR, or set the API password in the environment variable IC_API_PASSWORD");
 
   DemoApiServer server(options);
   for (auto& r : rules(a)) server.addRule(r);
@@ -110,38 +111,37 @@ int serve(const ApiServerArgs& a, std::ostream& out) {
 }  // namespace
 
 Command apiServerCommand() {
-  return {
-      "api-server",
-      "runs the demo slaughter-data API until interrupted (credentials and port from the "
-      "catalogue of --db DIR, or the password from IC_API_PASSWORD)",
-      [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
-        auto a = std::make_shared<ApiServerArgs>();
-        a->app = &app;
-        if (server) a->dbFolder = *server;
-        else
-          app.add_option("--db", a->dbFolder, "the database whose catalogue names the API")
-              ->type_name("DIR");
-        a->portOption = app.add_option("--port", a->port, "the port (0: any free one)")
-                            ->type_name("N")
-                            ->check(wholeNumber(0, 65535));
-        app.add_option("--user", a->user, "the user the API accepts (without --db)")
-            ->type_name("U");
-        a->refuseOption = app.add_option("--refuse", a->refuse, "refuses the document of a key")
-                              ->type_name("KEY")
-                              ->allow_extra_args(false);
-        a->fail500Option =
-            app.add_option("--fail-500", a->fail500, "answers HTTP 500 with this body")
-                ->type_name("BODY")
-                ->allow_extra_args(false);
-        a->replyOption = app.add_option("--reply", a->reply, "answers this text as it is")
-                             ->type_name("TEXT")
-                             ->allow_extra_args(false);
-        app.add_option("--slow", a->delayMs, "waits this long before each answer")
-            ->type_name("MS")
-            ->check(wholeNumber(0, 3600000));
-        app.add_flag("--quiet", a->quiet, "does not print each request");
-        return [a](std::ostream& out, std::ostream&) { return serve(*a, out); };
-      }};
+  return {"api-server",
+          "runs the demo slaughter-data API until interrupted (credentials and port from the "
+          "catalogue of --db DIR, or the password from IC_API_PASSWORD)",
+          [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+            auto a = std::make_shared<ApiServerArgs>();
+            a->app = &app;
+            if (server) a->dbFolder = *server;
+            else
+              app.add_option("--db", a->dbFolder, "the database whose catalogue names the API")
+                  ->type_name("DIR");
+            a->portOption = app.add_option("--port", a->port, "the port (0: any free one)")
+                                ->type_name("N")
+                                ->check(wholeNumber(0, 65535));
+            app.add_option("--user", a->user, "the user the API accepts (without --db)")
+                ->type_name("U");
+            a->refuseOption = app.add_option("--refuse", a->refuse, "refuses the document of a key")
+                                  ->type_name("KEY")
+                                  ->allow_extra_args(false);
+            a->fail500Option =
+                app.add_option("--fail-500", a->fail500, "answers HTTP 500 with this body")
+                    ->type_name("BODY")
+                    ->allow_extra_args(false);
+            a->replyOption = app.add_option("--reply", a->reply, "answers this text as it is")
+                                 ->type_name("TEXT")
+                                 ->allow_extra_args(false);
+            app.add_option("--slow", a->delayMs, "waits this long before each answer")
+                ->type_name("MS")
+                ->check(wholeNumber(0, 3600000));
+            app.add_flag("--quiet", a->quiet, "does not print each request");
+            return [a](std::ostream& out, std::ostream&) { return serve(*a, out); };
+          }};
 }
 
 }  // namespace host

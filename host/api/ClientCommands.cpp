@@ -83,8 +83,8 @@ db::DateTime slaughterDate(const std::string& text, db::Connection& session) {
 
 // An id of no row would reach the client as an empty document that the API accepts.
 void requireRow(db::Connection& session, const IdArgument& arg, long long id) {
-  const std::string sql = std::string("SELECT COUNT(*) FROM ") + arg.table + " WHERE " +
-                          arg.column + " = :id";
+  const std::string sql =
+      std::string("SELECT COUNT(*) FROM ") + arg.table + " WHERE " + arg.column + " = :id";
   if (db::queryValue(session, {sql, {{"id", db::Variant(int64_t(id))}}}).toInt() == 0)
     throw std::runtime_error(std::string(arg.name) + " " + std::to_string(id) +
                              " not found: there is no " + arg.what + " with that id");
@@ -180,31 +180,32 @@ const char* description(ClientOperation operation) {
 }  // namespace
 
 Command clientCommand(ClientOperation operation) {
-  return {commandName(operation), description(operation),
-          [operation](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
-            auto a = std::make_shared<ClientArgs>();
-            addDatabaseArgument(app, a->database, server);
-            if (const auto arg = idArgument(operation))
-              app.add_option(arg->name, a->id, std::string("the ") + arg->what + "'s id")
-                  ->required()
-                  ->check(wholeNumber(1, kMaxId));
-            if (takesDate(operation))
-              app.add_option("DATE", a->date, "the slaughter date: dd/mm/yyyy, hoje, ontem or amanha")
-                  ->required()
-                  ->check(slaughterDateText());
-            if (operation != ClientOperation::ResolverIntegracao)
-              app.add_flag("--excluir,--delete", a->excluir, "deletes instead of sending");
-            app.add_option("--user", a->user, "the database user (the demo administrator by default)")
-                ->type_name("NAME");
-            app.add_flag("--serve", a->serve,
-                         "serves the demo API where the catalogue points while the command runs");
-            app.add_option("--timeout", a->timeoutMs, "how long to wait for the API's answer")
-                ->type_name("MS")
-                ->check(wholeNumber(1, kMaxTimeoutMs));
-            return [operation, a](std::ostream& out, std::ostream& err) {
-              return runClient(operation, *a, out, err);
-            };
-          }};
+  return {
+      commandName(operation), description(operation),
+      [operation](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+        auto a = std::make_shared<ClientArgs>();
+        addDatabaseArgument(app, a->database, server);
+        if (const auto arg = idArgument(operation))
+          app.add_option(arg->name, a->id, std::string("the ") + arg->what + "'s id")
+              ->required()
+              ->check(wholeNumber(1, kMaxId));
+        if (takesDate(operation))
+          app.add_option("DATE", a->date, "the slaughter date: dd/mm/yyyy, hoje, ontem or amanha")
+              ->required()
+              ->check(slaughterDateText());
+        if (operation != ClientOperation::ResolverIntegracao)
+          app.add_flag("--excluir,--delete", a->excluir, "deletes instead of sending");
+        app.add_option("--user", a->user, "the database user (the demo administrator by default)")
+            ->type_name("NAME");
+        app.add_flag("--serve", a->serve,
+                     "serves the demo API where the catalogue points while the command runs");
+        app.add_option("--timeout", a->timeoutMs, "how long to wait for the API's answer")
+            ->type_name("MS")
+            ->check(wholeNumber(1, kMaxTimeoutMs));
+        return [operation, a](std::ostream& out, std::ostream& err) {
+          return runClient(operation, *a, out, err);
+        };
+      }};
 }
 
 int runClientCommand(ClientOperation operation, const std::vector<std::string>& args,

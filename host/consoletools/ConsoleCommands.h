@@ -26,8 +26,17 @@
 
 namespace host {
 
-// Every command above, for the command table.
+// Every command above, for the command table; each on its own.
 std::vector<Command> consoleToolCommands();
+Command logSearchCommand();  // LogCommands.cpp
+Command logExportCommand();
+Command reexecuteCommand();
+Command resendDiffCommand();
+Command retentionCommand();
+Command healthCommand();  // ResourceCommands.cpp
+Command pauseCommand();
+Command resumeCommand();
+Command historyCommand();
 
 // Each command run alone on `args` (DIR first), as the tests call them.
 

@@ -115,27 +115,27 @@ int runJobs(const std::string& folder, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 Command sqlCommand() {
-  return {"sql",
-          "runs one statement as the library sends it; prints a header line and tab-separated rows "
-          "(role password from IC_ROLE_PASSWORD)",
-          [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
-            auto a = std::make_shared<SqlArgs>();
-            addDatabaseArgument(app, a->database, server);
-            app.add_option("--user", a->user, "the database user (DEMO by default)")
-                ->type_name("NAME");
-            app.add_option("--param", a->params, "a value for the statement's :NAME (repeatable)")
-                ->type_name("NAME=VALUE")
-                ->allow_extra_args(false)
-                ->check(CLI::Validator(
-                    [](std::string& p) -> std::string {
-                      return p.find('=') == std::string::npos ? "takes NAME=VALUE, got '" + p + "'"
-                                                              : std::string();
-                    },
-                    "", "NAME=VALUE"));
-            app.add_option("STATEMENT", a->sql, "the statement (after `--` when it starts with -)")
-                ->required();
-            return [a](std::ostream& out, std::ostream&) { return runSql(*a, out); };
-          }};
+  return {
+      "sql",
+      "runs one statement as the library sends it; prints a header line and tab-separated rows "
+      "(role password from IC_ROLE_PASSWORD)",
+      [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+        auto a = std::make_shared<SqlArgs>();
+        addDatabaseArgument(app, a->database, server);
+        app.add_option("--user", a->user, "the database user (DEMO by default)")->type_name("NAME");
+        app.add_option("--param", a->params, "a value for the statement's :NAME (repeatable)")
+            ->type_name("NAME=VALUE")
+            ->allow_extra_args(false)
+            ->check(CLI::Validator(
+                [](std::string& p) -> std::string {
+                  return p.find('=') == std::string::npos ? "takes NAME=VALUE, got '" + p + "'"
+                                                          : std::string();
+                },
+                "", "NAME=VALUE"));
+        app.add_option("STATEMENT", a->sql, "the statement (after `--` when it starts with -)")
+            ->required();
+        return [a](std::ostream& out, std::ostream&) { return runSql(*a, out); };
+      }};
 }
 
 Command createDemoCommand() {

@@ -50,7 +50,8 @@ void DemoOptions::define(CLI::App& app, const std::optional<std::string>& server
       ->excludes(shot);
   CLI::Option* noApi =
       app.add_flag("!--no-api-server", apiServer, "starts no demo slaughter-data API");
-  app.add_option("--api-port", apiPort, "the demo slaughter-data API's port (from its URL by default)")
+  app.add_option("--api-port", apiPort,
+                 "the demo slaughter-data API's port (from its URL by default)")
       ->type_name("N")
       ->check(wholeNumber(0, 65535))
       ->excludes(noApi);

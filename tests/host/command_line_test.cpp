@@ -79,9 +79,11 @@ protected:
 
   std::vector<std::string> filled(std::vector<std::string> args) const {
     const std::string base = folder_->path().toStdString();
-    const std::vector<std::pair<std::string, std::string>> values = {
-        {"{DIR}", dir()},        {"{MISSING}", base + "/none"}, {"{NEW}", base + "/new"},
-        {"{LOG}", logId_},       {"{PEDIDOS}", pedidosId_}};
+    const std::vector<std::pair<std::string, std::string>> values = {{"{DIR}", dir()},
+                                                                     {"{MISSING}", base + "/none"},
+                                                                     {"{NEW}", base + "/new"},
+                                                                     {"{LOG}", logId_},
+                                                                     {"{PEDIDOS}", pedidosId_}};
     for (std::string& a : args)
       for (const auto& [name, value] : values)
         for (auto at = a.find(name); at != std::string::npos; at = a.find(name))
@@ -138,7 +140,9 @@ std::vector<Case> successes() {
       {{"log-search", "{DIR}", "--limit", "2"}, 0, "2 entries (more match"},
       {{"log-export", "{DIR}", "--format", "csv", "--resource", "1"}, 0, "ID_INTEGRACAO_LOG;"},
       {{"health", "{DIR}", "--resource", "13"}, 0, "StatusEntregas"},
-      {{"pause", "{DIR}", "--resource", "13", "--reason", "rota em revisão"}, 0, "Pausado por DEMO"},
+      {{"pause", "{DIR}", "--resource", "13", "--reason", "rota em revisão"},
+       0,
+       "Pausado por DEMO"},
       {{"resume", "{DIR}", "--resource", "13"}, 0, "Recurso 13 retomado."},
       {{"history", "{DIR}", "--resource", "13"}, 0, "RETOMAR"},
       {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\n"},
