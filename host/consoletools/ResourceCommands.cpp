@@ -10,12 +10,31 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
 namespace host {
 
+namespace {
+
 using Json = nlohmann::ordered_json;
+
+// A command on one resource, named by a required --resource N.
+Command oneResourceCommand(
+    const char* name, const char* description,
+    std::function<int(db::Connection&, long long resource, bool json, std::ostream& out)> body) {
+  return consoleCommand(
+      name, description, true, [body](CLI::App& app, const ConsoleSession& s) -> ConsoleBody {
+        auto resource = std::make_shared<std::optional<long long>>();
+        addResource(app, *resource, "the resource")->required();
+        return [&s, resource, body](db::Connection& c, std::ostream& out, std::ostream&) {
+          return body(c, **resource, s.json, out);
+        };
+      });
+}
+
+}  // namespace
 
 Command healthCommand() {
   return consoleCommand(
@@ -84,48 +103,36 @@ Command pauseCommand() {
 }
 
 Command resumeCommand() {
-  return consoleCommand("resume", "resumes a paused resource", true,
-                        [](CLI::App& app, const ConsoleSession& s) -> ConsoleBody {
-                          auto resource = std::make_shared<std::optional<long long>>();
-                          addResource(app, *resource, "the resource")->required();
-                          return [&s, resource](db::Connection& c, std::ostream& out,
-                                                std::ostream&) {
-                            const long long r = **resource;
-                            console::PausaRecurso::retomar(c, r);
-                            if (s.json)
-                              printJson(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", false}});
-                            else out << "Recurso " << r << " retomado.\n";
-                            return ExitCode::Done;
-                          };
-                        });
+  return oneResourceCommand("resume", "resumes a paused resource",
+                            [](db::Connection& c, long long r, bool json, std::ostream& out) {
+                              console::PausaRecurso::retomar(c, r);
+                              if (json)
+                                printJson(out, {{"ID_INTEGRACAO_RECURSO", r}, {"PAUSADO", false}});
+                              else out << "Recurso " << r << " retomado.\n";
+                              return ExitCode::Done;
+                            });
 }
 
 Command historyCommand() {
-  return consoleCommand("history", "who did what to a resource", true,
-                        [](CLI::App& app, const ConsoleSession& s) -> ConsoleBody {
-                          auto resource = std::make_shared<std::optional<long long>>();
-                          addResource(app, *resource, "the resource")->required();
-                          return
-                              [&s, resource](db::Connection& c, std::ostream& out, std::ostream&) {
-                                const long long r = **resource;
-                                requireResource(c, r);
-                                const auto list = console::HistoricoRecurso::ler(c, r);
-                                if (s.json) {
-                                  Json j = Json::array();
-                                  for (const auto& h : list)
-                                    j.push_back({{"DATA_ACAO", dateJson(h.quando)},
-                                                 {"USUARIO", h.usuario},
-                                                 {"ACAO", h.acao},
-                                                 {"DETALHE", h.detalhe}});
-                                  printJson(out, j);
-                                  return ExitCode::Done;
-                                }
+  return oneResourceCommand("history", "who did what to a resource",
+                            [](db::Connection& c, long long r, bool json, std::ostream& out) {
+                              requireResource(c, r);
+                              const auto list = console::HistoricoRecurso::ler(c, r);
+                              if (json) {
+                                Json j = Json::array();
                                 for (const auto& h : list)
-                                  out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao
-                                      << "\t" << h.detalhe << "\n";
+                                  j.push_back({{"DATA_ACAO", dateJson(h.quando)},
+                                               {"USUARIO", h.usuario},
+                                               {"ACAO", h.acao},
+                                               {"DETALHE", h.detalhe}});
+                                printJson(out, j);
                                 return ExitCode::Done;
-                              };
-                        });
+                              }
+                              for (const auto& h : list)
+                                out << orEmpty(h.quando) << "\t" << h.usuario << "\t" << h.acao
+                                    << "\t" << h.detalhe << "\n";
+                              return ExitCode::Done;
+                            });
 }
 
 }  // namespace host

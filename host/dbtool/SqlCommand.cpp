@@ -10,6 +10,7 @@
 #include "hostdb/SqlFunctions.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -112,6 +113,20 @@ int runJobs(const std::string& folder, std::ostream& out, std::ostream& err) {
   return summary.busy.empty() ? ExitCode::Done : ExitCode::SkippedAsBusy;
 }
 
+// A command whose only argument is the database.
+Command databaseOnlyCommand(
+    const char* name, const char* description,
+    std::function<int(const std::string& folder, std::ostream& out, std::ostream& err)> body) {
+  return {name, description,
+          [body](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+            auto folder = std::make_shared<std::string>();
+            addDatabaseArgument(app, *folder, server);
+            return [folder, body](std::ostream& out, std::ostream& err) {
+              return body(*folder, out, err);
+            };
+          }};
+}
+
 }  // namespace
 
 Command sqlCommand() {
@@ -139,31 +154,22 @@ Command sqlCommand() {
 }
 
 Command createDemoCommand() {
-  return {"create-demo",
-          "creates the demo host database (schemas and demo data) in a folder or on a PostgreSQL "
-          "server",
-          [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
-            auto folder = std::make_shared<std::string>();
-            addDatabaseArgument(app, *folder, server);
-            return [folder](std::ostream& out, std::ostream&) {
-              HostBackend::createDemo(*folder);
-              out << "Created the demo host database in " << *folder << "\n";
-              return ExitCode::Done;
-            };
-          }};
+  return databaseOnlyCommand(
+      "create-demo",
+      "creates the demo host database (schemas and demo data) in a folder or on a PostgreSQL "
+      "server",
+      [](const std::string& folder, std::ostream& out, std::ostream&) {
+        HostBackend::createDemo(folder);
+        out << "Created the demo host database in " << folder << "\n";
+        return ExitCode::Done;
+      });
 }
 
 Command runJobsCommand() {
-  return {"run-jobs",
-          "runs the database jobs that are due now, once (exit 3: one failed, 4: one was skipped "
-          "as busy and stays due)",
-          [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
-            auto folder = std::make_shared<std::string>();
-            addDatabaseArgument(app, *folder, server);
-            return [folder](std::ostream& out, std::ostream& err) {
-              return runJobs(*folder, out, err);
-            };
-          }};
+  return databaseOnlyCommand("run-jobs",
+                             "runs the database jobs that are due now, once (exit 3: one failed, "
+                             "4: one was skipped as busy and stays due)",
+                             runJobs);
 }
 
 }  // namespace host
