@@ -12,8 +12,9 @@
 
 namespace host {
 
-Command consoleCommand(const char* name, const char* description, bool json,
-                       std::function<ConsoleBody(CLI::App&, const ConsoleSession&)> declare) {
+Command consoleCommand(
+    const char* name, const char* description, bool json,
+    const std::function<ConsoleBody(CLI::App&, const ConsoleSession&)>& declare) {
   return {
       name, description, [json, declare](CLI::App& app, const std::optional<std::string>& server) {
         auto s = std::make_shared<ConsoleSession>();

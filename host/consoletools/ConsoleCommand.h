@@ -31,7 +31,7 @@ using ConsoleBody = std::function<int(db::Connection&, std::ostream& out, std::o
 // A console command: DIR (or --server), --user, and --json when `json`; `declare` adds the
 // command's own options and returns its body, which may read the session's options once parsed.
 Command consoleCommand(const char* name, const char* description, bool json,
-                       std::function<ConsoleBody(CLI::App&, const ConsoleSession&)> declare);
+                       const std::function<ConsoleBody(CLI::App&, const ConsoleSession&)>& declare);
 
 // A date dd/mm/yyyy or "dd/mm/yyyy hh:mm".
 CLI::Validator dateText();

@@ -21,9 +21,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // A command on one resource, named by a required --resource N.
-Command oneResourceCommand(
-    const char* name, const char* description,
-    std::function<int(db::Connection&, long long resource, bool json, std::ostream& out)> body) {
+Command oneResourceCommand(const char* name, const char* description,
+                           const std::function<int(db::Connection&, long long resource, bool json,
+                                                   std::ostream& out)>& body) {
   return consoleCommand(
       name, description, true, [body](CLI::App& app, const ConsoleSession& s) -> ConsoleBody {
         auto resource = std::make_shared<std::optional<long long>>();

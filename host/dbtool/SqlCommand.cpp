@@ -114,9 +114,9 @@ int runJobs(const std::string& folder, std::ostream& out, std::ostream& err) {
 }
 
 // A command whose only argument is the database.
-Command databaseOnlyCommand(
-    const char* name, const char* description,
-    std::function<int(const std::string& folder, std::ostream& out, std::ostream& err)> body) {
+Command databaseOnlyCommand(const char* name, const char* description,
+                            const std::function<int(const std::string& folder, std::ostream& out,
+                                                    std::ostream& err)>& body) {
   return {name, description,
           [body](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
             auto folder = std::make_shared<std::string>();

@@ -233,7 +233,12 @@ void registerDemoCommands(CommandTable& table) {
                options->define(app, server);
                return [options](std::ostream&, std::ostream&) {
                  options->complete();
-                 return runDemo(*options);
+                 try {
+                   return runDemo(*options);
+                 } catch (const std::exception& e) {
+                   std::fprintf(stderr, "ic-host demo: %s\n", e.what());
+                   return ExitCode::Failed;
+                 }
                };
              }});
 }
