@@ -27,3 +27,5 @@ function(ic_add_benchmark name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/EmbedSql.cmake)

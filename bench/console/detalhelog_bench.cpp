@@ -17,7 +17,7 @@
 // times the plain query just before (outside the timing): `ratio` compares the two under the
 // same load.
 
-#include "console/logviewer/DateEdit.h"
+#include "console/common/DateEdit.h"
 #include "console/logviewer/DetalheLog.h"
 #include "console/logviewer/Grid.h"
 #include "console/logviewer/Periodos.h"

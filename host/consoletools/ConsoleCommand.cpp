@@ -1,9 +1,9 @@
 #include "ConsoleCommand.h"
 
 #include "HostBackend.h"
+#include "console/common/DateText.h"
 #include "console/common/Recusa.h"
 #include "console/health/SaudeRecurso.h"
-#include "console/logsearch/LogExport.h"
 
 #include <nlohmann/json.hpp>
 
@@ -50,11 +50,11 @@ void requireResource(db::Connection& c, long long resource) {
 }
 
 std::string orEmpty(const std::optional<db::DateTime>& d) {
-  return console::LogExport::dateText(d);
+  return console::dateText(d);
 }
 
 nlohmann::ordered_json dateJson(const std::optional<db::DateTime>& d) {
-  return d ? nlohmann::ordered_json(console::LogExport::dateText(d))
+  return d ? nlohmann::ordered_json(console::dateText(d))
            : nlohmann::ordered_json(nullptr);
 }
 

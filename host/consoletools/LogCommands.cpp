@@ -4,11 +4,12 @@
 #include "ConsoleCommands.h"
 #include "ExitCode.h"
 
+#include "console/common/DateText.h"
 #include "console/common/Recusa.h"
 #include "console/logsearch/LogExport.h"
 #include "console/logsearch/LogSearch.h"
 #include "console/logsearch/ReexecucaoLog.h"
-#include "console/reenvio/ComparacaoReenvio.h"
+#include "console/reenvio/DocumentosReenvio.h"
 #include "console/retencao/RetencaoLog.h"
 
 #include "db/Database.h"
@@ -134,7 +135,7 @@ Command logSearchCommand() {
             return ExitCode::Done;
           }
           for (const auto& row : r.rows)
-            out << row.id << "\t" << console::LogExport::dateText(row.criacao) << "\t"
+            out << row.id << "\t" << console::dateText(row.criacao) << "\t"
                 << row.nomeApi << "\t" << row.nomeRecurso << "\t" << row.situacao
                 << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
           out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
@@ -283,8 +284,8 @@ Command resendDiffCommand() {
             ->check(wholeNumber(1));
         return [&s, id](db::Connection& c, std::ostream& out, std::ostream& err) {
           ApiClient client(c, err, "");
-          const console::ComparacaoReenvio r =
-              console::ComparacaoReenvio::montar(c, client.get(), *id);
+          const console::DocumentosReenvio r =
+              console::DocumentosReenvio::montar(c, client.get(), *id);
           if (!s.json) {
             out << "Log " << r.id << " (" << r.nomeRecurso << ", " << r.identificador
                 << "): " << r.resumo() << "\n"

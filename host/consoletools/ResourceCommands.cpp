@@ -5,7 +5,7 @@
 
 #include "console/common/Recusa.h"
 #include "console/health/SaudeRecurso.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
 
 #include <nlohmann/json.hpp>

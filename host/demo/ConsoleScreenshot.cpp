@@ -1,5 +1,7 @@
 #include "ConsoleScreenshot.h"
 
+#include "console/common/LogRules.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -185,7 +187,7 @@ std::string photographTools(QWidget* console, const QDir& folder,
              const int column = tree ? columnByCaption(tree, QStringLiteral("Situação")) : -1;
              for (int row = 0; column >= 0 && row < tree->model()->rowCount(); ++row) {
                const QModelIndex cell = tree->model()->index(row, column);
-               if (cell.data().toString() != QStringLiteral("Falha na Execução")) continue;
+               if (cell.data().toString() != QString::fromUtf8(console::logRules::kFalha)) continue;
                tree->setCurrentIndex(cell);
                break;
              }

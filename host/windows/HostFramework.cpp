@@ -1,11 +1,11 @@
 #include "HostFramework.h"
 
 #include "forms/Erro.h"
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/PesquisaGlobal.h"
 #include "forms/PesquisaGlobal2.h"
 #include "forms/PesquisaGlobal5.h"
 #include "forms/PesquisaGlobal5Report.h"
-#include "forms/ReportLayer.h"
 
 #include "session/DataModuleLibrary.h"
 #include "ui/Dialogs.h"
@@ -37,11 +37,11 @@ void HostFramework::createSharedDialogs() {
   createShared(forms::F_PesquisaGlobal5);
   createShared(forms::F_PesquisaGlobal5Report);
   createShared(forms::F_Erro);
-  forms::ReportLayer::install();
+  forms::FilterAndPrintHooks::install();
 }
 
 void HostFramework::freeSharedDialogs() {
-  forms::ReportLayer::uninstall();
+  forms::FilterAndPrintHooks::uninstall();
   freeShared(forms::F_Erro);
   freeShared(forms::F_PesquisaGlobal5Report);
   freeShared(forms::F_PesquisaGlobal5);

@@ -2,11 +2,14 @@
 
 #include "console/ConsoleStatements.h"
 #include "console/LookupComboBox.h"
+#include "console/ResourceColumns.h"
 #include "console/ResourceJobs.h"
-#include "console/extras/ConsoleExtras.h"
 #include "console/logviewer/DetalheLog.h"
+#include "console/pausa/PausaRecurso.h"
 
+#include "db/Database.h"
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "session/DatabaseHelpers.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -66,7 +69,7 @@ TF_ConsoleIntegracao::TF_ConsoleIntegracao(QWidget* parent)
   buildButtonStrip();
   body->addWidget(Panel3);
   bindMainTable();
-  ConsoleIntegracaoExtras::instalar(*this);
+  buildTools();
 }
 
 TF_ConsoleIntegracao::~TF_ConsoleIntegracao() {
@@ -119,48 +122,26 @@ void TF_ConsoleIntegracao::buildGrid() {
   view_Recurso->setRecordIndicator(true);
   view_Recurso->verticalHeader()->setFixedWidth(9 + 6);
   view_Recurso->setRowColors(ui::style::lightGrey, ui::style::white);
-  struct Column {
-    const char* caption;
-    const char* field;
-    int width;
-    bool highlighted;  // header in white on steel blue
-  };
-  const Column columns[] = {
-      {"API", "NOME_API", 90, false},
-      {"Recurso", "NOME_RECURSO", 161, false},
-      {"Método", "METODO_DESCRICAO", 118, false},
-      {"JOB", "ID_JOB", 69, true},
-      {"Última Execução", "LAST_DATE", 108, true},
-      {"Próxima Execução", "NEXT_DATE", 110, true},
-      {"Última Mensagem", "ULTIMA_MENSAGEM", 268, false},
-      {"Forma Consumo", "FORMA_CONSUMO_DESCRICAO", 104, false},
-      {"Url Completa", "URL", 341, false},
-      {"Frequência(Min.)", "FREQUENCIA", 100, true},
-      {"Stored Procedure / Sufixo da API", "STORED_PROCEDURE", 257, false},
-  };
   // The widths are the host's, for its 8-point font with 6-pixel digits; a wider font widens
   // them alike, so dates and names still fit.
   const double scale =
       std::max(1.0, view_Recurso->fontMetrics().horizontalAdvance(QLatin1Char('0')) / 6.0);
   std::vector<ui::GridColumn> gridColumns;
-  for (const Column& c : columns) {
+  for (const ResourceColumn* c : ResourceColumns::gridColumns()) {
     ui::GridColumn col;
-    col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(c.field);
-    col.caption = QString::fromUtf8(c.caption);
-    col.fieldName = QString::fromUtf8(c.field);
-    col.width = int(std::lround(c.width * scale));
-    col.readOnly = true;
-    if (c.highlighted) {
+    col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(c->field);
+    col.fieldName = QString::fromUtf8(c->field);
+    if (c->grid == ResourceColumn::Grid::Hidden) {
+      col.visible = false;
+    } else {
+      col.caption = QString::fromUtf8(c->caption);
+      col.width = int(std::lround(c->width * scale));
+      col.readOnly = true;
+    }
+    if (c->grid == ResourceColumn::Grid::Highlighted) {
       col.headerBackground = ui::style::steelBlue;
       col.headerForeground = ui::style::white;
     }
-    gridColumns.push_back(std::move(col));
-  }
-  for (const char* hidden : {"ID_INTEGRACAO_RECURSO", "BROKEN"}) {
-    ui::GridColumn col;
-    col.name = QStringLiteral("view_Recurso") + QString::fromUtf8(hidden);
-    col.fieldName = QString::fromUtf8(hidden);
-    col.visible = false;
     gridColumns.push_back(std::move(col));
   }
   view_Recurso->addColumns(std::move(gridColumns));
@@ -316,15 +297,19 @@ void TF_ConsoleIntegracao::HabilitaBotoes() {
   B_Executar->setEnabled(text("METODO") == "D" && text("FORMA_CONSUMO") == "P");
   B_IniciarJob->setEnabled(number("ID_JOB") > 0);
   B_CargaInicial->setVisible(number("CARGA_INICIAL") == 1);
+  habilitarFerramentas();
 }
 
 void TF_ConsoleIntegracao::DS_MainTableStateChange() {
   B_Detalhe->setEnabled(MainTable.state() == db::DatasetState::Browse && MainTable.rowCount() > 0);
+  habilitarFerramentas();
 }
 
 void TF_ConsoleIntegracao::MainTableAfterScroll() { HabilitaBotoes(); }
 
 void TF_ConsoleIntegracao::MainTableAfterOpen() {
+  // The pauses are read once for the list just read, not at every row it moves to.
+  pausados_ = PausaRecurso::pausados(db::Database::byName(kSessionDatabase).connection());
   forms::TF_EntryGrid5::MainTableAfterOpen();
   // An opening without rows scrolls nowhere; the buttons must not keep the last row's state.
   if (MainTable.isEmpty()) HabilitaBotoes();
@@ -361,19 +346,19 @@ const TF_ConsoleIntegracao::LogViewerFactory& TF_ConsoleIntegracao::logViewerFac
   return viewerFactory();
 }
 
+ui::Form* TF_ConsoleIntegracao::criarDetalheLog(TF_ConsoleIntegracao& console) {
+  return ui::createForm<TF_ConsoleIntegracaoDetalheLog>(console.MainTable);
+}
+
 void TF_ConsoleIntegracao::B_DetalheClick() {
   const LogViewerFactory& factory = viewerFactory();
   view_Recurso->beginUpdate();
   ui::Form* viewer = nullptr;
-  struct Release {
-    ui::DbGrid* grid;
-    ui::Form*& viewer;
-    ~Release() {
-      ui::LibraryApplication::freeForm(viewer);
-      grid->endUpdate();
-    }
-  } release{view_Recurso, viewer};
-  viewer = factory ? factory(*this) : TF_ConsoleIntegracaoDetalheLog::criarParaConsole(*this);
+  db::ScopeExit release([this, &viewer] {
+    ui::LibraryApplication::freeForm(viewer);
+    view_Recurso->endUpdate();
+  });
+  viewer = factory ? factory(*this) : criarDetalheLog(*this);
   if (!viewer) return;
   // Owned by the application object like every window of the library; the viewer's constructor
   // sets its shared reference F_ConsoleIntegracaoDetalheLog.

@@ -7,6 +7,12 @@
 // the log viewer. Saving a resource creates, reschedules or drops its job inside the editor's
 // save transaction.
 //
+// Its buttons: on the toolbar the framework's Novo, Altera, Exclui, Localiza and Sair, then
+// "Pesquisar Log" (the log search over every resource) and "Retenção Log" (days of log kept per
+// API); in the strip beside the list "Iniciar Job", "Executar", "Detalhes" (the log viewer),
+// "Carga Inicial", "Pausar", "Retomar" and "Histórico" for the current resource. Under the list
+// the health panel and the legend.
+//
 // The host opens it through Ex_F_ConsoleIntegracao, which stores it in F_ConsoleIntegracao.
 
 #include "forms/EntryGrid5.h"
@@ -14,11 +20,13 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 #include "ui/QueryTableModel.h"
+#include "ui/Style.h"
 
 #include <QColor>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class QFrame;
 class QLabel;
@@ -31,6 +39,7 @@ class SpeedButton;
 
 namespace console {
 
+class ConsoleIntegracaoPainelSaude;
 class LookupComboBox;
 class TF_ConsoleIntegracaoDetalhe;
 
@@ -41,7 +50,7 @@ public:
   ~TF_ConsoleIntegracao() override;
 
   // The colour of the legend square and of the rows whose job is stopped.
-  static QColor jobParadoColor() { return QColor(255, 174, 174); }
+  static QColor jobParadoColor() { return ui::style::errorRow; }
 
   // --- Components ------------------------------------------------------------------------------
   QFrame* pFiltro = nullptr;
@@ -58,6 +67,12 @@ public:
   ui::SpeedButton* B_Executar = nullptr;
   ui::SpeedButton* B_Detalhe = nullptr;
   ui::SpeedButton* B_CargaInicial = nullptr;
+  ui::SpeedButton* B_Pausar = nullptr;
+  ui::SpeedButton* B_Retomar = nullptr;
+  ui::SpeedButton* B_Historico = nullptr;
+  ui::SpeedButton* B_PesquisarLog = nullptr;
+  ui::SpeedButton* B_RetencaoLog = nullptr;
+  ConsoleIntegracaoPainelSaude* pnSaude = nullptr;
   db::Query Q_Filtro;
   db::DataSource DS_Filtro;
 
@@ -77,6 +92,11 @@ public:
   using LogViewerFactory = std::function<ui::Form*(TF_ConsoleIntegracao& console)>;
   static void setLogViewerFactory(LogViewerFactory factory);
   static const LogViewerFactory& logViewerFactory();
+  // The integration log viewer for the console's current resource (FormCreate run).
+  static ui::Form* criarDetalheLog(TF_ConsoleIntegracao& console);
+
+  // Whether the resource's job is paused, as read when the list was last opened or refreshed.
+  bool pausado(int64_t recurso) const;
 
 protected:
   void FormShow() override;
@@ -88,6 +108,11 @@ protected:
   virtual void B_IniciarJobClick();
   virtual void B_CargaInicialClick();
   virtual void B_DetalheClick();
+  virtual void B_PausarClick();
+  virtual void B_RetomarClick();
+  virtual void B_HistoricoClick();
+  virtual void B_PesquisarLogClick();
+  virtual void B_RetencaoLogClick();
   virtual void cxApiClick();
   virtual void DS_MainTableStateChange();
 
@@ -109,6 +134,10 @@ private:
   void buildGrid();
   void buildButtonStrip();
   void bindMainTable();
+  // Pesquisar Log, Retenção Log, Pausar, Retomar, Histórico and the health panel.
+  void buildTools();
+  void habilitarFerramentas();
+  int64_t recursoAtual();
 
   void HabilitaBotoes();
   void reopenMainTable();
@@ -123,6 +152,7 @@ private:
   void scheduleJob();
 
   TF_ConsoleIntegracaoDetalhe* editor_ = nullptr;
+  std::vector<int64_t> pausados_;  // sorted
 };
 
 // The console most recently created by Ex_F_ConsoleIntegracao.

@@ -6,11 +6,12 @@
 
 #include "console/ConsoleIntegracaoDetalhe.h"
 #include "console/ConsoleStatements.h"
+#include "console/RegistroConsole.h"
 #include "console/ResourceJobs.h"
-#include "console/pausa/HistoricoRecurso.h"
-#include "console/pausa/RegistroConsole.h"
+#include "console/historico/HistoricoRecurso.h"
 
 #include "db/Error.h"
+#include "db/ScopeExit.h"
 #include "session/DatabaseHelpers.h"
 #include "ui/DBControls.h"
 #include "ui/Dialogs.h"
@@ -51,15 +52,11 @@ void TF_ConsoleIntegracao::withEditor(
   ui::LibraryApplication::instance().own(editor);
   F_ConsoleIntegracaoDetalhe = editor;
   editor_ = editor;
-  struct Release {
-    TF_ConsoleIntegracao& console;
-    TF_ConsoleIntegracaoDetalhe* editor;
-    ~Release() {
-      console.editor_ = nullptr;
-      if (F_ConsoleIntegracaoDetalhe == editor) F_ConsoleIntegracaoDetalhe = nullptr;
-      ui::LibraryApplication::freeForm(editor);
-    }
-  } release{*this, editor};
+  db::ScopeExit release([this, editor] {
+    editor_ = nullptr;
+    if (F_ConsoleIntegracaoDetalhe == editor) F_ConsoleIntegracaoDetalhe = nullptr;
+    ui::LibraryApplication::freeForm(editor);
+  });
   editor->create();
   operation(*editor);
 }
@@ -186,9 +183,7 @@ void TF_ConsoleIntegracao::scheduleJob() {
 std::string TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
   try {
     run();
-  } catch (const db::Abort&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
     ui::Dialogs::information(QStringLiteral("Integrações falharam. ") + QStringLiteral("Erro: ") +
                              QString::fromUtf8(e.what()));
     return e.what();

@@ -1,56 +1,26 @@
 #include "console/ConsoleStatements.h"
 
+#include "console/ResourceColumns.h"
+
 #include "session/SqlSections.h"
 
 namespace console::statements {
 
 Lines resourceList() {
-  return {
-      "SELECT R.ID_INTEGRACAO_RECURSO, R.ID_INTEGRACAO_API, R.NOME_RECURSO, R.STORED_PROCEDURE,",
-      "       R.FORMA_CONSUMO,",
-      "       CASE R.FORMA_CONSUMO WHEN 'P' THEN 'Stored Procedure' WHEN 'R' THEN 'API REST'",
-      "                            WHEN 'S' THEN 'SOAP' ELSE '-' END FORMA_CONSUMO_DESCRICAO,",
-      "       R.METODO,",
-      "       CASE R.METODO WHEN 'T' THEN 'Intervalo de Tempo' WHEN 'D' THEN 'Sob Demanda'",
-      "                     ELSE '-' END METODO_DESCRICAO,",
-      "       R.FREQUENCIA, R.ID_JOB, SUBSTR(R.PONTEIRO_INTEGRACAO, 1, 19) PONTEIRO_INTEGRACAO,",
-      "       R.ULTIMA_MENSAGEM, R.RESOLVE_AUTOMATICO, R.CARGA_INICIAL, R.GRAVAR_LOG_SUBITEM,",
-      "       A.NOME NOME_API,",
-      "       CASE WHEN R.FORMA_CONSUMO = 'R' THEN A.URL || R.STORED_PROCEDURE ELSE A.URL END URL,",
-      "       0 SELECIONADO,",
-      "       J.LAST_DATE, J.NEXT_DATE, NVL(J.BROKEN, 'N') BROKEN,",
-      "       U.ADMIN",
-      "  FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
-      "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
-      "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO U ON U.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
-      "                                     AND U.USERNAME = USER",
-      "  LEFT JOIN DBA_JOBS J ON J.JOB = R.ID_JOB",
-      " WHERE 1 = 1",
-      "   /*API(I)*/ AND U.ID_INTEGRACAO_API = :ID_INTEGRACAO_API /*API(F)*/",
-      " ORDER BY R.ID_INTEGRACAO_API, R.ID_INTEGRACAO_RECURSO",
-  };
+  Lines lines = ResourceColumns::selectList();
+  for (const char* line : {
+           "  FROM KOVRA_MAT.INTEGRACAO_RECURSO R",
+           "  JOIN KOVRA_MAT.INTEGRACAO_API A ON A.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+           "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO U ON U.ID_INTEGRACAO_API = R.ID_INTEGRACAO_API",
+           "                                     AND U.USERNAME = USER",
+           "  LEFT JOIN DBA_JOBS J ON J.JOB = R.ID_JOB",
+           " WHERE 1 = 1",
+           "   /*API(I)*/ AND U.ID_INTEGRACAO_API = :ID_INTEGRACAO_API /*API(F)*/",
+           " ORDER BY R.ID_INTEGRACAO_API, R.ID_INTEGRACAO_RECURSO",
+       })
+    lines.emplace_back(line);
+  return lines;
 }
-
-namespace {
-
-// The thirteen columns that the console writes, in the order of the table.
-const char* const kWrittenColumns[] = {
-    "ID_INTEGRACAO_RECURSO",
-    "ID_INTEGRACAO_API",
-    "NOME_RECURSO",
-    "FORMA_CONSUMO",
-    "METODO",
-    "STORED_PROCEDURE",
-    "FREQUENCIA",
-    "ID_JOB",
-    "PONTEIRO_INTEGRACAO",
-    "ULTIMA_MENSAGEM",
-    "RESOLVE_AUTOMATICO",
-    "CARGA_INICIAL",
-    "GRAVAR_LOG_SUBITEM",
-};
-
-}  // namespace
 
 // The integration runs in the database own PONTEIRO_INTEGRACAO and ULTIMA_MENSAGEM: a run that
 // finishes while the editor is open must not be undone by the save. The pointer is written only
@@ -59,25 +29,24 @@ const char* const kWrittenColumns[] = {
 // console shows it read-only, and a CLOB cannot be compared in SQL.
 Lines modifyResource() {
   Lines lines{"UPDATE KOVRA_MAT.INTEGRACAO_RECURSO SET"};
-  std::vector<std::string> sets;
-  for (const char* column : kWrittenColumns) {
-    const std::string c = column;
-    if (c == "ULTIMA_MENSAGEM") continue;
-    if (c == "PONTEIRO_INTEGRACAO")
-      sets.push_back("  " + c + " = DECODE(:" + c + ", :OLD_" + c + ", " + c + ", :" + c + ")");
-    else sets.push_back("  " + c + " = :" + c);
+  const std::vector<const ResourceColumn*> columns = ResourceColumns::updated();
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const std::string c = columns[i]->field;
+    std::string set =
+        columns[i]->update == ResourceColumn::Update::WhenChanged
+            ? "  " + c + " = DECODE(:" + c + ", :OLD_" + c + ", " + c + ", :" + c + ")"
+            : "  " + c + " = :" + c;
+    lines.push_back(set + (i + 1 < columns.size() ? "," : ""));
   }
-  for (size_t i = 0; i < sets.size(); ++i)
-    lines.push_back(sets[i] + (i + 1 < sets.size() ? "," : ""));
   lines.push_back(" WHERE ID_INTEGRACAO_RECURSO = :OLD_ID_INTEGRACAO_RECURSO");
   return lines;
 }
 
 Lines insertResource() {
   std::string columns, values;
-  for (const char* c : kWrittenColumns) {
-    columns += std::string(columns.empty() ? "" : ", ") + c;
-    values += std::string(values.empty() ? ":" : ", :") + c;
+  for (const ResourceColumn* c : ResourceColumns::inserted()) {
+    columns += std::string(columns.empty() ? "" : ", ") + c->field;
+    values += std::string(values.empty() ? ":" : ", :") + c->field;
   }
   return {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO", "  (" + columns + ")", "VALUES",
           "  (" + values + ")"};

@@ -2,9 +2,7 @@
 
 namespace db {
 
-namespace {
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-}  // namespace
+bool AsciiText::isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 char AsciiText::upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
@@ -27,6 +25,10 @@ bool AsciiText::equalsIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (lower(a[i]) != lower(b[i])) return false;
   return true;
+}
+
+bool AsciiText::startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
 std::string_view AsciiText::trim(std::string_view text) {

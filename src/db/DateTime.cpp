@@ -1,5 +1,6 @@
 #include "db/DateTime.h"
 
+#include "db/AsciiText.h"
 #include "db/FormatSettings.h"
 
 #include <cctype>
@@ -40,12 +41,6 @@ bool parseNumber(std::string_view s, int& out) {
   }
   out = v;
   return true;
-}
-
-std::string_view trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
 }
 
 std::vector<std::string_view> splitAt(std::string_view s, char sep) {
@@ -115,11 +110,9 @@ std::string DateTime::format(const std::string& pattern) const {
       i = end + 1;
       continue;
     }
-    const char lc = char(std::tolower(static_cast<unsigned char>(c)));
+    const char lc = AsciiText::lower(c);
     size_t run = 1;
-    while (i + run < pattern.size() &&
-           std::tolower(static_cast<unsigned char>(pattern[i + run])) == lc)
-      ++run;
+    while (i + run < pattern.size() && AsciiText::lower(pattern[i + run]) == lc) ++run;
     switch (lc) {
       case 'y':
         if (run >= 3) appendNumber(out, t.year, 4);
@@ -166,12 +159,12 @@ std::string DateTime::toString() const {
 }
 
 std::optional<DateTime> DateTime::parse(const std::string& input) {
-  std::string_view text = trim(input);
+  std::string_view text = AsciiText::trim(input);
   std::string_view datePart = text, timePart;
   size_t space = text.find_first_of(" \t");
   if (space != std::string_view::npos) {
     datePart = text.substr(0, space);
-    timePart = trim(text.substr(space));
+    timePart = AsciiText::trim(text.substr(space));
   }
 
   // Order of day, month and year and the separator come from the short date format.
@@ -179,7 +172,7 @@ std::optional<DateTime> DateTime::parse(const std::string& input) {
   char sep = '/';
   std::string order;
   for (char c : fmt) {
-    const char lc = char(std::tolower(static_cast<unsigned char>(c)));
+    const char lc = AsciiText::lower(c);
     if (lc == 'd' || lc == 'm' || lc == 'y') {
       if (order.find(lc) == std::string::npos) order += lc;
     } else if (!std::isalpha(static_cast<unsigned char>(c)) && sep == '/' && !order.empty()) {

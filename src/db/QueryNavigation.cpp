@@ -6,7 +6,6 @@
 #include "db/QueryImpl.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace db {
 
@@ -113,9 +112,7 @@ bool Query::locate(std::string_view fieldNames, const std::vector<Variant>& valu
   while (start <= fieldNames.size()) {
     size_t end = fieldNames.find(';', start);
     if (end == std::string_view::npos) end = fieldNames.size();
-    std::string_view n = fieldNames.substr(start, end - start);
-    while (!n.empty() && std::isspace(static_cast<unsigned char>(n.front()))) n.remove_prefix(1);
-    while (!n.empty() && std::isspace(static_cast<unsigned char>(n.back()))) n.remove_suffix(1);
+    const std::string_view n = AsciiText::trim(fieldNames.substr(start, end - start));
     keys.push_back(&fieldByName(n));
     start = end + 1;
   }

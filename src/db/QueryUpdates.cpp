@@ -2,6 +2,7 @@
 
 #include "db/Query.h"
 
+#include "db/AsciiText.h"
 #include "db/Database.h"
 #include "db/QueryImpl.h"
 
@@ -34,9 +35,8 @@ struct ApplyPlan {
 };
 
 bool blank(const std::vector<std::string>& lines) {
-  return std::all_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.find_first_not_of(" \t\r\n") == std::string::npos;
-  });
+  return std::all_of(lines.begin(), lines.end(),
+                     [](const std::string& l) { return AsciiText::trim(l).empty(); });
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ ParsedSql SqlParser::parse(std::string_view sql) {
           i += 2;
           continue;
         }
-        if (!std::isspace(static_cast<unsigned char>(c)) && c != ';') out.hasCode = true;
+        if (!AsciiText::isBlank(c) && c != ';') out.hasCode = true;
         break;
     }
     // Code or comment: markers and the doubled colon.

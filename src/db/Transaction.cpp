@@ -6,17 +6,27 @@
 namespace db {
 
 namespace {
-Connection& startOn(Database& database) {
-  if (!database.inTransaction()) database.startTransaction();
-  return database.connection();
+
+// Starts a transaction unless one is in progress; whether it did.
+bool startUnlessInProgress(Connection& connection) {
+  if (connection.inTransaction()) return false;
+  connection.startTransaction();
+  return true;
 }
+
+bool startUnlessInProgress(Database& database) {
+  if (database.inTransaction()) return false;
+  database.startTransaction();
+  return true;
+}
+
 }  // namespace
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-  if (!connection_.inTransaction()) connection_.startTransaction();
-}
+Transaction::Transaction(Connection& connection)
+    : owner_(startUnlessInProgress(connection)), connection_(connection) {}
 
-Transaction::Transaction(Database& database) : connection_(startOn(database)) {}
+Transaction::Transaction(Database& database)
+    : owner_(startUnlessInProgress(database)), connection_(database.connection()) {}
 
 Transaction::~Transaction() {
   if (done_) return;
@@ -29,6 +39,14 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
+  if (owner_) {
+    commitSessionEvenIfJoined();
+    return;
+  }
+  done_ = true;  // the owner decides
+}
+
+void Transaction::commitSessionEvenIfJoined() {
   done_ = true;
   if (connection_.inTransaction()) connection_.commit();
 }

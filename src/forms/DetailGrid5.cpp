@@ -243,7 +243,8 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query& MTable, bool Pergunta, int Retorn
     MTable.deleteRecord();
     MTable.applyUpdates();
     if (OnCommit) OnCommit(true);
-    transaction.commit();
+    // As the host's deletion: the caller's transaction in progress is committed with it.
+    transaction.commitSessionEvenIfJoined();
   } catch (...) {
     transaction.rollback();
     Cancela();
@@ -282,7 +283,8 @@ void TF_DetailGrid5::Grava() {
     MainTable->post();
     MainTable->applyUpdates();
     if (OnCommit) OnCommit(false);
-    transaction.commit();
+    // As the host's save: the caller's transaction in progress is committed with it.
+    transaction.commitSessionEvenIfJoined();
   } catch (...) {
     transaction.rollback();
     // The user gets the row back to correct it; the original failure is what gets reported.

@@ -12,7 +12,8 @@
 //   ConsultaRegistro(q)  show the current row with saving switched off
 // Saving posts the row, applies the cached updates through the browse window's UPD_MainTable and
 // calls OnCommit inside one database transaction; a failure rolls back and leaves the row in edit
-// with its change still pending.
+// with its change still pending. A save or a deletion commits a transaction the caller had in
+// progress too, as the host's save routines do.
 
 #include "ui/Dialogs.h"
 #include "ui/Form.h"

@@ -9,6 +9,7 @@
 #include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 
+#include "db/Error.h"
 #include "db/Field.h"
 #include "db/Param.h"
 #include "db/ScopeExit.h"
@@ -226,7 +227,7 @@ bool TF_FiltroGlobal2::TestaCriterio(const SqlLines& lines, bool hasCriteria) {
   try {
     QryTeste.open();
     accepted = true;
-  } catch (...) {
+  } catch (const db::Error&) {
     // The database's reason is not shown: the user is told the criteria are wrong.
   }
   QryTeste.close();

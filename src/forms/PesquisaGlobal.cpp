@@ -134,9 +134,7 @@ void TF_PesquisaGlobal::DBGrid1TitleClick(int column) {
   try {
     Query.close();
     Query.open();
-  } catch (const db::Abort&) {
-    throw;
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
     ui::Dialogs::error(QStringLiteral("Erro no filtro!"));
     Query.setSql(oldSql);
     giveValuesBack();

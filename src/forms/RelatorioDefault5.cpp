@@ -7,6 +7,8 @@
 
 #include "session/DatabaseHelpers.h"
 
+#include "db/Error.h"
+
 namespace forms {
 
 using report::BandKind;
@@ -73,7 +75,7 @@ void TF_Relatorio_Default5::CarregaLogotipo() {
   QRImage1->setTag(1);
   try {
     if (const auto bytes = session::LogotipoEmpresa()) QRImage1->loadFromData(*bytes);
-  } catch (...) {
+  } catch (const db::Error&) {
     // A missing or unreadable logo leaves the header without one; printing goes on.
   }
 }

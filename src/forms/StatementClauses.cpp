@@ -1,8 +1,7 @@
 #include "forms/StatementClauses.h"
 
 #include "db/AsciiText.h"
-
-#include <QString>
+#include "db/LetterCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -10,15 +9,6 @@
 
 namespace forms {
 namespace {
-
-// Upper and lower case that know the accented letters of Portuguese and Spanish, as the
-// database's UPPER and LOWER do, so a typed "ação" finds "AÇÃO".
-std::string toUpperText(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size())).toUpper().toStdString();
-}
-std::string toLowerText(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size())).toLower().toStdString();
-}
 
 bool isNameChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '#';
@@ -147,11 +137,11 @@ std::string searchConditionLine(std::string_view field, std::string_view operado
   switch (mode) {
     case SearchCase::Upper:
       column = "UPPER(" + column + ")";
-      value = toUpperText(value);
+      value = db::LetterCase::upper(value);
       break;
     case SearchCase::Lower:
       column = "LOWER(" + column + ")";
-      value = toLowerText(value);
+      value = db::LetterCase::lower(value);
       break;
     case SearchCase::Exact: break;
   }
@@ -221,7 +211,7 @@ std::string reorderFreeStatement(std::string_view statement, std::string_view fi
 }
 
 std::string wordSearchPattern(std::string_view typed, WordSearchMode mode) {
-  std::string value = toUpperText(db::AsciiText::trim(typed));
+  std::string value = db::LetterCase::upper(db::AsciiText::trim(typed));
   switch (mode) {
     case WordSearchMode::Content: return "%" + value + "%";
     case WordSearchMode::StartsWith: return value + "%";

@@ -10,7 +10,6 @@
 #include "hostdb/SqlRewriter.h"
 #include "oraclesql/SqlToken.h"
 
-#include <cctype>
 #include <cstdlib>
 
 namespace hostdb {
@@ -25,13 +24,8 @@ db::Error syntaxError(const std::string& text, std::size_t offset, const std::st
 }
 
 const db::Variant* findParam(const db::ParamList& params, const std::string& upperName) {
-  for (const auto& [name, value] : params) {
-    if (name.size() != upperName.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = std::toupper(static_cast<unsigned char>(name[i])) == upperName[i];
-    if (same) return &value;
-  }
+  for (const auto& [name, value] : params)
+    if (db::AsciiText::equalsIgnoringCase(name, upperName)) return &value;
   return nullptr;
 }
 
@@ -105,9 +99,7 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
       continue;
     }
     BlockStatement st;
-    st.text = SqlTokenizer::original(text, tokens, sig[start], sig[p - 1]);
-    while (!st.text.empty() && std::isspace(static_cast<unsigned char>(st.text.back())))
-      st.text.pop_back();
+    st.text = db::AsciiText::trim(SqlTokenizer::original(text, tokens, sig[start], sig[p - 1]));
     SqlTokenizer::position(text, tok(start).offset, st.line, st.column);
     const SqlToken& first = tok(start);
     if (first.isWord("COMMIT")) {
@@ -162,9 +154,8 @@ std::shared_ptr<const ParsedBlock> BlockRunner::parse(const std::string& text) {
               arg.name = db::AsciiText::upper(tok(a).text);
               valueFirst = a + 2;
             }
-            arg.text = SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]);
-            while (!arg.text.empty() && std::isspace(static_cast<unsigned char>(arg.text.back())))
-              arg.text.pop_back();
+            arg.text = db::AsciiText::trim(
+                SqlTokenizer::original(text, tokens, sig[valueFirst], sig[r - 1]));
             if (r - 1 == valueFirst) arg.tokenKind = static_cast<int>(tok(valueFirst).kind);
             st.arguments.push_back(std::move(arg));
             a = r + 1;

@@ -117,7 +117,7 @@ void DemoData::registerRoutines(HostDatabase& database) {
 }
 
 void DemoData::createSchema(HostDatabase& database) {
-  for (const auto& script : embeddedScripts("schema")) database.executeNative(script.text);
+  for (const auto& script : schemaScripts()) database.executeNative(script.text);
 }
 
 std::vector<int64_t> DemoData::writeRows(db::Connection& session,
@@ -147,7 +147,7 @@ void DemoData::runJobsOnce(db::Connection& session, const std::vector<int64_t>& 
 
 std::vector<std::string_view> DemoData::demoScripts() {
   std::vector<std::string_view> out;
-  for (const auto& script : embeddedScripts("demo")) out.push_back(script.text);
+  for (const auto& script : hostdb::demoScripts()) out.push_back(script.text);
   return out;
 }
 

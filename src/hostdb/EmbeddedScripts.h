@@ -1,7 +1,6 @@
 #pragma once
-// The SQL scripts of the stand-in, embedded at build time: "schema" holds the host's tables
-// (src/hostdb/schema/*.sql), "demo" the demo data set (src/hostdb/demo/*.sql), each in file name
-// order.
+// The SQL scripts of the stand-in, embedded at build time (cmake/EmbedSql.cmake), each list in file
+// name order.
 
 #include <string_view>
 #include <vector>
@@ -13,7 +12,9 @@ struct EmbeddedScript {
   std::string_view text;
 };
 
-// The scripts of one folder ("schema" or "demo"); empty for another name.
-const std::vector<EmbeddedScript>& embeddedScripts(std::string_view folder);
+// The host's tables (src/hostdb/schema/*.sql).
+const std::vector<EmbeddedScript>& schemaScripts();
+// The demo data set (src/hostdb/demo/*.sql).
+const std::vector<EmbeddedScript>& demoScripts();
 
 }  // namespace hostdb

@@ -3,19 +3,18 @@
 #include "db/AsciiText.h"
 #include "db/Calendar.h"
 #include "db/Error.h"
+#include "db/LetterCase.h"
 #include "hostdb/BlockRunner.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostResultSet.h"
 #include "hostdb/HostSessionImpl.h"
 #include "hostdb/OracleErrors.h"
 #include "hostdb/SqlFunctions.h"
-#include "hostdb/TextCase.h"
 #include "oraclesql/SqlScript.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 
 namespace hostdb {
 
@@ -337,8 +336,7 @@ void HostSession::Impl::refreshSchemaFacts() {
 // statement that names it first indexes the entries written or changed since. Files made before
 // the waiting list existed index on writing and need nothing.
 bool HostSession::Impl::namesLogText(const std::string& sqliteSql) {
-  if (db::AsciiText::upper(sqliteSql).find("INTEGRACAO_LOG_TEXTO") == std::string::npos)
-    return false;
+  if (!SqlTokenizer::names(SqlTokenizer::tokenize(sqliteSql), "INTEGRACAO_LOG_TEXTO")) return false;
   sqlite3_stmt* s = nullptr;
   bool exists = false;
   if (sqlite3_prepare_v2(db,
@@ -389,11 +387,7 @@ void HostSession::Impl::bind(sqlite3_stmt* stmt, const StatementPool& pool,
     const std::string& wanted = names[i];
     const db::Variant* value = nullptr;
     for (const auto& [name, v] : params) {
-      if (name.size() != wanted.size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < name.size() && same; ++k)
-        same = std::toupper(static_cast<unsigned char>(name[k])) == wanted[k];
-      if (same) {
+      if (db::AsciiText::equalsIgnoringCase(name, wanted)) {
         value = &v;
         break;
       }
@@ -439,11 +433,11 @@ std::vector<db::ColumnInfo> HostSession::Impl::describe(sqlite3_stmt* stmt, cons
     const std::string name = raw ? raw : "";
     const bool quoted =
         std::find(t.quotedNames.begin(), t.quotedNames.end(), name) != t.quotedNames.end();
-    c.name = quoted ? name : TextCase::upper(name);
+    c.name = quoted ? name : db::LetterCase::upper(name);
     c.type = typeFromDeclaration(sqlite3_column_decltype(stmt, i));
     if (c.type == db::FieldType::Unknown) {
       for (const auto& [alias, type] : t.columnTypes)
-        if (alias == c.name || alias == TextCase::upper(name)) c.type = type;
+        if (alias == c.name || alias == db::LetterCase::upper(name)) c.type = type;
     }
     if (c.type == db::FieldType::Unknown && firstRc == SQLITE_ROW) {
       switch (sqlite3_column_type(stmt, i)) {
@@ -517,9 +511,10 @@ std::unique_ptr<db::ResultSet> HostSession::Impl::query(const db::Statement& st)
   std::shared_ptr<StatementPool> pool = cache_.find(st.sql);
   if (!pool) {
     const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(st.sql);
-    const StatementKind kind = SqlRewriter::classify(tokens);
-    if (kind == StatementKind::Block || kind == StatementKind::SetRole ||
-        kind == StatementKind::Commit || kind == StatementKind::Rollback) {
+    const StatementKind kind = oraclesql::StatementClassifier::classify(tokens);
+    if (kind == StatementKind::Block || kind == StatementKind::Call ||
+        kind == StatementKind::SetRole || kind == StatementKind::Commit ||
+        kind == StatementKind::Rollback) {
       execute(st);
       return std::make_unique<HostResultSet>();
     }
@@ -543,17 +538,16 @@ int64_t HostSession::Impl::execute(const db::Statement& st) {
       return 0;
     }
     const std::vector<SqlToken> tokens = SqlTokenizer::tokenize(st.sql);
-    const StatementKind kind = SqlRewriter::classify(tokens);
+    const StatementKind kind = oraclesql::StatementClassifier::classify(tokens);
     switch (kind) {
-      case StatementKind::Block: {
-        // "CALL name(args)" is a one-statement block.
-        std::string text = st.sql;
+      case StatementKind::Block: runBlock(st.sql, st.params); return 0;
+      case StatementKind::Call: {
+        // "CALL name(args)" runs as the block of that one call.
         for (const auto& t : tokens) {
           if (!t.significant()) continue;
-          if (t.isWord("CALL")) text = "BEGIN " + st.sql.substr(t.offset + 4) + "; END;";
+          runBlock("BEGIN " + st.sql.substr(t.offset + 4) + "; END;", st.params);
           break;
         }
-        runBlock(text, st.params);
         return 0;
       }
       case StatementKind::SetRole: setRole(tokens); return 0;

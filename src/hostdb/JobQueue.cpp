@@ -1,5 +1,6 @@
 #include "hostdb/JobQueue.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/BlockRunner.h"
 #include "hostdb/HostDatabase.h"
@@ -8,7 +9,6 @@
 #include "hostdb/OracleCalendar.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace hostdb {
@@ -26,19 +26,10 @@ db::Error notAJob(int64_t job) {
                    " is not a job in the job queue");
 }
 
-std::string trim(std::string_view s) {
-  std::size_t a = 0, b = s.size();
-  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
-  return std::string(s.substr(a, b - a));
-}
-
 // A job's WHAT as a block: Oracle accepts "proc(args);" as well as "BEGIN ... END;".
 std::string asBlock(std::string_view what) {
-  std::string text = trim(what);
-  std::string head = text.substr(0, 5);
-  for (char& c : head) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  if (head == "BEGIN") return text;
+  std::string text(db::AsciiText::trim(what));
+  if (db::AsciiText::startsWithIgnoringCase(text, "BEGIN")) return text;
   if (text.empty() || text.back() != ';') text += ';';
   return "BEGIN " + text + " END;";
 }
@@ -68,7 +59,7 @@ std::vector<JobInfo> readJobs(HostSession& session, const std::string& where,
 
 // The interval expression's value at the session's clock; nullopt for a NULL interval.
 std::optional<double> evaluateInterval(HostSession& session, const std::string& interval) {
-  const std::string text = trim(interval);
+  const std::string text(db::AsciiText::trim(interval));
   if (text.empty()) return std::nullopt;
   std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
   // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses too.
@@ -92,8 +83,8 @@ void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
   try {
     evaluateInterval(session, std::string(interval));
   } catch (const db::Error& e) {
-    throw db::Error("ORA-23319: parameter value \"" + trim(interval) + "\" is not appropriate\n" +
-                    e.what());
+    throw db::Error("ORA-23319: parameter value \"" + std::string(db::AsciiText::trim(interval)) +
+                    "\" is not appropriate\n" + e.what());
   }
   const auto block = BlockRunner::parse(asBlock(what));
   BlockRunner::check(session, *block, {});
@@ -103,7 +94,7 @@ void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
        {{"job", db::Variant(job)},
         {"log_user", db::Variant(session.userName())},
         {"next_date", db::Variant(nextDate)},
-        {"interval", db::Variant(trim(interval))},
+        {"interval", db::Variant(std::string(db::AsciiText::trim(interval)))},
         {"what", db::Variant(std::string(what))}}});
 }
 
@@ -143,13 +134,15 @@ std::string execute(HostSession& session, const JobInfo& info) {
   try {
     session.impl().runBlock(asBlock(info.what), {});
     return {};
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
     return e.what();
   }
 }
 
 // Another session holds the lock a run needs: the job stays due and the next tick runs it.
-bool isBusy(std::string_view message) { return message.substr(0, 9) == "ORA-00054"; }
+bool isBusy(std::string_view message) {
+  return db::Error::categoryOf(message) == db::ErrorCategory::Busy;
+}
 
 // The next date of a successful run, from the interval evaluated before the run; a job without
 // an interval runs once.
@@ -210,7 +203,7 @@ void JobQueue::run(HostSession& session, int64_t job) {
   try {
     next = evaluateInterval(session, info->interval);
   } catch (const db::Error& e) {
-    if (isBusy(e.what())) throw;
+    if (e.category() == db::ErrorCategory::Busy) throw;
     error = e.what();
   }
   if (error.empty()) error = execute(session, *info);
@@ -244,7 +237,7 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     try {
       next = evaluateInterval(*session, info->interval);
     } catch (const db::Error& e) {
-      if (isBusy(e.what())) throw;
+      if (e.category() == db::ErrorCategory::Busy) throw;
       error = e.what();
     }
     if (error.empty()) {
@@ -268,7 +261,7 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     session->commit();
     summary.failed.emplace_back(job, error);
   } catch (const db::Error& e) {
-    if (!isBusy(e.what())) throw;
+    if (e.category() != db::ErrorCategory::Busy) throw;
     if (session && session->inTransaction()) session->rollback();
     summary.busy.push_back(job);
   }
@@ -282,7 +275,7 @@ JobRunSummary JobQueue::runDueJobs() {
     due = readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
                    {{"now", db::Variant(database_.now())}});
   } catch (const db::Error& e) {
-    if (!isBusy(e.what())) throw;
+    if (e.category() != db::ErrorCategory::Busy) throw;
     summary.queueBusy = true;
     return summary;
   }

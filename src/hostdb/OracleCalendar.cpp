@@ -1,7 +1,9 @@
 #include "hostdb/OracleCalendar.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
-#include "hostdb/TextCase.h"
+#include "db/LetterCase.h"
+#include "hostdb/Utf8Characters.h"
 
 #include <array>
 #include <chrono>
@@ -56,11 +58,7 @@ std::vector<FormatItem> splitFormat(std::string_view fmt) {
     bool found = false;
     for (const char* e : kElements) {
       const std::size_t len = std::strlen(e);
-      if (i + len > fmt.size()) continue;
-      bool same = true;
-      for (std::size_t k = 0; k < len && same; ++k)
-        same = std::toupper(static_cast<unsigned char>(fmt[i + k])) == e[k];
-      if (same) {
+      if (db::AsciiText::startsWithIgnoringCase(fmt.substr(i), e)) {
         items.push_back({e, "", std::string(fmt.substr(i, len))});
         i += len;
         found = true;
@@ -80,12 +78,11 @@ std::vector<FormatItem> splitFormat(std::string_view fmt) {
 // lower.
 std::string caseLike(const std::string& upperName, const std::string& written) {
   if (written.size() >= 2 && std::islower(static_cast<unsigned char>(written[0])))
-    return TextCase::lower(upperName);
+    return db::LetterCase::lower(upperName);
   if (written.size() >= 2 && std::islower(static_cast<unsigned char>(written[1]))) {
-    std::string lowered = TextCase::lower(upperName);
+    std::string lowered = db::LetterCase::lower(upperName);
     // The first letter of every name used here is ASCII.
-    if (!lowered.empty())
-      lowered[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(lowered[0])));
+    if (!lowered.empty()) lowered[0] = db::AsciiText::upper(lowered[0]);
     return lowered;
   }
   return upperName;
@@ -93,7 +90,7 @@ std::string caseLike(const std::string& upperName, const std::string& written) {
 
 std::string padded(std::string text, std::size_t width, bool fill) {
   if (!fill) return text;
-  std::size_t chars = TextCase::length(text);
+  std::size_t chars = Utf8Characters::length(text);
   while (chars < width) {
     text += ' ';
     ++chars;
@@ -133,7 +130,7 @@ double OracleCalendar::truncDay(double days) {
 }
 
 std::optional<double> OracleCalendar::trunc(double days, std::string_view format) {
-  std::string f = TextCase::upper(std::string(format));
+  std::string f = db::LetterCase::upper(std::string(format));
   while (!f.empty() && f.back() == ' ') f.pop_back();
   const CivilDateTime t = toCivil(days);
   if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return fromDate(t.year, t.month, 1);
@@ -179,7 +176,7 @@ double OracleCalendar::nextDay(double days, int weekday) {
 }
 
 std::optional<int> OracleCalendar::weekdayFromName(std::string_view name) {
-  std::string n = TextCase::upper(std::string(name));
+  std::string n = db::LetterCase::upper(std::string(name));
   while (!n.empty() && n.back() == ' ') n.pop_back();
   while (!n.empty() && n.front() == ' ') n.erase(n.begin());
   if (n.size() == 1 && n[0] >= '1' && n[0] <= '7') return n[0] - '0';
@@ -290,7 +287,7 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
   };
   auto readName = [&](auto& names, std::size_t count, std::size_t minLen) -> std::optional<int> {
     skipSeparators();
-    std::string rest = TextCase::upper(std::string(text.substr(pos)));
+    std::string rest = db::LetterCase::upper(std::string(text.substr(pos)));
     int best = -1;
     std::size_t bestLen = 0;
     for (std::size_t i = 0; i < count && i < names.size(); ++i) {
@@ -390,7 +387,7 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
       minute = (*v / 60) % 60;
       second = *v % 60;
     } else if (e == "AM" || e == "PM" || e == "A.M." || e == "P.M.") {
-      std::string rest = TextCase::upper(std::string(text.substr(pos, 4)));
+      std::string rest = db::LetterCase::upper(std::string(text.substr(pos, 4)));
       if (rest.rfind("PM", 0) == 0 || rest.rfind("P.M.", 0) == 0) pm = true;
       else if (!(rest.rfind("AM", 0) == 0 || rest.rfind("A.M.", 0) == 0))
         return fail("ORA-01855: AM/A.M. or PM/P.M. required");

@@ -1,12 +1,14 @@
 #include "hostdb/SqlFunctions.h"
 
+#include "db/AsciiText.h"
 #include "db/Calendar.h"
 #include "db/Error.h"
+#include "db/LetterCase.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/ProcedureRegistry.h"
-#include "hostdb/TextCase.h"
+#include "hostdb/Utf8Characters.h"
 
 #include <sqlite3.h>
 
@@ -59,10 +61,7 @@ std::optional<double> dateArg(sqlite3_value* v) {
 double numberArg(sqlite3_value* v) {
   if (isNumeric(v)) return sqlite3_value_double(v);
   std::string s = textOf(v);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.pop_back();
-  std::size_t start = 0;
-  while (start < s.size() && std::isspace(static_cast<unsigned char>(s[start]))) ++start;
-  s = s.substr(start);
+  s = std::string(db::AsciiText::trim(s));
   char* end = nullptr;
   double d = std::strtod(s.c_str(), &end);
   if (s.empty() || *end != '\0') throw db::Error("ORA-01722: invalid number");
@@ -237,7 +236,7 @@ void fnMonthsBetween(sqlite3_context* ctx, int, Args argv) {
 // group separator, FM to drop the padding.
 std::string formatNumber(double value, std::string fmt) {
   bool fm = false;
-  std::string upper = TextCase::upper(fmt);
+  std::string upper = db::LetterCase::upper(fmt);
   if (upper.rfind("FM", 0) == 0) {
     fm = true;
     fmt = fmt.substr(2);
@@ -357,7 +356,7 @@ void fnInstr(sqlite3_context* ctx, int argc, Args argv) {
     if (occurrence < 1)
       throw db::Error("ORA-01428: argument '" + std::to_string(occurrence) + "' is out of range");
     if (pos == 0) return sqlite3_result_int(ctx, 0);
-    const std::vector<std::size_t> offs = TextCase::characterOffsets(s);
+    const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);
     const int64_t chars = static_cast<int64_t>(offs.size()) - 1;
     int64_t found = 0;
     if (pos > 0) {
@@ -382,7 +381,7 @@ void fnSubstr(sqlite3_context* ctx, int argc, Args argv) {
     for (int i = 0; i < argc; ++i)
       if (isNull(argv[i])) return sqlite3_result_null(ctx);
     const std::string s = textOf(argv[0]);
-    const std::vector<std::size_t> offs = TextCase::characterOffsets(s);
+    const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);
     const int64_t chars = static_cast<int64_t>(offs.size()) - 1;
     int64_t pos = static_cast<int64_t>(std::trunc(numberArg(argv[1])));
     if (pos == 0) pos = 1;
@@ -402,12 +401,12 @@ void fnSubstr(sqlite3_context* ctx, int argc, Args argv) {
 
 void fnUpper(sqlite3_context* ctx, int, Args argv) {
   if (isNull(argv[0])) return sqlite3_result_null(ctx);
-  resultText(ctx, TextCase::upper(textOf(argv[0])));
+  resultText(ctx, db::LetterCase::upper(textOf(argv[0])));
 }
 
 void fnLower(sqlite3_context* ctx, int, Args argv) {
   if (isNull(argv[0])) return sqlite3_result_null(ctx);
-  resultText(ctx, TextCase::lower(textOf(argv[0])));
+  resultText(ctx, db::LetterCase::lower(textOf(argv[0])));
 }
 
 void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
@@ -418,10 +417,10 @@ void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
     const int64_t width = static_cast<int64_t>(std::trunc(numberArg(argv[1])));
     const std::string fill = argc > 2 ? textOf(argv[2]) : std::string(" ");
     if (width <= 0) return sqlite3_result_null(ctx);
-    const std::vector<std::size_t> offs = TextCase::characterOffsets(s);
+    const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);
     const int64_t chars = static_cast<int64_t>(offs.size()) - 1;
     if (chars >= width) return resultText(ctx, s.substr(0, offs[static_cast<std::size_t>(width)]));
-    const std::vector<std::size_t> fillOffs = TextCase::characterOffsets(fill);
+    const std::vector<std::size_t> fillOffs = Utf8Characters::characterOffsets(fill);
     const int64_t fillChars = static_cast<int64_t>(fillOffs.size()) - 1;
     if (fillChars == 0) return resultText(ctx, s);
     std::string padding;

@@ -1,5 +1,6 @@
 #include "hostdb/SqlRewriter.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "hostdb/ProcedureRegistry.h"
 
@@ -11,27 +12,15 @@ namespace hostdb {
 
 namespace {
 
-bool isOneOf(const SqlToken& t, std::initializer_list<std::string_view> words) {
-  if (t.kind != SqlToken::Kind::Word) return false;
-  for (auto w : words)
-    if (t.isWord(w)) return true;
-  return false;
-}
-
 // Words that end a select item or join clauses; never a function name or an alias.
 bool isKeyword(const SqlToken& t) {
-  return isOneOf(
-      t, {"SELECT",    "FROM",   "WHERE",  "AND",   "OR",    "NOT",      "IN",     "EXISTS",
-          "ON",        "AS",     "VALUES", "INTO",  "SET",   "WHEN",     "THEN",   "ELSE",
-          "END",       "BY",     "HAVING", "UNION", "JOIN",  "IS",       "LIKE",   "BETWEEN",
-          "CASE",      "USING",  "ALL",    "ANY",   "SOME",  "DISTINCT", "GROUP",  "ORDER",
-          "INTERSECT", "EXCEPT", "MINUS",  "LEFT",  "RIGHT", "INNER",    "OUTER",  "FULL",
-          "CROSS",     "ESCAPE", "ASC",    "DESC",  "NULLS", "PRIOR",    "UNIQUE", "RETURNING"});
-}
-
-std::string upperAscii(std::string s) {
-  for (char& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return s;
+  return t.isOneOf({"SELECT", "FROM",     "WHERE",   "AND",    "OR",        "NOT",      "IN",
+                    "EXISTS", "ON",       "AS",      "VALUES", "INTO",      "SET",      "WHEN",
+                    "THEN",   "ELSE",     "END",     "BY",     "HAVING",    "UNION",    "JOIN",
+                    "IS",     "LIKE",     "BETWEEN", "CASE",   "USING",     "ALL",      "ANY",
+                    "SOME",   "DISTINCT", "GROUP",   "ORDER",  "INTERSECT", "EXCEPT",   "MINUS",
+                    "LEFT",   "RIGHT",    "INNER",   "OUTER",  "FULL",      "CROSS",    "ESCAPE",
+                    "ASC",    "DESC",     "NULLS",   "PRIOR",  "UNIQUE",    "RETURNING"});
 }
 
 bool isNumberText(const std::string& s) {
@@ -91,7 +80,7 @@ struct SqlRewriter::Context {
       return p;
     }
     if (q >= 2 && at(q).kind == SqlToken::Kind::Word &&
-        isOneOf(at(q), {"HOUR", "MINUTE", "SECOND", "DAY"}) &&
+        at(q).isOneOf({"HOUR", "MINUTE", "SECOND", "DAY"}) &&
         at(q - 1).kind == SqlToken::Kind::String && at(q - 2).isWord("INTERVAL"))
       return q - 2;
     while (q >= 2 && at(q - 1).isSymbol(".") &&
@@ -145,10 +134,10 @@ struct SqlRewriter::Context {
   // The chain "a.b.c" starting at p: its end position and its name in upper case.
   std::size_t chainEnd(std::size_t p, std::size_t last, std::string* name) const {
     std::size_t q = p;
-    if (name) *name = upperAscii(at(p).text);
+    if (name) *name = db::AsciiText::upper(at(p).text);
     while (q + 2 <= last && at(q + 1).isSymbol(".") && at(q + 2).kind == SqlToken::Kind::Word) {
       q += 2;
-      if (name) *name += "." + upperAscii(at(q).text);
+      if (name) *name += "." + db::AsciiText::upper(at(q).text);
     }
     return q;
   }
@@ -161,28 +150,6 @@ db::Error SqlRewriter::nestedTooDeeply() {
 
 SqlRewriter::SqlRewriter(const ProcedureRegistry& registry, ColumnTypeLookup columnType)
     : registry_(registry), columnType_(std::move(columnType)) {}
-
-StatementKind SqlRewriter::classify(const std::vector<SqlToken>& tokens) {
-  const SqlToken* first = nullptr;
-  const SqlToken* second = nullptr;
-  for (const auto& t : tokens) {
-    if (!t.significant()) continue;
-    if (!first) first = &t;
-    else {
-      second = &t;
-      break;
-    }
-  }
-  if (!first) return StatementKind::Other;
-  if (first->isSymbol("(") || first->isWord("SELECT") || first->isWord("WITH"))
-    return StatementKind::Query;
-  if (isOneOf(*first, {"INSERT", "UPDATE", "DELETE", "MERGE"})) return StatementKind::Dml;
-  if (isOneOf(*first, {"BEGIN", "DECLARE", "CALL"})) return StatementKind::Block;
-  if (first->isWord("SET") && second && second->isWord("ROLE")) return StatementKind::SetRole;
-  if (first->isWord("COMMIT")) return StatementKind::Commit;
-  if (first->isWord("ROLLBACK")) return StatementKind::Rollback;
-  return StatementKind::Other;
-}
 
 RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   Context c;
@@ -228,7 +195,7 @@ RewrittenSql SqlRewriter::rewrite(std::string_view sql) const {
   }
 
   RewrittenSql out;
-  out.kind = classify(c.tokens);
+  out.kind = oraclesql::StatementClassifier::classify(c.tokens);
   for (const auto& t : c.tokens)
     if (t.kind == SqlToken::Kind::QuotedName)
       out.quotedNames.push_back(SqlTokenizer::unquote(t.text));
@@ -270,7 +237,7 @@ void SqlRewriter::rewriteTokens(Context& c) const {
           t.text = "(ora_user())";
         } else if (t.isWord("INTERVAL") && p + 2 < n &&
                    c.at(p + 1).kind == SqlToken::Kind::String &&
-                   isOneOf(c.at(p + 2), {"DAY", "HOUR", "MINUTE", "SECOND"})) {
+                   c.at(p + 2).isOneOf({"DAY", "HOUR", "MINUTE", "SECOND"})) {
           const std::string value = SqlTokenizer::unquote(c.at(p + 1).text);
           if (!isNumberText(value)) break;
           const SqlToken& unit = c.at(p + 2);
@@ -388,7 +355,7 @@ void SqlRewriter::rewriteOrderBy(Context& c) const {
         continue;
       }
       if (t.isSymbol(")") || t.isSymbol(";") || c.depth[last] < level ||
-          isOneOf(t, {"UNION", "INTERSECT", "EXCEPT", "MINUS", "FOR", "OFFSET", "FETCH", "LIMIT"}))
+          t.isOneOf({"UNION", "INTERSECT", "EXCEPT", "MINUS", "FOR", "OFFSET", "FETCH", "LIMIT"}))
         break;
     }
     if (last == p + 2) continue;
@@ -406,7 +373,7 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
   for (std::size_t s = 0; s < n; ++s) {
     if (!c.at(s).isWord("SELECT")) continue;
     std::size_t first = s + 1;
-    while (first < n && isOneOf(c.at(first), {"DISTINCT", "ALL", "UNIQUE"})) ++first;
+    while (first < n && c.at(first).isOneOf({"DISTINCT", "ALL", "UNIQUE"})) ++first;
     // The list ends at FROM (or another clause) on the same level, or where the level closes.
     std::size_t last = first;
     const int level = c.depth[s];
@@ -419,8 +386,8 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
         last = c.partner[last];
         continue;
       }
-      if (c.depth[last] == level && isOneOf(t, {"FROM", "INTO", "UNION", "INTERSECT", "EXCEPT",
-                                                "MINUS", "WHERE", "GROUP", "ORDER", "HAVING"}))
+      if (c.depth[last] == level && t.isOneOf({"FROM", "INTO", "UNION", "INTERSECT", "EXCEPT",
+                                               "MINUS", "WHERE", "GROUP", "ORDER", "HAVING"}))
         break;
     }
     if (last == first) continue;
@@ -444,23 +411,23 @@ void SqlRewriter::analyseSelectLists(Context& c, RewrittenSql& out) const {
         }
         if (hasAlias)
           name = lastTok.kind == SqlToken::Kind::QuotedName ? SqlTokenizer::unquote(lastTok.text)
-                                                            : upperAscii(lastTok.text);
+                                                            : db::AsciiText::upper(lastTok.text);
       }
       if (exprEnd < a || exprEnd == Context::kNone) continue;
       std::string chainName;
       const bool plainColumn =
           (c.at(a).kind == SqlToken::Kind::Word || c.at(a).kind == SqlToken::Kind::QuotedName) &&
           c.chainEnd(a, exprEnd, &chainName) == exprEnd && !registry_.findFunction(chainName) &&
-          !isOneOf(c.at(exprEnd),
-                   {"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
+          !c.at(exprEnd).isOneOf(
+              {"SYSDATE", "USER", "CURRENT_DATE", "SYSTIMESTAMP", "NULL", "ROWNUM"});
       if (!hasAlias) {
         if (plainColumn) {
           const SqlToken& col = c.orig(exprEnd);
           name = col.kind == SqlToken::Kind::QuotedName ? SqlTokenizer::unquote(col.text)
-                                                        : upperAscii(col.text);
+                                                        : db::AsciiText::upper(col.text);
         } else {
           // Oracle names an expression column by its text in upper case, without blanks.
-          for (std::size_t p = a; p <= exprEnd; ++p) name += upperAscii(c.orig(p).text);
+          for (std::size_t p = a; p <= exprEnd; ++p) name += db::AsciiText::upper(c.orig(p).text);
           std::string quoted;
           for (char ch : name) {
             quoted += ch;
@@ -537,11 +504,11 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
       case SqlToken::Kind::Number: return FieldType::Float;
       case SqlToken::Kind::QuotedName: return columnType_(SqlTokenizer::unquote(t.text));
       case SqlToken::Kind::Word:
-        if (isOneOf(t, {"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) return FieldType::DateTime;
+        if (t.isOneOf({"SYSDATE", "CURRENT_DATE", "SYSTIMESTAMP"})) return FieldType::DateTime;
         if (t.isWord("USER")) return FieldType::String;
         if (t.isWord("ROWNUM")) return FieldType::Float;
         if (t.isWord("NULL")) return FieldType::Unknown;
-        return columnType_(upperAscii(t.text));
+        return columnType_(db::AsciiText::upper(t.text));
       default: return FieldType::Unknown;
     }
   }
@@ -563,7 +530,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
           q = c.partner[q];
           continue;
         }
-        if (isOneOf(c.at(q), {"WHEN", "ELSE", "END"})) break;
+        if (c.at(q).isOneOf({"WHEN", "ELSE", "END"})) break;
       }
       return inferExpression(c, p + 1, q - 1);
     }
@@ -575,7 +542,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
   if (end == last) {
     if (const Routine* fn = registry_.findFunction(name)) return fn->resultType;
     const SqlToken& col = c.at(end);
-    return columnType_(upperAscii(col.text));
+    return columnType_(db::AsciiText::upper(col.text));
   }
   if (!c.symbol(end + 1, "(") || c.partner[end + 1] == Context::kNone) return FieldType::Unknown;
   // An analytic call "fn(...) OVER (...)" has the type of fn.
@@ -585,7 +552,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
     last = close;
   }
   if (const Routine* fn = registry_.findFunction(name)) return fn->resultType;
-  const std::string fn = upperAscii(c.at(end).text);
+  const std::string fn = db::AsciiText::upper(c.at(end).text);
   const auto args = c.splitCommas(end + 2, last - 1);
   auto argType = [&](std::size_t i) {
     return i < args.size() && end + 2 <= last - 1
@@ -627,7 +594,7 @@ db::FieldType SqlRewriter::inferPrimary(const Context& c, std::size_t first,
     const auto [a, b] = args[0];
     for (std::size_t p = a; p <= b; ++p) {
       if (!c.at(p).isWord("AS") || p + 1 > b) continue;
-      const std::string type = upperAscii(c.at(p + 1).text);
+      const std::string type = db::AsciiText::upper(c.at(p + 1).text);
       if (type == "DATE" || type == "TIMESTAMP") return FieldType::DateTime;
       if (type.find("CHAR") != std::string::npos) return FieldType::String;
       if (type == "NUMBER" || type == "INTEGER" || type == "FLOAT" || type == "INT")

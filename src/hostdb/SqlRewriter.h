@@ -26,6 +26,7 @@
 #include "db/Connection.h"
 #include "db/Error.h"
 #include "oraclesql/SqlToken.h"
+#include "oraclesql/StatementClassifier.h"
 
 #include <functional>
 #include <string>
@@ -35,13 +36,12 @@
 
 namespace hostdb {
 
-// The tokenizer is shared with the server backend.
+// The tokenizer and the statement classifier are shared with the server backend.
 using oraclesql::SqlToken;
 using oraclesql::SqlTokenizer;
+using oraclesql::StatementKind;
 
 class ProcedureRegistry;
-
-enum class StatementKind { Query, Dml, Block, SetRole, Commit, Rollback, Other };
 
 struct RewrittenSql {
   StatementKind kind = StatementKind::Other;
@@ -67,8 +67,6 @@ public:
   // Levels of parentheses, CASE and unary signs a statement may nest.
   static constexpr std::size_t kMaxNesting = 200;
   static db::Error nestedTooDeeply();
-
-  static StatementKind classify(const std::vector<SqlToken>& tokens);
 
 private:
   struct Context;

@@ -5,8 +5,6 @@
 
 #include <sqlite3.h>
 
-#include <cctype>
-
 namespace hostdb {
 
 StatementPool::StatementPool(sqlite3* db, Translation translation)
@@ -64,7 +62,7 @@ sqlite3_stmt* StatementPool::acquire() {
     throw OracleErrors::fromSqlite(db_, rc, translation_.original);
   }
   // One statement per call, as on Oracle; a trailing ";" is tolerated.
-  while (tail && *tail && (std::isspace(static_cast<unsigned char>(*tail)) || *tail == ';')) ++tail;
+  while (tail && *tail && (db::AsciiText::isBlank(*tail) || *tail == ';')) ++tail;
   if (!stmt || (tail && *tail)) {
     sqlite3_finalize(stmt);
     throw db::Error(std::string(stmt ? "ORA-00933: SQL command not properly ended"

@@ -1,5 +1,7 @@
 #include "oraclesql/SqlToken.h"
 
+#include "db/AsciiText.h"
+
 #include <cctype>
 
 namespace oraclesql {
@@ -14,17 +16,16 @@ bool isWordChar(unsigned char c) {
 }  // namespace
 
 bool SqlToken::isWord(std::string_view upperWord) const {
-  if (kind != Kind::Word || text.size() != upperWord.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(text[i])) != upperWord[i]) return false;
-  return true;
+  return kind == Kind::Word && db::AsciiText::equalsIgnoringCase(text, upperWord);
 }
 
-std::string SqlToken::upper() const {
-  std::string out = text;
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+bool SqlToken::isOneOf(std::initializer_list<std::string_view> upperWords) const {
+  for (std::string_view w : upperWords)
+    if (isWord(w)) return true;
+  return false;
 }
+
+std::string SqlToken::upper() const { return db::AsciiText::upper(text); }
 
 std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql) {
   std::vector<SqlToken> out;
@@ -41,8 +42,8 @@ std::vector<SqlToken> SqlTokenizer::tokenize(std::string_view sql) {
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(sql[i]);
     const std::size_t start = i;
-    if (std::isspace(c)) {
-      while (i < n && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    if (db::AsciiText::isBlank(sql[i])) {
+      while (i < n && db::AsciiText::isBlank(sql[i])) ++i;
       push(SqlToken::Kind::Space, start, i);
     } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
       while (i < n && sql[i] != '\n') ++i;
@@ -127,6 +128,14 @@ std::string SqlTokenizer::original(std::string_view sql, const std::vector<SqlTo
   const std::size_t begin = tokens[first].offset;
   const std::size_t end = last + 1 < tokens.size() ? tokens[last + 1].offset : sql.size();
   return std::string(sql.substr(begin, end - begin));
+}
+
+bool SqlTokenizer::names(const std::vector<SqlToken>& tokens, std::string_view upperName) {
+  for (const SqlToken& t : tokens)
+    if (t.isWord(upperName) ||
+        (t.kind == SqlToken::Kind::QuotedName && unquote(t.text) == upperName))
+      return true;
+  return false;
 }
 
 std::string SqlTokenizer::unquote(std::string_view literal) {

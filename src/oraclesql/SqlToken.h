@@ -3,6 +3,7 @@
 // tokens too, so the statement can be written back exactly, with only the rewritten tokens changed.
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,10 @@ struct SqlToken {
   std::string suffix;      // inserted after it
 
   bool significant() const { return kind != Kind::Space && kind != Kind::Comment; }
-  bool isWord(
-      std::string_view upperWord) const;  // a Word equal to `upperWord` without regard to case
+  // A Word equal to `upperWord` without regard to case.
+  bool isWord(std::string_view upperWord) const;
+  // A Word equal to one of `upperWords` without regard to case.
+  bool isOneOf(std::initializer_list<std::string_view> upperWords) const;
   bool isSymbol(std::string_view symbol) const { return kind == Kind::Symbol && text == symbol; }
   std::string upper() const;  // the text in upper case (ASCII)
 };
@@ -42,6 +45,8 @@ public:
   // Writes back a range of tokens as they were written originally (no rewrites), for messages.
   static std::string original(std::string_view sql, const std::vector<SqlToken>& tokens,
                               std::size_t first, std::size_t last);
+  // Whether the tokens name `upperName` as a word or a quoted name (not in a literal or comment).
+  static bool names(const std::vector<SqlToken>& tokens, std::string_view upperName);
   // The value of a string literal token ('it''s' -> it's).
   static std::string unquote(std::string_view literal);
   // The line and column (both from 1) of a byte offset in a text, for Oracle's error positions.

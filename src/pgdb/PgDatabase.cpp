@@ -1,5 +1,6 @@
 #include "pgdb/PgDatabase.h"
 
+#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "db/QueryValue.h"
 #include "db/Transaction.h"
@@ -9,16 +10,8 @@
 #include "pgdb/PgSchema.h"
 #include "pgdb/ServerScripts.h"
 
-#include <cctype>
-
 namespace pgdb {
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 // A role name as an identifier: double quotes doubled.
 std::string identifier(std::string_view name) {
@@ -30,16 +23,11 @@ std::string identifier(std::string_view name) {
   return out + "\"";
 }
 
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
 // The host's schemas as a list of SQL texts: 'kovra', 'kovra_mat', ...
 std::string schemaList() {
   std::string list;
   for (const std::string& schema : hostdb::HostDatabase::schemaNames())
-    list += (list.empty() ? "'" : ", '") + lower(schema) + "'";
+    list += (list.empty() ? "'" : ", '") + db::AsciiText::lower(schema) + "'";
   return list;
 }
 
@@ -73,13 +61,13 @@ void PgDatabase::create() {
     // The compatibility pieces first, then the schemas and tables, then the routines.
     s.executeNative(scripts.front().text);
     for (const std::string& schema : hostdb::HostDatabase::schemaNames()) {
-      const std::string name = lower(schema);
+      const std::string name = db::AsciiText::lower(schema);
       s.executeNative("CREATE SCHEMA " + name + "; GRANT USAGE ON SCHEMA " + name + " TO PUBLIC; " +
                       "ALTER DEFAULT PRIVILEGES IN SCHEMA " + name +
                       " GRANT ALL ON TABLES TO PUBLIC; " + "ALTER DEFAULT PRIVILEGES IN SCHEMA " +
                       name + " GRANT ALL ON SEQUENCES TO PUBLIC");
     }
-    for (const auto& script : hostdb::embeddedScripts("schema")) {
+    for (const auto& script : hostdb::schemaScripts()) {
       // The log's text table is SQLite's own (an FTS5 table kept by triggers); the server keeps
       // its own form of it (server/50_log_text.sql).
       if (script.name.find("_log_text") != std::string_view::npos) continue;
@@ -120,7 +108,7 @@ void PgDatabase::dropAll() {
   PgSession& s = admin();
   std::string drop;
   for (const std::string& schema : hostdb::HostDatabase::schemaNames())
-    drop += "DROP SCHEMA IF EXISTS " + lower(schema) + " CASCADE; ";
+    drop += "DROP SCHEMA IF EXISTS " + db::AsciiText::lower(schema) + " CASCADE; ";
   drop +=
       "DROP SCHEMA IF EXISTS dbms_job CASCADE; DROP SCHEMA IF EXISTS ic CASCADE; DROP EXTENSION IF EXISTS orafce CASCADE";
   s.executeNative(drop);
@@ -142,7 +130,7 @@ void PgDatabase::writeDemo() {
 }
 
 std::unique_ptr<PgSession> PgDatabase::connect(std::string_view user) {
-  const std::string role = upper(user);
+  const std::string role = db::AsciiText::upper(user);
   if (role.empty()) throw db::Error("ORA-01017: invalid username/password; logon denied");
   PgSession& s = admin();
   if (db::queryValue(s, {"SELECT 1 FROM pg_roles WHERE rolname = :r", {{"r", role}}}).isNull()) {
@@ -167,7 +155,7 @@ void PgDatabase::setRolePassword(std::string_view role, std::string_view passwor
   admin().execute(
       {"INSERT INTO ic.role_password (role_name, digest) VALUES (:r, sha256(convert_to(:p, 'UTF8'))) "
        "ON CONFLICT (role_name) DO UPDATE SET digest = EXCLUDED.digest",
-       {{"r", upper(role)}, {"p", std::string(password)}}});
+       {{"r", db::AsciiText::upper(role)}, {"p", std::string(password)}}});
 }
 
 int PgDatabase::runDueJobs() {

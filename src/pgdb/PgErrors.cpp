@@ -1,8 +1,8 @@
 #include "pgdb/PgErrors.h"
 
-#include <libpq-fe.h>
+#include "db/AsciiText.h"
 
-#include <cctype>
+#include <libpq-fe.h>
 
 namespace pgdb {
 namespace {
@@ -30,9 +30,7 @@ std::string quoted(std::string_view message) {
   if (a == std::string_view::npos) return {};
   auto b = message.find('"', a + 1);
   if (b == std::string_view::npos) return {};
-  std::string out(message.substr(a + 1, b - a - 1));
-  for (char& c : out) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return out;
+  return db::AsciiText::upper(message.substr(a + 1, b - a - 1));
 }
 
 }  // namespace
@@ -45,8 +43,7 @@ bool PgErrors::isConnectionLost(std::string_view sqlState) {
 std::string PgErrors::oracleText(std::string_view state, std::string_view message,
                                  std::string_view constraint, std::string_view statement) {
   if (startsWith(message, "ORA-") || startsWith(message, "PLS-")) return std::string(message);
-  std::string upperConstraint(constraint);
-  for (char& c : upperConstraint) c = char(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upperConstraint = db::AsciiText::upper(constraint);
   const std::string st = shorten(statement);
   if (state == "23505") return "ORA-00001: unique constraint (" + upperConstraint + ") violated";
   if (state == "23502") return "ORA-01400: cannot insert NULL into (" + upperConstraint + ")";
@@ -91,10 +88,7 @@ db::Error PgErrors::fromResult(pg_conn* conn, const pg_result* result, std::stri
   std::string constraint = field(result, PG_DIAG_CONSTRAINT_NAME);
   const std::string schema = field(result, PG_DIAG_SCHEMA_NAME);
   if (state == "23502") {
-    auto q = [](std::string s) {
-      for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-      return "\"" + s + "\"";
-    };
+    auto q = [](std::string_view s) { return "\"" + db::AsciiText::upper(s) + "\""; };
     constraint = q(schema) + "." + q(field(result, PG_DIAG_TABLE_NAME)) + "." +
                  q(field(result, PG_DIAG_COLUMN_NAME));
   } else if (!schema.empty() && !constraint.empty()) {

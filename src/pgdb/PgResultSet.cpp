@@ -1,11 +1,11 @@
 #include "pgdb/PgResultSet.h"
 
+#include "db/AsciiText.h"
 #include "db/DateTime.h"
 
 #include <libpq-fe.h>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -87,8 +87,7 @@ PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quot
     std::string name = PQfname(result, i);
     const bool keepCase =
         std::find(quotedNames.begin(), quotedNames.end(), name) != quotedNames.end();
-    if (!keepCase)
-      for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (!keepCase) name = db::AsciiText::upper(name);
     db::ColumnInfo col{name, db::FieldType::String};
     Decode how = Decode::Text;
     switch (PQftype(result, i)) {

@@ -1,23 +1,13 @@
 #include "pgdb/PgSchema.h"
 
+#include "db/AsciiText.h"
 #include "oraclesql/SqlScript.h"
 #include "oraclesql/SqlToken.h"
-
-#include <cctype>
 
 namespace pgdb {
 
 using oraclesql::SqlToken;
 using oraclesql::SqlTokenizer;
-
-namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 std::vector<std::string> PgSchema::translate(std::string_view script) {
   std::vector<std::string> out;
@@ -43,8 +33,8 @@ std::vector<std::string> PgSchema::translate(std::string_view script) {
         at(name + 4).prefix = schema + ".";
       }
     } else if (at(1).isWord("TABLE") && n > 5 && at(3).isSymbol(".")) {
-      const std::string schema = lower(at(2).text);
-      const std::string table = lower(at(4).text);
+      const std::string schema = db::AsciiText::lower(at(2).text);
+      const std::string table = db::AsciiText::lower(at(4).text);
       for (std::size_t p = 5; p < n; ++p) {
         SqlToken& t = at(p);
         if (t.isWord("NUMBER")) {
@@ -61,7 +51,7 @@ std::vector<std::string> PgSchema::translate(std::string_view script) {
           at(p + 1).prefix = schema + ".";
         } else if (t.isWord("INTEGER") && p + 3 < n && at(p + 1).isWord("PRIMARY") &&
                    at(p + 2).isWord("KEY") && at(p + 3).isWord("AUTOINCREMENT")) {
-          const std::string column = lower(at(p - 1).text);
+          const std::string column = db::AsciiText::lower(at(p - 1).text);
           const std::string sequence = schema + "." + table + "_" + column + "_seq";
           t.text = "numeric";
           // A row inserted without the key takes the sequence's next value as its default; the

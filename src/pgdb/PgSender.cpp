@@ -1,5 +1,6 @@
 #include "pgdb/PgSender.h"
 
+#include "db/AsciiText.h"
 #include "db/DateTime.h"
 #include "db/Error.h"
 #include "pgdb/PgErrors.h"
@@ -30,13 +31,6 @@ const char* const kReleaseName = "ic_release";
 bool ok(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
   return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
-}
-
-bool sameName(const std::string& name, const std::string& upperName) {
-  if (name.size() != upperName.size()) return false;
-  for (std::size_t k = 0; k < name.size(); ++k)
-    if (std::toupper(static_cast<unsigned char>(name[k])) != upperName[k]) return false;
-  return true;
 }
 
 // The results of everything sent since the pipeline's last sync, one per command, in order. A
@@ -98,7 +92,7 @@ PgSender::Bound PgSender::bind(const std::vector<std::string>& names, const db::
   for (std::size_t i = 0; i < count; ++i) {
     const db::Variant* value = nullptr;
     for (const auto& [name, v] : params)
-      if (sameName(name, names[i])) value = &v;
+      if (db::AsciiText::equalsIgnoringCase(name, names[i])) value = &v;
     if (!value) throw db::Error("ORA-01008: not all variables bound (:" + names[i] + ")");
     switch (value->type()) {
       case db::VariantType::Null:

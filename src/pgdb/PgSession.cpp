@@ -4,12 +4,12 @@
 #include "db/Error.h"
 #include "db/QueryValue.h"
 #include "oraclesql/SqlScript.h"
+#include "oraclesql/SqlToken.h"
 #include "pgdb/PgErrors.h"
 #include "pgdb/PgResultSet.h"
 
 #include <libpq-fe.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,19 +47,10 @@ constexpr std::size_t kMaxTranslations = 1024;
 const char* const kIndexLogText = "KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE";
 const char* const kCallIndexLogText = "CALL KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE()";
 
-// Whether a statement names the log's text view (KOVRA_MAT.INTEGRACAO_LOG_TEXTO) as a whole word.
+// Whether a statement names the log's text view (KOVRA_MAT.INTEGRACAO_LOG_TEXTO).
 bool namesLogText(std::string_view sql) {
-  static constexpr std::string_view name = "INTEGRACAO_LOG_TEXTO";
-  auto word = [](char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-  };
-  for (std::size_t i = 0; i + name.size() <= sql.size(); ++i) {
-    std::size_t k = 0;
-    while (k < name.size() && std::toupper(static_cast<unsigned char>(sql[i + k])) == name[k]) ++k;
-    if (k < name.size()) continue;
-    if ((i == 0 || !word(sql[i - 1])) && (i + k == sql.size() || !word(sql[i + k]))) return true;
-  }
-  return false;
+  using oraclesql::SqlTokenizer;
+  return SqlTokenizer::names(SqlTokenizer::tokenize(sql), "INTEGRACAO_LOG_TEXTO");
 }
 
 }  // namespace
@@ -204,7 +195,7 @@ PgStatement PgSession::translate(const db::Statement& st) {
   t.namesLogText = namesLogText(st.sql);
   // Blocks carry their values written in and SET ROLE its password: only the others are kept.
   using K = PgStatement::Kind;
-  if (t.kind == K::Query || t.kind == K::Dml || t.kind == K::Other) {
+  if (t.kind == K::Query || t.kind == K::Dml || t.kind == K::Call || t.kind == K::Other) {
     if (translations_.size() >= kMaxTranslations) translations_.clear();
     translations_.emplace(st.sql, t);
   }

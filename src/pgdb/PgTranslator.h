@@ -22,6 +22,7 @@
 // An unaliased SYSDATE, USER or package function in a select list gets Oracle's column name.
 
 #include "db/Connection.h"
+#include "oraclesql/StatementClassifier.h"
 
 #include <functional>
 #include <map>
@@ -36,7 +37,8 @@ namespace pgdb {
 using RoutineCatalog = std::map<std::string, char, std::less<>>;
 
 struct PgStatement {
-  enum class Kind { Query, Dml, Block, SetRole, Commit, Rollback, Other } kind = Kind::Other;
+  using Kind = oraclesql::StatementKind;
+  Kind kind = Kind::Other;
   std::string sql;
   std::vector<std::string> binds;        // bind names (upper case) in the order of $1, $2 ...
   std::vector<std::string> quotedNames;  // names the statement quoted with lower case letters

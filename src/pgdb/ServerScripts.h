@@ -1,7 +1,7 @@
 #pragma once
-// The server's own SQL (src/pgdb/server/*.sql, in file name order), embedded at build time: the
-// Oracle compatibility pieces, the host's routines, the job queue, the catalogue packages and the
-// demo resources' procedures.
+// The server's own SQL (src/pgdb/server/*.sql, in file name order), embedded at build time
+// (cmake/EmbedSql.cmake): the Oracle compatibility pieces, the host's routines, the job queue, the
+// catalogue packages and the demo resources' procedures.
 
 #include <string_view>
 #include <vector>

@@ -6,7 +6,7 @@
 #include "console/logviewer/DetalheLog.h"
 
 #include "forms/Erro.h"
-#include "forms/ReportLayer.h"
+#include "forms/FilterAndPrintHooks.h"
 
 #include "ui/Dialogs.h"
 #include "ui/LibraryApplication.h"
@@ -39,7 +39,7 @@ bool controlsInitialised_ = false;
 // The Integration Console, created through the application object into its shared reference.
 ui::Form* createConsole() {
   console::TF_ConsoleIntegracao::setLogViewerFactory(
-      &console::TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
+      &console::TF_ConsoleIntegracao::criarDetalheLog);
   return ui::LibraryApplication::instance().createForm(F_ConsoleIntegracao);
 }
 
@@ -58,7 +58,7 @@ void load() {
 
   for (const SharedWindow& w : sharedWindows()) w.create();
   // The browse windows' Filter and Print buttons and the inconsistency report's printing.
-  forms::ReportLayer::install();
+  forms::FilterAndPrintHooks::install();
 
   auto dataModule = std::make_shared<session::TDataModule_Library>();
   session::DataModule_Library = dataModule.get();

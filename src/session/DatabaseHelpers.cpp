@@ -2,6 +2,7 @@
 
 #include "db/Error.h"
 #include "db/Field.h"
+#include "db/LetterCase.h"
 #include "db/Query.h"
 
 namespace session {
@@ -9,22 +10,6 @@ namespace {
 
 constexpr const char* kSessionDatabase = "Data_Base";
 constexpr const char* kHandOverPrefix = "*BDE*";
-
-// Upper case for the names the host stores: ASCII and the accented Latin letters of Portuguese
-// and Spanish (UTF-8 "á" C3 A1 becomes "Á" C3 81); other characters stay as they are.
-std::string upperCase(std::string text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 'a' && c <= 'z') {
-      text[i] = char(c - 32);
-    } else if (c == 0xC3 && i + 1 < text.size()) {
-      unsigned char next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0xA0 && next <= 0xBE && next != 0xB7) text[i + 1] = char(next - 0x20);
-      ++i;
-    }
-  }
-  return text;
-}
 
 bool textDiffers(const db::Field& field) {
   return field.newValue().toString() != field.oldValue().toString();
@@ -46,7 +31,7 @@ std::string NomeEmpresa(double codigoEmpresa) {
   q.paramByName("empresa").setAsFloat(codigoEmpresa);
   q.open();
   if (q.isEmpty()) return "";
-  return upperCase(q.fieldByName("NOME").asString());
+  return db::LetterCase::upper(q.fieldByName("NOME").asString());
 }
 
 db::Variant EmpresaAtual() {
@@ -57,7 +42,7 @@ db::Variant EmpresaAtual() {
 }
 
 std::optional<std::string> LogotipoEmpresa() {
-  // A listing prints without a logo rather than fail: every error ends in "no picture".
+  // A listing prints without a logo rather than fail: a database error ends in "no picture".
   try {
     db::Query q(kSessionDatabase);
     q.addSql("SELECT LOGOTIPO FROM KOVRA_FIS.EMPRESA");
@@ -69,7 +54,7 @@ std::optional<std::string> LogotipoEmpresa() {
     std::string bytes = logo.blobBytes();
     if (bytes.empty()) return std::nullopt;
     return bytes;
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
     return std::nullopt;
   }
 }

@@ -10,6 +10,11 @@ inline const QColor navy{0, 0, 128};
 inline const QColor white{255, 255, 255};
 inline const QColor lightGrey{212, 208, 200};  // even rows of the catalogue grids
 inline const QColor steelBlue{58, 110, 165};   // highlighted column headers
+// The legend colours of the catalogue's windows: a row in error (a log entry still failing, a
+// job the database stopped, a line only sent) and a row adjusted (an entry resolved afterwards,
+// a changed line, a found text).
+inline const QColor errorRow{255, 174, 174};
+inline const QColor adjustedRow{255, 255, 147};
 
 QFont windowFont();  // the host's 8 pt sans serif
 QFont buttonFont();  // bold, for toolbar captions

@@ -1,10 +1,10 @@
 #include "webapi/DocumentoDeDataSets.h"
 
+#include "db/AsciiText.h"
 #include "db/Field.h"
 #include "db/Query.h"
 #include "webapi/JsonWriter.h"
 
-#include <cctype>
 #include <charconv>
 
 namespace webapi {
@@ -36,8 +36,7 @@ std::vector<Coluna> colunas(db::Query& query) {
     if (t != FieldType::String && t != FieldType::Float && t != FieldType::Integer &&
         t != FieldType::DateTime)
       continue;
-    std::string member = f.name();
-    for (char& c : member) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string member = db::AsciiText::lower(f.name());
     std::string nome;
     JsonWriter::appendString(member, nome);
     nome += ':';

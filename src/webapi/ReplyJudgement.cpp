@@ -1,6 +1,7 @@
 #include "webapi/ReplyJudgement.h"
 
 #include "webapi/JsonWriter.h"
+#include "webapi/SituacaoLog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,10 +11,10 @@
 namespace webapi {
 namespace {
 
-constexpr const char* kSituacaoExecutada = "Executada";
-constexpr const char* kSituacaoResolvido = "Resolvido";
-constexpr const char* kSituacaoFalha = "Falha na Execução";
-constexpr const char* kSituacaoOffline = "Offline";
+using situacao::kExecutada;
+using situacao::kFalha;
+using situacao::kOffline;
+using situacao::kResolvido;
 
 std::string trimmed(const std::string& s) {
   size_t b = 0, e = s.size();
@@ -92,11 +93,11 @@ TResultado julgarRetorno(std::string jsonEnvio, std::string jsonRetorno,
                             ? mensagemRespostaVazia(context.servico)
                             : R.jsonRetorno;
   }
-  if (R.result) R.situacaoIntegracao = context.resolve ? kSituacaoResolvido : kSituacaoExecutada;
-  else R.situacaoIntegracao = kSituacaoFalha;
+  if (R.result) R.situacaoIntegracao = context.resolve ? kResolvido : kExecutada;
+  else R.situacaoIntegracao = kFalha;
   if (context.offline) {
     R.result = true;
-    R.situacaoIntegracao = kSituacaoOffline;
+    R.situacaoIntegracao = kOffline;
   }
   return R;
 }

@@ -125,7 +125,7 @@ std::string tVizodiruRid::enviarRequisicao(const std::string& textoDocumento) {
     reply = FHttpClient->send(FServicoHost, textoDocumento);
   } catch (const HttpProtocolError& e) {
     reply = "Erro na requisição" + FServico + e.body();
-  } catch (const std::exception& e) {
+  } catch (const HttpTransportError& e) {
     reply = "Erro na requisição" + FServico + e.what();
   }
   // One connection per exchange: the client goes with its request.

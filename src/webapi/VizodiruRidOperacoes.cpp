@@ -123,9 +123,7 @@ std::string tVizodiruRid::montarReenvio(double id_log) {
   bool conhecida = false;
   try {
     conhecida = repetirTroca(identificador, chave, R);
-  } catch (const EVizodiruRid&) {
-    throw;
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
     // A key that no longer converts, for one.
     throw EVizodiruRid("O documento do reenvio não pôde ser montado com a chave \"" + chave +
                        "\": " + e.what());

@@ -4,7 +4,7 @@
 // demo's log replaced by a few entries each test writes itself, scripted message boxes, and the
 // viewer opened headless for one resource as the console's current row names it.
 
-#include "console/logviewer/DateEdit.h"
+#include "console/common/DateEdit.h"
 #include "console/logviewer/DetalheLog.h"
 #include "console/logviewer/Grid.h"
 

@@ -4,7 +4,7 @@
 #include "ConsoleFixture.h"
 
 #include "console/ConsoleIntegracaoDetalhe.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "ui/DBControls.h"
 
 using namespace consoletest;

@@ -16,7 +16,7 @@ protected:
   void SetUp() override {
     DetalheLogTest::SetUp();
     start(at(2024, 5, 15, 10, 30), /*demoLog=*/true);
-    TF_ConsoleIntegracao::setLogViewerFactory(&TF_ConsoleIntegracaoDetalheLog::criarParaConsole);
+    TF_ConsoleIntegracao::setLogViewerFactory(&TF_ConsoleIntegracao::criarDetalheLog);
     console = ui::createForm<TF_ConsoleIntegracao>();
     console::F_ConsoleIntegracao = console;
     uitest::showActive(console);

@@ -10,7 +10,7 @@
 #include "console/logsearch/LogSearchModel.h"
 #include "console/logsearch/PesquisaLog.h"
 
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "db/Error.h"
 #include "hostdb/CallArguments.h"
 #include "hostdb/ProcedureRegistry.h"

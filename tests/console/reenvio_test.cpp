@@ -6,7 +6,7 @@
 #include "DetalheLogFixture.h"
 
 #include "ConsoleCommands.h"
-#include "console/reenvio/CompararReenvio.h"
+#include "console/reenvio/ComparaReenvio.h"
 #include "webapi/VizodiruRid.h"
 
 #include <QApplication>

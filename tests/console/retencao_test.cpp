@@ -3,8 +3,8 @@
 
 #include "LogSearchFixture.h"
 
+#include "console/common/Cells.h"
 #include "console/common/Recusa.h"
-#include "console/logsearch/Cells.h"
 #include "console/retencao/Retencao.h"
 #include "console/retencao/RetencaoLog.h"
 

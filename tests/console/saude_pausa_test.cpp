@@ -5,12 +5,11 @@
 
 #include "console/ConsoleIntegracao.h"
 #include "console/common/Recusa.h"
-#include "console/extras/ConsoleExtras.h"
 #include "console/health/PainelSaude.h"
 #include "console/health/SaudeModel.h"
 #include "console/health/SaudeRecurso.h"
-#include "console/pausa/Historico.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/Historico.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "console/pausa/PausaRecurso.h"
 
 #include "db/Error.h"
@@ -181,9 +180,8 @@ protected:
     janela = ui::createForm<console::TF_ConsoleIntegracao>();
     console::F_ConsoleIntegracao = janela;
     uitest::showActive(janela);
-    extras = console::ConsoleIntegracaoExtras::de(*janela);
-    ASSERT_NE(extras, nullptr);
-    modelo = extras->pnSaude->modelo();
+    ASSERT_NE(janela->pnSaude, nullptr);
+    modelo = janela->pnSaude->modelo();
     modelCheck = std::make_unique<uitest::ModelCheck>(modelo);
   }
   void TearDown() override {
@@ -209,7 +207,6 @@ protected:
   }
 
   console::TF_ConsoleIntegracao* janela = nullptr;
-  console::ConsoleIntegracaoExtras* extras = nullptr;
   console::ConsoleIntegracaoSaudeModel* modelo = nullptr;
   std::unique_ptr<uitest::ModelCheck> modelCheck;
 };
@@ -231,11 +228,11 @@ TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt
             (std::pair<std::string, std::string>{"vermelha", "Falha pendente há 2 dias"}));
   // Clicking a line makes its resource current.
   locate(Faturamento);
-  const auto& linhas = extras->pnSaude->linhas();
+  const auto& linhas = janela->pnSaude->linhas();
   const auto clientes = std::find_if(linhas.begin(), linhas.end(),
                                      [](const SaudeRecurso& s) { return s.recurso == Clientes; });
   ASSERT_NE(clientes, linhas.end());
-  QTableView* grade = extras->pnSaude->grdSaude;
+  QTableView* grade = janela->pnSaude->grdSaude;
   const QModelIndex celula = modelo->index(int(clientes - linhas.begin()), 1);
   grade->scrollTo(celula);
   QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(celula).center());
@@ -244,25 +241,25 @@ TEST_F(ConsoleSaudeTest, ThePanelListsEveryResourceOfTheListAndIsReadAgainWithIt
 
 TEST_F(ConsoleSaudeTest, PausarAsksTheReasonAndRetomarConfirmsTheRowAndTheHistoryShowIt) {
   locate(EscalaAbate);  // on demand: nothing to pause
-  EXPECT_FALSE(extras->B_Pausar->isEnabled());
+  EXPECT_FALSE(janela->B_Pausar->isEnabled());
   locate(Pedidos);
-  EXPECT_TRUE(extras->B_Pausar->isEnabled());
-  EXPECT_FALSE(extras->B_Retomar->isEnabled());
+  EXPECT_TRUE(janela->B_Pausar->isEnabled());
+  EXPECT_FALSE(janela->B_Retomar->isEnabled());
 
   console::Prompts::queueAnswer(std::nullopt);  // cancelled: nothing happens
-  extras->B_Pausar->click();
+  janela->B_Pausar->click();
   EXPECT_FALSE(broken(kJobPedidos));
   console::Prompts::queueAnswer(QStringLiteral(""));  // no reason: refused
-  extras->B_Pausar->click();
+  janela->B_Pausar->click();
   EXPECT_EQ(shown(ui::MessageIcon::Warning).back(), "Informe o motivo da pausa.");
   console::Prompts::queueAnswer(QStringLiteral("troca do servidor"));
-  extras->B_Pausar->click();
+  janela->B_Pausar->click();
   EXPECT_TRUE(broken(kJobPedidos));
   // The list is read again: the row shows its stopped job, the current row stays.
   EXPECT_EQ(janela->MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(), Pedidos);
   EXPECT_EQ(janela->MainTable.fieldByName("BROKEN").asString(), "Y");
-  EXPECT_FALSE(extras->B_Pausar->isEnabled());
-  EXPECT_TRUE(extras->B_Retomar->isEnabled());
+  EXPECT_FALSE(janela->B_Pausar->isEnabled());
+  EXPECT_TRUE(janela->B_Retomar->isEnabled());
 
   std::string pausa;
   std::vector<std::string> acoes;
@@ -277,15 +274,15 @@ TEST_F(ConsoleSaudeTest, PausarAsksTheReasonAndRetomarConfirmsTheRowAndTheHistor
     }
     modal->close();
   });
-  extras->B_Historico->click();
+  janela->B_Historico->click();
   EXPECT_EQ(pausa, "Pausado por DEMO em 15/05/2024 10:30:00: troca do servidor");
   EXPECT_EQ(acoes, (std::vector<std::string>{"DEMO Pausado troca do servidor"}));
 
   ui::Dialogs::setNextAnswer(ui::ModalResult::No);
-  extras->B_Retomar->click();
+  janela->B_Retomar->click();
   EXPECT_TRUE(broken(kJobPedidos));
   ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
-  extras->B_Retomar->click();
+  janela->B_Retomar->click();
   EXPECT_FALSE(broken(kJobPedidos));
   EXPECT_EQ(janela->MainTable.fieldByName("BROKEN").asString(), "N");
   EXPECT_EQ(console::HistoricoRecurso::ler(*session, Pedidos).front().acao, "RETOMAR");

@@ -1,7 +1,7 @@
 #pragma once
-// A database "Data_Base" that adopts a recording connection answering with three resources.
+// A database "Data_Base" that adopts a scripted connection answering with three resources.
 
-#include "RecordingConnection.h"
+#include "ScriptedConnection.h"
 #include "VariantPrinter.h"
 
 #include "db/Database.h"
@@ -51,7 +51,7 @@ protected:
     q.afterScroll = add("afterScroll");
   }
 
-  RecordingConnection connection;
+  ScriptedConnection connection;
   db::Database database{"Data_Base"};
   db::Query query;
 };

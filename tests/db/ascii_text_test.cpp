@@ -24,6 +24,15 @@ TEST(AsciiTextTest, ComparesWithoutRegardToAsciiCase) {
   EXPECT_FALSE(AsciiText::equalsIgnoringCase("A@", "a`"));  // neighbours of the letters
 }
 
+TEST(AsciiTextTest, ComparesAPrefixWithoutRegardToAsciiCase) {
+  EXPECT_TRUE(AsciiText::startsWithIgnoringCase("begin x; end;", "BEGIN"));
+  EXPECT_TRUE(AsciiText::startsWithIgnoringCase("Begin", "BEGIN"));
+  EXPECT_TRUE(AsciiText::startsWithIgnoringCase("x", ""));
+  EXPECT_FALSE(AsciiText::startsWithIgnoringCase("BEGI", "BEGIN"));
+  EXPECT_FALSE(AsciiText::startsWithIgnoringCase(" BEGIN", "BEGIN"));
+  EXPECT_FALSE(AsciiText::startsWithIgnoringCase("ação", "AÇ"));
+}
+
 TEST(AsciiTextTest, TrimsAsciiWhiteSpaceAtBothEndsOnly) {
   EXPECT_EQ(AsciiText::trim(" \t\r\n\v\f valor  com  espaços \r\n"), "valor  com  espaços");
   EXPECT_EQ(AsciiText::trim(" \t "), "");

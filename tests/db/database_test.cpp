@@ -1,7 +1,7 @@
 // The named database: registry, adopting the host's connection, connecting by itself,
 // the parameter list and transactions.
 
-#include "RecordingConnection.h"
+#include "ScriptedConnection.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-using dbtest::RecordingConnection;
+using dbtest::ScriptedConnection;
 
 class DatabaseTest : public ::testing::Test {
 protected:
@@ -36,7 +36,7 @@ TEST_F(DatabaseTest, IsFoundByNameWithoutRegardToCaseAndOnlyWhileItLives) {
 
 TEST_F(DatabaseTest, AnAdoptedConnectionIsSharedNeverClosedAndFiresNoAfterConnect) {
   bool destroyed = false;
-  RecordingConnection host(&destroyed);
+  ScriptedConnection host(&destroyed);
   int connects = 0;
   {
     db::Database database;
@@ -58,7 +58,7 @@ TEST_F(DatabaseTest, ConnectsByItselfThroughTheFactoryAndFiresAfterConnect) {
   std::vector<std::string> seenParams;
   db::Database::setConnectionFactory([&](const db::Database& d) {
     seenParams = d.params();
-    return std::make_unique<RecordingConnection>(&destroyed);
+    return std::make_unique<ScriptedConnection>(&destroyed);
   });
   db::Database database;
   database.setParams({"USER NAME=ana", "DEFAULT COMPANY=7"});
@@ -78,7 +78,7 @@ TEST_F(DatabaseTest, ConnectsByItselfThroughTheFactoryAndFiresAfterConnect) {
   EXPECT_FALSE(database.adopted());
   EXPECT_EQ(afterConnectRan, std::vector<std::string>{"Data_Base"});
   EXPECT_EQ(seenParams, (std::vector<std::string>{"USER NAME=ana", "DEFAULT COMPANY=7"}));
-  auto& own = dynamic_cast<RecordingConnection&>(database.connection());
+  auto& own = dynamic_cast<ScriptedConnection&>(database.connection());
   ASSERT_EQ(own.statements.size(), 2u);
   EXPECT_EQ(own.statements[0].params[0].second, db::Variant(7.0));
 
@@ -90,7 +90,7 @@ TEST_F(DatabaseTest, ConnectsByItselfThroughTheFactoryAndFiresAfterConnect) {
 TEST_F(DatabaseTest, AFailingAfterConnectLeavesTheDatabaseUnconnected) {
   bool destroyed = false;
   db::Database::setConnectionFactory(
-      [&](const db::Database&) { return std::make_unique<RecordingConnection>(&destroyed); });
+      [&](const db::Database&) { return std::make_unique<ScriptedConnection>(&destroyed); });
   db::Database database;
   database.afterConnect = [](db::Database&) {
     throw db::Error("ORA-01924: role 'KOVRA_USER' not granted");
@@ -109,7 +109,7 @@ TEST_F(DatabaseTest, WithoutAFactoryAnUnconnectedDatabaseSaysSo) {
 }
 
 TEST_F(DatabaseTest, TheParameterListIsReplacedOnlyWhileDetached) {
-  RecordingConnection host;
+  ScriptedConnection host;
   db::Database database;
   database.setParamsText("LANGUAGE=3\r\nDEFAULT COMPANY=7\r\n");
   EXPECT_EQ(database.params(), (std::vector<std::string>{"LANGUAGE=3", "DEFAULT COMPANY=7"}));
@@ -126,7 +126,7 @@ TEST_F(DatabaseTest, TheParameterListIsReplacedOnlyWhileDetached) {
 }
 
 TEST_F(DatabaseTest, TransactionsRunOnTheConnection) {
-  RecordingConnection host;
+  ScriptedConnection host;
   db::Database database;
   EXPECT_THROW(database.startTransaction(), db::Error);  // not connected
   EXPECT_FALSE(database.inTransaction());
@@ -144,7 +144,7 @@ TEST_F(DatabaseTest, TransactionsRunOnTheConnection) {
 }
 
 TEST_F(DatabaseTest, CloseDatasetsClosesEveryOpenQuery) {
-  RecordingConnection host;
+  ScriptedConnection host;
   host.result.columns = {{"X", db::FieldType::Integer}};
   db::Database database;
   database.adopt(&host);
@@ -164,7 +164,7 @@ TEST_F(DatabaseTest, CloseDatasetsClosesEveryOpenQuery) {
 }
 
 TEST_F(DatabaseTest, QueriesOutlivingTheirDatabaseAreClosedQuietly) {
-  RecordingConnection host;
+  ScriptedConnection host;
   host.result.columns = {{"X", db::FieldType::Integer}};
   db::Query q;
   q.setSql({"SELECT 1 X FROM DUAL"});

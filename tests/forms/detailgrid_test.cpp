@@ -316,6 +316,21 @@ INSTANTIATE_TEST_SUITE_P(
                       DeleteCase{"NotAskedWithNo", false, 7, ModalResult::None, false, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(DetailGridTest, DeletionCommitsATransactionTheCallerStarted) {
+  db.database->startTransaction();
+  db.exec("insert into KOVRA_MAT.PRODUTO (ID, NOME) values (50, 'Do chamador')");
+  produtos.moveTo(2);
+  const int64_t deleted = produtos.fieldByName("ID").asInteger();
+  editor->ExcluiRegistro(produtos, false, int(ModalResult::Yes));
+  EXPECT_FALSE(db.database->inTransaction());
+  db.database->startTransaction();
+  db.database->rollback();  // nothing left to undo
+  EXPECT_EQ(nomeNoBanco(50), "Do chamador");
+  EXPECT_EQ(scalar("select count(*) from KOVRA_MAT.PRODUTO where ID = " + std::to_string(deleted))
+                .toInt(),
+            0);
+}
+
 TEST_F(DetailGridTest, FailedDeleteRollsBackAndDiscardsTheCachedDeletion) {
   upd.setDeleteSql({"DELETE FROM KOVRA_MAT.TABELA_QUE_NAO_EXISTE WHERE ID = :OLD_ID"});
   produtos.moveTo(0);

@@ -6,9 +6,9 @@
 #include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/FiltroCtrlGrid.h"
 #include "forms/FiltroGlobal2.h"
-#include "forms/ReportLayer.h"
 
 #include "ui/DbGrid.h"
 #include "ui/SpeedButton.h"
@@ -59,11 +59,11 @@ class FiltroDialogTest : public reporttest::StandInFixture {
 protected:
   void SetUp() override {
     StandInFixture::SetUp();
-    forms::ReportLayer::install();
+    forms::FilterAndPrintHooks::install();
   }
   void TearDown() override {
     if (window) window->free();
-    forms::ReportLayer::uninstall();
+    forms::FilterAndPrintHooks::uninstall();
     StandInFixture::TearDown();
   }
   FiltroBrowse* open(std::vector<std::string> sql = kMarked) {

@@ -51,7 +51,7 @@ TEST_F(InconsistenciaTest, WithoutACurrentCompanyTheHeaderReadsTodas) {
   w->free();
 }
 
-TEST_F(InconsistenciaTest, PrintButtonPrintsThroughTheReportLayerAndWaitsForIt) {
+TEST_F(InconsistenciaTest, PrintButtonPrintsThroughTheInstalledHookAndWaitsForIt) {
   auto installed = TF_ProcessarContabilizacaoInconsistencia::printReport;
   TF_ProcessarContabilizacaoInconsistencia::printReport = nullptr;
   auto* w = ui::createForm<TF_ProcessarContabilizacaoInconsistencia>();

@@ -5,8 +5,8 @@
 #include "ReportFixture.h"
 
 #include "forms/EntryGrid5.h"
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/Listagem5.h"
-#include "forms/ReportLayer.h"
 
 #include "hostdb/DemoLogo.h"
 #include "hostdb/HostObjects.h"
@@ -62,12 +62,12 @@ class ListagemTest : public reporttest::StandInFixture {
 protected:
   void SetUp() override {
     StandInFixture::SetUp();
-    forms::ReportLayer::install();
+    forms::FilterAndPrintHooks::install();
   }
   void TearDown() override {
     report::ReportOutput::setSaveFileNameProvider({});
     if (window) window->free();
-    forms::ReportLayer::uninstall();
+    forms::FilterAndPrintHooks::uninstall();
     StandInFixture::TearDown();
   }
   ListagemBrowse* open(ui::DbGrid::Kind kind, const std::vector<Column>& columns) {

@@ -4,9 +4,9 @@
 
 #include "ReportFixture.h"
 
+#include "forms/FilterAndPrintHooks.h"
 #include "forms/ProcessarContabilizacaoInconsistencia.h"
 #include "forms/RelatorioInconsistencia.h"
-#include "forms/ReportLayer.h"
 
 #include "hostdb/HostObjects.h"
 #include "report/ReportLabel.h"
@@ -25,7 +25,7 @@ class RelatorioInconsistenciaTest : public reporttest::StandInFixture {
 protected:
   void SetUp() override {
     StandInFixture::SetUp();
-    forms::ReportLayer::install();
+    forms::FilterAndPrintHooks::install();
     db.host->setFixedNow(db::DateTime::fromCivil({2024, 3, 5, 9, 0, 0}));
     db.exec(
         "insert into KOVRA_FIS.EMPRESA (CODIGO_EMPRESA, RAZAO_SOCIAL) values (1, 'Frigorífico Modelo')");
@@ -38,7 +38,7 @@ protected:
   void TearDown() override {
     report::ReportOutput::setPrinterSetup({});
     db.host->clearFixedNow();
-    forms::ReportLayer::uninstall();
+    forms::FilterAndPrintHooks::uninstall();
     StandInFixture::TearDown();
   }
   // Longer than the 250 characters the window's grid shows, with a marker at its very end.

@@ -83,18 +83,4 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"select greatest(a, b) g from t minus select least(a, b) from t",
                     "select max(a, b) g from t EXCEPT select min(a, b) AS \"LEAST(A,B)\" from t"}));
 
-TEST(RewriterKinds, ClassifiesStatements) {
-  using hostdb::StatementKind;
-  auto kind = [](const char* sql) {
-    return hostdb::SqlRewriter::classify(hostdb::SqlTokenizer::tokenize(sql));
-  };
-  EXPECT_EQ(kind("  select 1 from dual"), StatementKind::Query);
-  EXPECT_EQ(kind("-- comment\nSELECT 1 FROM DUAL"), StatementKind::Query);
-  EXPECT_EQ(kind("(select 1 from dual)"), StatementKind::Query);
-  EXPECT_EQ(kind("delete t"), StatementKind::Dml);
-  EXPECT_EQ(kind(" begin     x;     COMMIT;        end;             "), StatementKind::Block);
-  EXPECT_EQ(kind("SET ROLE KOVRA_USER IDENTIFIED BY x"), StatementKind::SetRole);
-  EXPECT_EQ(kind("create table t (a number)"), StatementKind::Other);
-}
-
 }  // namespace

@@ -27,30 +27,6 @@ inline constexpr const char* kRolePassword = "Kovra#2024";
 // Wednesday 10/04/2024 08:15:00 on the server.
 inline db::DateTime serverNow() { return db::DateTime::fromCivil({2024, 4, 10, 8, 15, 0, 0}); }
 
-// Forwards to a host session and keeps every statement it was given.
-class RecordingConnection : public db::Connection {
-public:
-  RecordingConnection(db::Connection& target, std::vector<db::Statement>& log)
-      : target_(target), log_(log) {}
-  std::unique_ptr<db::ResultSet> query(const db::Statement& st) override {
-    log_.push_back(st);
-    return target_.query(st);
-  }
-  int64_t execute(const db::Statement& st) override {
-    log_.push_back(st);
-    return target_.execute(st);
-  }
-  void startTransaction() override { target_.startTransaction(); }
-  void commit() override { target_.commit(); }
-  void rollback() override { target_.rollback(); }
-  bool inTransaction() const override { return target_.inTransaction(); }
-  std::string userName() const override { return target_.userName(); }
-
-private:
-  db::Connection& target_;
-  std::vector<db::Statement>& log_;
-};
-
 class SessionFixture : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -1,5 +1,6 @@
 // The session data module: its creation, the session it prepares when it connects by itself,
 // and the company it sets.
+#include "PassThroughRecordingConnection.h"
 #include "SessionFixture.h"
 
 #include "TempDir.h"
@@ -9,7 +10,7 @@
 
 #include <fstream>
 
-using sessiontest::RecordingConnection;
+using sessiontest::PassThroughRecordingConnection;
 using sessiontest::SessionFixture;
 
 namespace {
@@ -21,7 +22,7 @@ protected:
     db::Database::setConnectionFactory(
         [this](const db::Database&) -> std::unique_ptr<db::Connection> {
           ownSession = backend->connect("ANA");
-          return std::make_unique<RecordingConnection>(*ownSession, sent);
+          return std::make_unique<PassThroughRecordingConnection>(*ownSession, sent);
         });
   }
   std::string errorOfOpen() {
@@ -75,7 +76,7 @@ TEST_F(OwnConnection, DefaultCompanyIsOneWhenMissingOrNotANumber) {
 TEST_F(OwnConnection, AdoptingTheHostHandleSendsNothing) {
   installFactory();
   std::vector<db::Statement> hostLog;
-  RecordingConnection hostHandle(*hostSession, hostLog);
+  PassThroughRecordingConnection hostHandle(*hostSession, hostLog);
   module->adoptHostSession(&hostHandle);
   // Only the hand-over rows were read and deleted; the host's session was not prepared again.
   ASSERT_EQ(hostLog.size(), 2u);

@@ -1,11 +1,12 @@
 // The database helpers against the host database stand-in.
+#include "PassThroughRecordingConnection.h"
 #include "SessionFixture.h"
 
 #include "db/Field.h"
 #include "db/Query.h"
 #include "session/DatabaseHelpers.h"
 
-using sessiontest::RecordingConnection;
+using sessiontest::PassThroughRecordingConnection;
 using sessiontest::SessionFixture;
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(Helpers, ErrorsOfTheOtherHelpersReachTheCaller) {
 
 TEST_F(Helpers, BuscaValorFindsOneValueByKey) {
   std::vector<db::Statement> sent;
-  RecordingConnection recorded(*hostSession, sent);
+  PassThroughRecordingConnection recorded(*hostSession, sent);
   module->Database1.adopt(&recorded);
 
   EXPECT_EQ(session::BuscaValor("KOVRA_MAT.INTEGRACAO_API", "NOME", "ID_INTEGRACAO_API", "", 999.0),

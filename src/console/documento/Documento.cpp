@@ -9,6 +9,7 @@
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
 #include "ui/SpeedButton.h"
+#include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 
 #include <QApplication>
@@ -169,7 +170,7 @@ int TF_ConsoleIntegracaoDocumento::marcarOcorrencias() {
       if (cursor.isNull()) break;
       QTextEdit::ExtraSelection marca;
       marca.cursor = cursor;
-      marca.format.setBackground(QColor(255, 255, 147));
+      marca.format.setBackground(ui::style::adjustedRow);
       marcas.append(marca);
     }
   }

@@ -1,9 +1,10 @@
 #include "console/health/PainelSaude.h"
 
-#include "console/ConsoleIntegracao.h"
 #include "console/health/SaudeModel.h"
+#include "console/pausa/PausaRecurso.h"
 
 #include "db/Database.h"
+#include "db/Query.h"
 #include "ui/GridDelegate.h"
 #include "ui/HandlerGuard.h"
 
@@ -39,9 +40,9 @@ QColor ConsoleIntegracaoPainelSaude::cor(SaudeRecurso::Marca marca) {
   return {};
 }
 
-ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao& console,
+ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(db::DataSource& recursos,
                                                            QWidget* parent)
-    : QFrame(parent), console_(console) {
+    : QFrame(parent), recursos_(recursos), lista_(*recursos.dataSet()) {
   setObjectName(QStringLiteral("pnSaude"));
   auto* coluna = new QVBoxLayout(this);
   coluna->setContentsMargins(0, 2, 0, 0);
@@ -90,27 +91,25 @@ ConsoleIntegracaoPainelSaude::ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao&
   connect(grdSaude, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
     ui::guard([this, row = index.row()] {
       const std::vector<SaudeRecurso>& lista = modelo_->linhas();
-      if (row < 0 || row >= int(lista.size()) || !console_.MainTable.active()) return;
-      console_.MainTable.locate("ID_INTEGRACAO_RECURSO",
-                                db::Variant(double(lista[size_t(row)].recurso)));
+      if (row < 0 || row >= int(lista.size()) || !lista_.active()) return;
+      lista_.locate("ID_INTEGRACAO_RECURSO", db::Variant(double(lista[size_t(row)].recurso)));
     });
   });
-  console_.DS_MainTable.addLink(this);
+  recursos_.addLink(this);
 }
 
 ConsoleIntegracaoPainelSaude::~ConsoleIntegracaoPainelSaude() {
-  if (ligado_) console_.DS_MainTable.removeLink(this);
+  if (ligado_) recursos_.removeLink(this);
 }
 
 void ConsoleIntegracaoPainelSaude::dataSourceDestroyed() { ligado_ = false; }
 
 void ConsoleIntegracaoPainelSaude::activeChanged() {
-  if (console_.MainTable.active()) atualizarOuAvisar();
+  if (lista_.active()) atualizarOuAvisar();
 }
 
 void ConsoleIntegracaoPainelSaude::dataSetChanged() {
-  if (console_.MainTable.active() && console_.MainTable.state() == db::DatasetState::Browse)
-    atualizarOuAvisar();
+  if (lista_.active() && lista_.state() == db::DatasetState::Browse) atualizarOuAvisar();
 }
 
 void ConsoleIntegracaoPainelSaude::atualizarOuAvisar() {
@@ -136,13 +135,13 @@ void ConsoleIntegracaoPainelSaude::atualizar() {
   // it is first shown.
   db::Connection& conexao = db::Database::byName("Data_Base").connection();
   const db::DateTime agora = SaudeRecursos::agora(conexao);
-  std::vector<int64_t> pausados = SaudeRecursos::pausados(conexao);
-  db::Query& lista = console_.MainTable;
+  std::vector<int64_t> pausados = PausaRecurso::pausados(conexao);
+  db::Query& lista = lista_;
   std::vector<int64_t> recursos;
   if (const db::Field* id = lista.findField("ID_INTEGRACAO_RECURSO")) {
     recursos.reserve(size_t(lista.rowCount()));
     for (int r = 0; r < lista.rowCount(); ++r)
-      recursos.push_back(int64_t(lista.valueAt(r, id->index()).toDouble()));
+      recursos.push_back(lista.valueAt(r, id->index()).toInt());
   }
   const int posicao = grdSaude->verticalScrollBar()->value();
   modelo_->setLinhas(recursos,
@@ -159,11 +158,11 @@ void ConsoleIntegracaoPainelSaude::completar(int row, SaudeRecurso& s, db::DateT
                                              const std::vector<int64_t>& pausados) {
   // The list's row of the line, unless the list has changed since (a row being inserted moves
   // the others down until the list is read again).
-  db::Query& lista = console_.MainTable;
+  db::Query& lista = lista_;
   const db::Field* id = lista.active() ? lista.findField("ID_INTEGRACAO_RECURSO") : nullptr;
   auto doRecurso = [&](int r) {
     return id && r >= 0 && r < lista.rowCount() &&
-           int64_t(lista.valueAt(r, id->index()).toDouble()) == s.recurso;
+           lista.valueAt(r, id->index()).toInt() == s.recurso;
   };
   int linhaLista = row;
   if (!doRecurso(linhaLista))

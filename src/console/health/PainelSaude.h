@@ -3,11 +3,12 @@
 // (green, yellow, red by the rules of SaudeRecursos), last success, last failure, failures in a
 // row, pending failures and the age of the oldest, read again each time the console's list is
 // opened or refreshed (a line's figures when it is first shown). Clicking a line makes its resource
-// the console's current row.
+// the console's current row. The panel follows the console's list through its data source.
 
 #include "console/health/SaudeRecurso.h"
 
 #include "db/DataLink.h"
+#include "db/DataSource.h"
 
 #include <QColor>
 #include <QFrame>
@@ -18,12 +19,13 @@ class QTableView;
 namespace console {
 
 class ConsoleIntegracaoSaudeModel;
-class TF_ConsoleIntegracao;
 
 class ConsoleIntegracaoPainelSaude : public QFrame, public db::DataLink {
   Q_OBJECT
 public:
-  ConsoleIntegracaoPainelSaude(TF_ConsoleIntegracao& console, QWidget* parent);
+  // `recursos`: the data source of the console's list of resources (ID_INTEGRACAO_RECURSO,
+  // NOME_RECURSO, NOME_API, BROKEN).
+  ConsoleIntegracaoPainelSaude(db::DataSource& recursos, QWidget* parent);
   ~ConsoleIntegracaoPainelSaude() override;
 
   static QColor cor(SaudeRecurso::Marca marca);
@@ -47,7 +49,8 @@ private:
   void completar(int row, SaudeRecurso& s, db::DateTime agora,
                  const std::vector<int64_t>& pausados);
 
-  TF_ConsoleIntegracao& console_;
+  db::DataSource& recursos_;
+  db::Query& lista_;
   bool ligado_ = true;
   ConsoleIntegracaoSaudeModel* modelo_ = nullptr;
 };

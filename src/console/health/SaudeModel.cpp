@@ -1,7 +1,7 @@
 #include "console/health/SaudeModel.h"
 
+#include "console/common/DateText.h"
 #include "console/health/PainelSaude.h"
-#include "console/logsearch/LogExport.h"
 
 #include <QBrush>
 
@@ -57,8 +57,8 @@ QString ConsoleIntegracaoSaudeModel::texto(const SaudeRecurso& s, int coluna) co
   switch (coluna) {
     case Api: return QString::fromStdString(s.nomeApi);
     case Recurso: return QString::fromStdString(s.nomeRecurso);
-    case UltimoSucesso: return QString::fromStdString(LogExport::dateText(s.ultimoSucesso));
-    case UltimaFalha: return QString::fromStdString(LogExport::dateText(s.ultimaFalha));
+    case UltimoSucesso: return QString::fromStdString(dateText(s.ultimoSucesso));
+    case UltimaFalha: return QString::fromStdString(dateText(s.ultimaFalha));
     case FalhasSeguidas: return QString::number(s.falhasSeguidas);
     case Pendentes: return QString::number(s.pendentes);
     case PendenciaMaisAntiga: return QString::fromStdString(s.idadePendencia);

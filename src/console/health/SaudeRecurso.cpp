@@ -1,6 +1,7 @@
 #include "console/health/SaudeRecurso.h"
 
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
+#include "console/common/LogRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,30 +23,44 @@ std::optional<db::DateTime> maior(std::optional<db::DateTime> a, std::optional<d
 // Each figure is a subquery that an index of the log answers (the newest or oldest entry of a
 // resource in a situation), so a log of millions of entries costs no more than a small one; the
 // figures of a resource come in one statement, read only for a resource that has entries.
-constexpr const char* kFiguras =
+std::string situacao(const char* texto) { return std::string("SITUACAO = '") + texto + "'"; }
+
+const std::string kFiguras =
     "SELECT (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Executada') EXECUTADA, "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    situacao(logRules::kExecutada) +
+    ") EXECUTADA, "
     "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Resolvido') RESOLVIDO, "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    situacao(logRules::kResolvido) +
+    ") RESOLVIDO, "
     "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND SITUACAO = 'Falha na Execução') FALHA, "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    situacao(logRules::kFalha) +
+    ") FALHA, "
     "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
     "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1) MARCADA, "
     "       (SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 "
-    "           AND ID_RESOLVE_INTEGRACAO IS NULL) PENDENTES, "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    logRules::pendingSql("") +
+    ") PENDENTES, "
     "       (SELECT MIN(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND RESOLVE_INTEGRACAO = 1 "
-    "           AND ID_RESOLVE_INTEGRACAO IS NULL) PENDENTE_MAIS_ANTIGA "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    logRules::pendingSql("") +
+    ") PENDENTE_MAIS_ANTIGA "
     "  FROM DUAL";
-constexpr const char* kFalhasDepois =
+// A failure counts whether it was logged as one or only marked to be resolved.
+const std::string kFalha = "(" + situacao(logRules::kFalha) + " OR RESOLVE_INTEGRACAO = 1)";
+const std::string kFalhasDepois =
     "SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
     " WHERE ID_INTEGRACAO_RECURSO = :recurso AND DATA_CRIACAO_LOG > :depois "
-    "   AND (SITUACAO = 'Falha na Execução' OR RESOLVE_INTEGRACAO = 1)";
-constexpr const char* kFalhasTodas =
+    "   AND " +
+    kFalha;
+const std::string kFalhasTodas =
     "SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
     " WHERE ID_INTEGRACAO_RECURSO = :recurso "
-    "   AND (SITUACAO = 'Falha na Execução' OR RESOLVE_INTEGRACAO = 1)";
+    "   AND " +
+    kFalha;
 
 // Whole minutes first, so that 47 h 59 min 59.9 s reads as the 48 h it is.
 std::string horas(double h) {
@@ -123,14 +138,6 @@ void SaudeRecursos::lerFiguras(db::Connection& c, SaudeRecurso& s) {
 db::DateTime SaudeRecursos::agora(db::Connection& c) {
   auto rs = c.query({"SELECT SYSDATE FROM DUAL", {}});
   return rs->next() ? cells::dateTime(rs->cell(0)).value_or(db::DateTime(0.0)) : db::DateTime(0.0);
-}
-
-std::vector<int64_t> SaudeRecursos::pausados(db::Connection& c) {
-  std::vector<int64_t> lista;
-  auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
-  while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
-  std::sort(lista.begin(), lista.end());
-  return lista;
 }
 
 std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<int64_t> recurso) {

@@ -59,10 +59,9 @@ public:
   static void classificar(SaudeRecurso& s, db::DateTime agora);
 
   // The pieces of ler for a caller that has the resources' names and jobs already (the console's
-  // list): the server's clock, the paused resources (sorted), and the log's figures of one
+  // list): the server's clock and the log's figures of one
   // resource (last success and failure, failures in a row, pending ones), read by its index.
   static db::DateTime agora(db::Connection& connection);
-  static std::vector<int64_t> pausados(db::Connection& connection);
   static void lerFiguras(db::Connection& connection, SaudeRecurso& s);
 
   static const char* nomeMarca(SaudeRecurso::Marca marca);  // "verde", "amarela", "vermelha"

@@ -1,4 +1,5 @@
 #include "console/logsearch/LogExport.h"
+#include "console/common/DateText.h"
 
 #include "db/Error.h"
 
@@ -24,7 +25,7 @@ std::vector<Named> fields(const LogSearchRow& r, bool comDocumentos) {
       {"API", r.nomeApi, false},
       {"ID_INTEGRACAO_RECURSO", std::to_string(r.recurso), true},
       {"RECURSO", r.nomeRecurso, false},
-      {"DATA_CRIACAO_LOG", LogExport::dateText(r.criacao), false},
+      {"DATA_CRIACAO_LOG", dateText(r.criacao), false},
       {"SITUACAO", r.situacao, false},
       {"IDENTIFICADOR", r.identificador, false},
       {"CHAVE", r.chave, false},
@@ -51,10 +52,6 @@ std::string csvField(const std::string& value) {
 }
 
 }  // namespace
-
-std::string LogExport::dateText(const std::optional<db::DateTime>& value) {
-  return value ? value->format("dd/mm/yyyy hh:nn:ss") : std::string();
-}
 
 void LogExport::write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format,
                       bool comDocumentos) {

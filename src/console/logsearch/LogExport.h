@@ -24,8 +24,6 @@ public:
   // file is replaced only once everything was written.
   static void writeFile(const std::string& path, const std::vector<LogSearchRow>& rows,
                         Format format, bool comDocumentos);
-  // Date and time as the windows show them: "dd/mm/yyyy hh:nn:ss".
-  static std::string dateText(const std::optional<db::DateTime>& value);
 };
 
 }  // namespace console

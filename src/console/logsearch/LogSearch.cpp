@@ -1,10 +1,14 @@
 #include "console/logsearch/LogSearch.h"
 
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
+#include "console/common/LogRules.h"
 
 #include "db/AsciiText.h"
 #include "db/Error.h"
 #include "db/QueryValue.h"
+
+#include <algorithm>
+#include <map>
 
 #include <optional>
 
@@ -27,9 +31,29 @@ std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearch
 
 }  // namespace
 
+std::vector<LogSearchRow> LogSearch::entradas(db::Connection& connection,
+                                              const std::vector<int64_t>& ids) {
+  // Oracle takes at most 1000 values in one IN list.
+  constexpr size_t kIdsPorConsulta = 500;
+  std::map<int64_t, LogSearchRow> porId;
+  for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
+    LogSearchCriteria criterios;
+    criterios.ids.assign(ids.begin() + long(inicio),
+                         ids.begin() + long(std::min(ids.size(), inicio + kIdsPorConsulta)));
+    criterios.limite = 0;
+    for (LogSearchRow& r : run(connection, criterios).rows) porId[r.id] = std::move(r);
+  }
+  std::vector<LogSearchRow> ordem;
+  for (int64_t id : ids) {
+    auto it = porId.find(id);
+    if (it != porId.end()) ordem.push_back(std::move(it->second));
+  }
+  return ordem;
+}
+
 const std::vector<std::string>& LogSearch::situacoes() {
-  static const std::vector<std::string> list = {"Executada", "Resolvido", "Falha na Execução",
-                                                "Offline"};
+  static const std::vector<std::string> list = {logRules::kExecutada, logRules::kResolvido,
+                                                logRules::kFalha, logRules::kOffline};
   return list;
 }
 
@@ -134,8 +158,7 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += "   AND i.SITUACAO = :situacao\n";
     st.params.emplace_back("situacao", db::Variant(c.situacao));
   }
-  if (c.somentePendentes)
-    sql += "   AND i.RESOLVE_INTEGRACAO = 1 AND i.ID_RESOLVE_INTEGRACAO IS NULL\n";
+  if (c.somentePendentes) sql += "   AND " + logRules::pendingSql("i") + "\n";
   if (c.recurso) {
     sql += "   AND i.ID_INTEGRACAO_RECURSO = :recurso\n";
     st.params.emplace_back("recurso", db::Variant(*c.recurso));

@@ -13,6 +13,8 @@
 //   c.inicio = db::DateTime::fromCivil({2024, 5, 1, 0, 0, 0, 0});
 //   console::LogSearchResult r = console::LogSearch::run(connection, c);
 
+#include "console/common/LogRules.h"
+
 #include "db/Connection.h"
 #include "db/DateTime.h"
 
@@ -54,7 +56,7 @@ struct LogSearchRow {
   std::string jsonRetorno;
 
   // Failed and waiting to be resolved: painted in the error colour.
-  bool pendente() const { return resolve == 1 && !idResolve; }
+  bool pendente() const { return logRules::pending(std::to_string(resolve), !idResolve); }
   // Adjusted by a later resolve.
   bool ajustada() const { return resolve == 0 && idResolve.has_value(); }
 };
@@ -69,6 +71,10 @@ public:
   // The statement for the criteria, values bound. Throws db::Error for a start after the end.
   static db::Statement statement(const LogSearchCriteria& criteria);
   static LogSearchResult run(db::Connection& connection, const LogSearchCriteria& criteria);
+  // The entries of `ids` that the user may see, in the order of `ids` (the log viewer's list
+  // for its export).
+  static std::vector<LogSearchRow> entradas(db::Connection& connection,
+                                            const std::vector<int64_t>& ids);
 
   // The situations a user can choose, as the log records them.
   static const std::vector<std::string>& situacoes();

@@ -1,6 +1,7 @@
 #include "console/logsearch/LogSearchModel.h"
 
-#include "console/logsearch/LogExport.h"
+#include "console/common/DateText.h"
+#include "ui/Style.h"
 
 #include <QBrush>
 #include <QColor>
@@ -74,8 +75,8 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(rows_.size())) return {};
   const LogSearchRow& r = rows_[size_t(index.row())];
   if (role == Qt::BackgroundRole) {
-    if (r.pendente()) return QBrush(QColor(255, 174, 174));
-    if (r.ajustada()) return QBrush(QColor(255, 255, 147));
+    if (r.pendente()) return QBrush(ui::style::errorRow);
+    if (r.ajustada()) return QBrush(ui::style::adjustedRow);
     return {};
   }
   if (role == Qt::ForegroundRole && (r.pendente() || r.ajustada())) return QBrush(Qt::black);
@@ -90,7 +91,7 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
     case Api: return QString::fromStdString(r.nomeApi);
     case Recurso: return QString::fromStdString(r.nomeRecurso);
     case Situacao: return QString::fromStdString(r.situacao);
-    case Data: return QString::fromStdString(LogExport::dateText(r.criacao));
+    case Data: return QString::fromStdString(dateText(r.criacao));
     case Identificador: return QString::fromStdString(r.identificador);
     case Chave: return QString::fromStdString(r.chave);
     case Envio: return umaLinha(r.jsonEnvio);

@@ -1,11 +1,11 @@
 #include "console/logsearch/PesquisaLog.h"
 
+#include "console/common/Cells.h"
+#include "console/common/DateEdit.h"
 #include "console/documento/Documento.h"
-#include "console/logsearch/Cells.h"
 #include "console/logsearch/ExportarLog.h"
 #include "console/logsearch/LogSearchModel.h"
 #include "console/logsearch/ReexecucaoLog.h"
-#include "console/logviewer/DateEdit.h"
 
 #include "console/common/SairNoFim.h"
 #include "db/Database.h"
@@ -13,6 +13,7 @@
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
+#include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 #include "webapi/VizodiruRid.h"
 
@@ -79,8 +80,9 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
   lblTotal->setObjectName(QStringLiteral("lblTotal"));
   linha->addWidget(lblTotal);
   linha->addStretch(1);
-  for (auto [cor, texto] : {std::pair{QColor(255, 174, 174), "Integração com erro"},
-                            std::pair{QColor(255, 255, 147), "Integração ajustada pelo Resolve"}}) {
+  for (auto [cor, texto] :
+       {std::pair{ui::style::errorRow, "Integração com erro"},
+        std::pair{ui::style::adjustedRow, "Integração ajustada pelo Resolve"}}) {
     auto* quadro = new QFrame(rodape);
     quadro->setFixedSize(16, 16);
     quadro->setFrameShape(QFrame::Box);
@@ -288,7 +290,8 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   std::unique_ptr<webapi::tVizodiruRid> cliente;
   try {
     cliente = std::make_unique<webapi::tVizodiruRid>(db::Database::byName("Data_Base"));
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
+  } catch (const webapi::EVizodiruRid&) {
   }
   const std::vector<ResultadoReexecucao> resultados =
       ReexecucaoLog::executar(c, conjunto, cliente.get());

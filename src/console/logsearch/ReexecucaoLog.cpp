@@ -1,9 +1,12 @@
 #include "console/logsearch/ReexecucaoLog.h"
 
-#include "console/logsearch/Cells.h"
+#include "console/common/Cells.h"
+#include "console/common/LogRules.h"
+#include "console/historico/HistoricoRecurso.h"
 #include "console/logsearch/LogSearch.h"
-#include "console/pausa/HistoricoRecurso.h"
 
+#include "db/AsciiText.h"
+#include "db/Error.h"
 #include "webapi/VizodiruRid.h"
 
 #include <algorithm>
@@ -18,8 +21,8 @@ bool pendente(db::Connection& c, int64_t id) {
       c.query({"SELECT RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG "
                " WHERE ID_INTEGRACAO_LOG = :id",
                {{"id", db::Variant(id)}}});
-  return rs->next() && cells::integer(rs->cell(0)).value_or(0) == 1 &&
-         rs->cell(1).kind == db::CellView::Kind::Null;
+  return rs->next() &&
+         logRules::pending(cells::text(rs->cell(0)), rs->cell(1).kind == db::CellView::Kind::Null);
 }
 
 // A report line per entry: an error's first line says what failed.
@@ -100,14 +103,16 @@ std::vector<ResultadoReexecucao> ReexecucaoLog::executar(
         c.execute(
             {"BEGIN    \n  " + e.procedimento + "(" + std::to_string(e.id) + "); \nEND;     ", {}});
         r.resolve = "ok";
-      } catch (const std::exception& erro) {
+      } catch (const db::Error& erro) {
         r.resolve = "falhou: " + primeiraLinha(erro.what());
       }
       // Only the slaughter-data API's client repeats an exchange; the others have no re-send.
-      if (cliente && LogSearch::lowerAscii(e.nomeApi) == "vizodirurid") {
+      if (cliente && db::AsciiText::equalsIgnoringCase(e.nomeApi, "vizodirurid")) {
         try {
           r.reenvio = cliente->resolverIntegracao(double(e.id)).situacaoIntegracao;
-        } catch (const std::exception& erro) {
+        } catch (const db::Error& erro) {
+          r.reenvio = "falhou: " + primeiraLinha(erro.what());
+        } catch (const webapi::EVizodiruRid& erro) {
           r.reenvio = "falhou: " + primeiraLinha(erro.what());
         }
       }

@@ -1,8 +1,6 @@
 #include "console/logviewer/DetalheLog.h"
 
-#include "console/ConsoleIntegracao.h"
-#include "console/logsearch/DetalheLogExtras.h"
-#include "console/logviewer/DateEdit.h"
+#include "console/common/DateEdit.h"
 #include "console/logviewer/Grid.h"
 
 #include "db/Database.h"
@@ -17,6 +15,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QTimeEdit>
 #include <QTimer>
@@ -85,7 +84,14 @@ TF_ConsoleIntegracaoDetalheLog::TF_ConsoleIntegracaoDetalheLog(db::Query& recurs
   buildPeriodPanel();
   buildGrid();
   buildBottomPanel();
-  ConsoleIntegracaoDetalheLogExtras::instalar(*this);
+  buildTools();
+  // The item level opens where the list or its current entry changes, never from a paint.
+  connect(grid_log->logModel(), &QAbstractItemModel::modelReset, this,
+          [this] { agendarExpansao(); });
+  connect(grid_log->logModel(), &QAbstractItemModel::layoutChanged, this,
+          [this] { agendarExpansao(); });
+  connect(grid_log->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this] { agendarExpansao(); });
   F_ConsoleIntegracaoDetalheLog = this;
 }
 
@@ -96,10 +102,6 @@ TF_ConsoleIntegracaoDetalheLog::~TF_ConsoleIntegracaoDetalheLog() {
   grid_log->logModel()->setItemStyleHook({});
   grid_log->detachSources();
   if (F_ConsoleIntegracaoDetalheLog == this) F_ConsoleIntegracaoDetalheLog = nullptr;
-}
-
-ui::Form* TF_ConsoleIntegracaoDetalheLog::criarParaConsole(TF_ConsoleIntegracao& console) {
-  return ui::createForm<TF_ConsoleIntegracaoDetalheLog>(console.MainTable);
 }
 
 db::Database& TF_ConsoleIntegracaoDetalheLog::bancoDaSessao() {
@@ -117,7 +119,10 @@ void TF_ConsoleIntegracaoDetalheLog::FormCreate() {
   // then runs the resolve procedures only.
   try {
     ClienteApi = std::make_unique<webapi::tVizodiruRid>(bancoDaSessao());
-  } catch (const std::exception& e) {
+  } catch (const db::Error& e) {
+    ClienteApi.reset();
+    ui::LibraryApplication::instance().handleException(e);
+  } catch (const webapi::EVizodiruRid& e) {
     ClienteApi.reset();
     ui::LibraryApplication::instance().handleException(e);
   }
@@ -312,7 +317,7 @@ void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedim
   // A resolve procedure that fails, or that the resource does not have, does not stop the others.
   try {
     resolve.execute();
-  } catch (const std::exception&) {
+  } catch (const db::Error&) {
   }
 }
 
@@ -328,14 +333,10 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
   {
     grid_log->beginUpdate();
     q.disableControls();
-    struct Release {
-      db::Query& q;
-      ConsoleIntegracaoDetalheLogGrid* grid;
-      ~Release() {
-        q.enableControls();
-        grid->endUpdate();
-      }
-    } release{q, grid_log};
+    db::ScopeExit release([&q, this] {
+      q.enableControls();
+      grid_log->endUpdate();
+    });
     for (q.first(); !q.isEmpty() && !q.eof(); q.next()) {
       if (q.fieldByName("SELECIONADO").asString() != "1" ||
           q.fieldByName("CHAVE").asString().empty())
@@ -347,8 +348,10 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
       if (!itens && ClienteApi) {
         try {
           ClienteApi->resolverIntegracao(id.toDouble());
-        } catch (const std::exception&) {
+        } catch (const db::Error&) {
           // The failed exchange is in the log already and shows after the refresh.
+        } catch (const webapi::EVizodiruRid&) {
+          // As above.
         }
       }
     }
@@ -374,8 +377,21 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
       style.foreground = Qt::black;
     }
   }
+}
+
+void TF_ConsoleIntegracaoDetalheLog::agendarExpansao() {
+  // Checked once the change is complete (the datasets reopened, the fields read again).
+  if (expansaoPendente_) return;
+  expansaoPendente_ = true;
+  QTimer::singleShot(0, this, [this] {
+    expansaoPendente_ = false;
+    expandirItemComFalha();
+  });
+}
+
+void TF_ConsoleIntegracaoDetalheLog::expandirItemComFalha() {
   // An item of the current entry that did not go through opens the item level.
-  if (expansaoPendente_ || camposLog_.gravarLogSubitem < 0 || Q_Log.currentRow() < 0 ||
+  if (camposLog_.gravarLogSubitem < 0 || !Q_Log.active() || Q_Log.currentRow() < 0 ||
       !Q_Log_Item.active() || Q_Log_Item.isEmpty())
     return;
   if (Q_Log.valueAt(Q_Log.currentRow(), camposLog_.gravarLogSubitem).toInt() != 1) return;
@@ -383,13 +399,7 @@ void TF_ConsoleIntegracaoDetalheLog::view_logCustomDrawCell(int row, int /*colum
           Q_Log.fieldByName("ID_INTEGRACAO_LOG").asFloat() ||
       Q_Log_Item.fieldByName("MENSAGEM_RETORNO").asString() == "Success")
     return;
-  // Not while the cell is being painted.
-  expansaoPendente_ = true;
-  QTimer::singleShot(0, this, [this] {
-    expansaoPendente_ = false;
-    // Expanding repaints; once everything is open there is nothing left to do.
-    if (!grid_log->allExpanded()) grid_log->expandAll();
-  });
+  if (!grid_log->allExpanded()) grid_log->expandAll();
 }
 
 void TF_ConsoleIntegracaoDetalheLog::view_log_itemCustomDrawCell(

@@ -8,6 +8,12 @@
 // The console opens it modally for its current resource; the viewer reads the resource's id and
 // API name from the current row of the dataset it is given (the console's MainTable). Ticks stay
 // in the viewer's cached datasets: nothing ticked is written to the database.
+//
+// Its buttons: "Executar", "Localiza", "Sair", "Exportar" (the entries listed, the column filter
+// applied, to CSV or JSON) and "Comparar Reenvio" (a failed entry's document next to the one a
+// re-send would build now) on the toolbar; "Selecionar Todos" and "Desmarcar Todos" under the
+// grid; the search box "Pesquisar" beside the period (the log search over the viewer's resource
+// and period, in the search window); a double click on a document cell opens the document window.
 
 #include "console/logviewer/Periodos.h"
 #include "forms/SingleForm5.h"
@@ -16,11 +22,17 @@
 #include "db/DataSource.h"
 #include "db/Query.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QModelIndex;
 class QTimeEdit;
 class QToolButton;
 
@@ -38,7 +50,6 @@ namespace console {
 
 class ConsoleIntegracaoDetalheLogDateEdit;
 class ConsoleIntegracaoDetalheLogGrid;
-class TF_ConsoleIntegracao;
 
 class TF_ConsoleIntegracaoDetalheLog : public forms::TF_Single_Form5 {
   Q_OBJECT
@@ -48,15 +59,14 @@ public:
   explicit TF_ConsoleIntegracaoDetalheLog(db::Query& recursoAtual, QWidget* parent = nullptr);
   ~TF_ConsoleIntegracaoDetalheLog() override;
 
-  // The console's log viewer: created (FormCreate run) for the console's current resource.
-  static ui::Form* criarParaConsole(TF_ConsoleIntegracao& console);
-
   // --- Components ------------------------------------------------------------------------------
   QWidget* ToolButton2 = nullptr;
   ui::SpeedButton* b_Executar = nullptr;
   QWidget* ToolButton3 = nullptr;
   ui::SpeedButton* B_Localiza = nullptr;
   QWidget* ToolButton1 = nullptr;
+  ui::SpeedButton* B_Exportar = nullptr;
+  ui::SpeedButton* B_CompararReenvio = nullptr;
 
   QFrame* Panel1 = nullptr;
   QLabel* lblPeriodo = nullptr;
@@ -67,6 +77,8 @@ public:
   QFrame* PNLHorario = nullptr;
   QTimeEdit* edtHorarioInicial = nullptr;
   QTimeEdit* edtHorarioFinal = nullptr;
+  QLineEdit* edtPesquisaLog = nullptr;
+  QToolButton* B_PesquisarLog = nullptr;
 
   // lvl_log with view_log and lvl_log_item with view_log_item.
   ConsoleIntegracaoDetalheLogGrid* grid_log = nullptr;
@@ -90,6 +102,14 @@ public:
   // The period bounds read by Q_Datas when the window was shown.
   const ConsoleIntegracaoDetalheLogPeriodos& periodos() const { return datas_; }
 
+  // The ids of the entries the grid shows (its column filter applied), top to bottom.
+  std::vector<int64_t> idsListados();
+  // The document behind a cell of the grid; false when the cell holds none.
+  bool documentoDaCelula(const QModelIndex& index, QString& titulo, std::string& documento);
+  // The id of the current entry (or of the entry of the current item) when it failed: its
+  // situation is "Falha na Execução" or it is a failure still pending.
+  std::optional<int64_t> entradaComFalha();
+
 protected:
   void FormCreate() override;
   void FormShow() override;
@@ -101,6 +121,10 @@ protected:
   virtual void b_SelecionarTodosClick();
   virtual void b_DesmarcarTodosClick();
   virtual void b_ExecutarClick();
+  virtual void B_ExportarClick();
+  virtual void B_CompararReenvioClick();
+  virtual void B_PesquisarLogClick();
+  virtual void grid_logDblClick(const QModelIndex& index);
   virtual void view_logCustomDrawCell(int row, int column, ui::QueryTableModel::CellStyle& style);
   virtual void view_log_itemCustomDrawCell(int row, int column,
                                            ui::QueryTableModel::CellStyle& style);
@@ -110,6 +134,8 @@ private:
   void buildPeriodPanel();
   void buildGrid();
   void buildBottomPanel();
+  // Exportar, Comparar Reenvio, the search box and the document double click.
+  void buildTools();
 
   void MarcaTodos(int valor);
   int ContaSelecionados();
@@ -131,6 +157,10 @@ private:
     int resolve = -1, idResolve = -1, gravarLogSubitem = -1;
   };
   void lerCampos();
+  // Opens the item level when an item of the current entry failed (see expandirItemComFalha),
+  // once the change under way is complete.
+  void agendarExpansao();
+  void expandirItemComFalha();
 
   db::Query& recursoAtual_;
   Campos camposLog_, camposItem_;

@@ -3,12 +3,13 @@
 
 #include "console/logviewer/DetalheLog.h"
 
-#include "console/logviewer/DateEdit.h"
+#include "console/common/DateEdit.h"
 #include "console/logviewer/Grid.h"
 
 #include "ui/Glyphs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
+#include "ui/Style.h"
 #include "ui/ToolBarStrip.h"
 
 #include <QComboBox>
@@ -217,12 +218,12 @@ void TF_ConsoleIntegracaoDetalheLog::buildBottomPanel() {
           ui::guarded([this] { b_DesmarcarTodosClick(); }));
   row->addSpacing(16);
 
-  pnIntegracaoErro = legendSquare("pnIntegracaoErro", QColor(255, 174, 174), Panel4);
+  pnIntegracaoErro = legendSquare("pnIntegracaoErro", ui::style::errorRow, Panel4);
   row->addWidget(pnIntegracaoErro);
   lblIntegracaoErro = label(QStringLiteral("Integração com erro"), Panel4, row);
   lblIntegracaoErro->setObjectName(QStringLiteral("lblIntegracaoErro"));
   row->addSpacing(12);
-  pnIntegracaoAjustada = legendSquare("pnIntegracaoAjustada", QColor(255, 255, 147), Panel4);
+  pnIntegracaoAjustada = legendSquare("pnIntegracaoAjustada", ui::style::adjustedRow, Panel4);
   row->addWidget(pnIntegracaoAjustada);
   lblIntegracaoAjustada = label(QStringLiteral("Integração ajustada pelo Resolve"), Panel4, row);
   lblIntegracaoAjustada->setObjectName(QStringLiteral("lblIntegracaoAjustada"));

@@ -1,12 +1,15 @@
 #include "console/pausa/PausaRecurso.h"
 
+#include "console/common/Cells.h"
+#include "console/common/DateText.h"
 #include "console/common/Recusa.h"
-#include "console/logsearch/Cells.h"
-#include "console/logsearch/LogExport.h"
-#include "console/pausa/HistoricoRecurso.h"
+#include "console/historico/HistoricoRecurso.h"
 
 #include "db/AsciiText.h"
+#include "db/Error.h"
 #include "db/Transaction.h"
+
+#include <algorithm>
 
 namespace console {
 namespace {
@@ -48,8 +51,21 @@ std::optional<Pausa> PausaRecurso::ler(db::Connection& c, int64_t recurso) {
                cells::text(rs->cell(2))};
 }
 
+std::vector<int64_t> PausaRecurso::pausados(db::Connection& c) {
+  std::vector<int64_t> lista;
+  try {
+    auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
+    while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
+  } catch (const db::Error& e) {
+    if (e.category() != db::ErrorCategory::NotFound) throw;
+    return {};
+  }
+  std::sort(lista.begin(), lista.end());
+  return lista;
+}
+
 std::string PausaRecurso::descricao(const Pausa& p) {
-  return "Pausado por " + p.usuario + " em " + LogExport::dateText(p.quando) + ": " + p.motivo;
+  return "Pausado por " + p.usuario + " em " + dateText(p.quando) + ": " + p.motivo;
 }
 
 void PausaRecurso::pausar(db::Connection& c, int64_t recurso, const std::string& motivoDigitado) {

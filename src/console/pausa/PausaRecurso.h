@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace console {
 
@@ -29,6 +30,9 @@ public:
   // Refused when the resource is not paused.
   static void retomar(db::Connection& connection, int64_t recurso);
   static std::optional<Pausa> ler(db::Connection& connection, int64_t recurso);
+  // The paused resources, sorted: one read for a whole list. A database without the pause table
+  // (a host that never installed it) has no pause; any other failure is thrown.
+  static std::vector<int64_t> pausados(db::Connection& connection);
   // "Pausado por ANA em 15/05/2024 10:30:00: troca do servidor".
   static std::string descricao(const Pausa& pausa);
 };

@@ -1,29 +1,30 @@
 #include "console/retencao/RetencaoLog.h"
 
+#include "console/common/Cells.h"
+#include "console/common/LogRules.h"
 #include "console/common/Recusa.h"
-#include "console/logsearch/Cells.h"
 
 namespace console {
 namespace {
 
 // The entries past their API's days that may go: not a failure waiting to be resolved, no item
 // still in error.
-constexpr const char* kVencidas =
+const std::string kVencidas =
     "SELECT l.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG l, KOVRA_MAT.INTEGRACAO_RECURSO r, "
     "KOVRA_MAT.INTEGRACAO_API_RETENCAO t "
     "WHERE r.ID_INTEGRACAO_RECURSO = l.ID_INTEGRACAO_RECURSO AND t.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
     "AND l.DATA_CRIACAO_LOG < SYSDATE - t.DIAS_RETENCAO "
-    "AND NOT (l.RESOLVE_INTEGRACAO = 1 AND l.ID_RESOLVE_INTEGRACAO IS NULL) "
+    "AND NOT (" +
+    logRules::pendingSql("l") + ") " +
     "AND NOT EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM e "
-    "WHERE e.ID_INTEGRACAO_LOG = l.ID_INTEGRACAO_LOG AND e.RESOLVE_INTEGRACAO = 1)";
+    "WHERE e.ID_INTEGRACAO_LOG = l.ID_INTEGRACAO_LOG AND " +
+    logRules::itemInErrorSql("e") + ")";
 
 std::string removerItens() {
-  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG IN (") +
-         kVencidas + ")";
+  return "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM WHERE ID_INTEGRACAO_LOG IN (" + kVencidas + ")";
 }
 std::string removerEntradas() {
-  return std::string("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG IN (") +
-         kVencidas + ")";
+  return "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG IN (" + kVencidas + ")";
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log" and "Retenção Log" on the
+// toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel under the
+// list. Each calls a service of the console's other folders (the log search, retention, pause,
+// history and health).
+
+#include "console/ConsoleIntegracao.h"
+
+#include "console/common/Prompts.h"
+#include "console/common/Recusa.h"
+#include "console/common/SairNoFim.h"
+#include "console/health/PainelSaude.h"
+#include "console/historico/Historico.h"
+#include "console/logsearch/PesquisaLog.h"
+#include "console/pausa/PausaRecurso.h"
+#include "console/retencao/Retencao.h"
+
+#include "db/Database.h"
+#include "db/Error.h"
+#include "db/ScopeExit.h"
+#include "ui/Dialogs.h"
+#include "ui/HandlerGuard.h"
+#include "ui/SpeedButton.h"
+#include "ui/ToolBarStrip.h"
+
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace console {
+namespace {
+
+db::Connection& sessao() { return db::Database::byName("Data_Base").connection(); }
+
+template <class T, class... Args>
+void mostrarModal(Args&&... args) {
+  auto* janela = ui::createForm<T>(std::forward<Args>(args)...);
+  db::ScopeExit liberar([janela] { janela->free(); });
+  janela->showModal();
+}
+
+}  // namespace
+
+void TF_ConsoleIntegracao::buildTools() {
+  B_PesquisarLog = Panel_ToolBar->addButton(QStringLiteral("B_PesquisarLog"),
+                                            QStringLiteral("Pesquisar Log"), ui::Glyph::Search,
+                                            QStringLiteral("Pesquisa o log de todos os recursos"));
+  B_RetencaoLog =
+      Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"), QStringLiteral("Retenção Log"),
+                               ui::Glyph::Table, QStringLiteral("Dias de log mantidos por API"));
+  B_PesquisarLog->fitCaption();
+  B_RetencaoLog->fitCaption();
+  sairNoFim(ToolBar1, B_Sair);
+  connect(B_PesquisarLog, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_PesquisarLogClick(); }));
+  connect(B_RetencaoLog, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_RetencaoLogClick(); }));
+
+  // The button strip: the same look as "Iniciar Job" and the others, before its closing stretch.
+  auto* strip = qobject_cast<QVBoxLayout*>(Panel3->layout());
+  auto botao = [&](const char* name, const char* caption, const char* hint) {
+    auto* b = new ui::SpeedButton(QString::fromUtf8(name), QString::fromUtf8(caption),
+                                  ui::Glyph::None, Panel3);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setFixedSize(B_Executar->size());
+    b->setHint(QString::fromUtf8(hint));
+    b->setPalette(B_Executar->palette());
+    if (strip) strip->insertWidget(strip->count() - 1, b);
+    return b;
+  };
+  B_Pausar = botao("B_Pausar", "Pausar", "Pausa o job do recurso, informando o motivo");
+  B_Retomar = botao("B_Retomar", "Retomar", "Retoma o job pausado do recurso");
+  B_Historico = botao("B_Historico", "Histórico", "Quem fez o quê neste recurso");
+  connect(B_Pausar, &QAbstractButton::clicked, this, ui::guarded([this] { B_PausarClick(); }));
+  connect(B_Retomar, &QAbstractButton::clicked, this, ui::guarded([this] { B_RetomarClick(); }));
+  connect(B_Historico, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_HistoricoClick(); }));
+
+  // The health panel between the list and its legend.
+  pnSaude = new ConsoleIntegracaoPainelSaude(DS_MainTable, Panel2);
+  if (auto* coluna = qobject_cast<QVBoxLayout*>(Panel2->layout()))
+    coluna->insertWidget(coluna->indexOf(pnRodape), pnSaude);
+  habilitarFerramentas();
+}
+
+int64_t TF_ConsoleIntegracao::recursoAtual() {
+  if (!MainTable.active() || MainTable.isEmpty()) return 0;
+  return MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger();
+}
+
+bool TF_ConsoleIntegracao::pausado(int64_t recurso) const {
+  return std::binary_search(pausados_.begin(), pausados_.end(), recurso);
+}
+
+void TF_ConsoleIntegracao::habilitarFerramentas() {
+  if (!B_Pausar) return;  // still being built
+  const bool linha =
+      MainTable.active() && !MainTable.isEmpty() && MainTable.state() == db::DatasetState::Browse;
+  const bool comJob = linha && MainTable.fieldByName("ID_JOB").asInteger() > 0;
+  const bool emPausa = linha && pausado(recursoAtual());
+  B_Pausar->setEnabled(comJob && !emPausa);
+  B_Retomar->setEnabled(emPausa);
+  B_Historico->setEnabled(linha);
+}
+
+void TF_ConsoleIntegracao::B_PesquisarLogClick() {
+  mostrarModal<TF_ConsoleIntegracaoPesquisaLog>(this);
+}
+
+void TF_ConsoleIntegracao::B_RetencaoLogClick() {
+  mostrarModal<TF_ConsoleIntegracaoRetencao>(this);
+}
+
+void TF_ConsoleIntegracao::B_PausarClick() {
+  const int64_t recurso = recursoAtual();
+  if (recurso == 0) return;
+  const std::optional<QString> motivo =
+      Prompts::text(this, QStringLiteral("Pausar recurso"), QStringLiteral("Motivo da pausa:"));
+  if (!motivo) throw db::Abort();
+  try {
+    PausaRecurso::pausar(sessao(), recurso, motivo->toStdString());
+  } catch (const Recusa& r) {
+    ui::Dialogs::warning(QString::fromStdString(r.what()));
+    throw db::Abort();
+  }
+  ui::Dialogs::information(QStringLiteral("Recurso pausado: o job fica parado até ser retomado."));
+  B_Localiza->click();
+}
+
+void TF_ConsoleIntegracao::B_RetomarClick() {
+  const int64_t recurso = recursoAtual();
+  if (recurso == 0) return;
+  const std::optional<Pausa> pausa = PausaRecurso::ler(sessao(), recurso);
+  if (!pausa) return;
+  if (!ui::Dialogs::confirm(QString::fromStdString(PausaRecurso::descricao(*pausa)) +
+                            QStringLiteral(".\nDeseja retomar o recurso?")))
+    throw db::Abort();
+  try {
+    PausaRecurso::retomar(sessao(), recurso);
+  } catch (const Recusa& r) {
+    ui::Dialogs::warning(QString::fromStdString(r.what()));
+    throw db::Abort();
+  }
+  B_Localiza->click();
+}
+
+void TF_ConsoleIntegracao::B_HistoricoClick() {
+  const int64_t recurso = recursoAtual();
+  if (recurso == 0) return;
+  const std::optional<Pausa> pausa = PausaRecurso::ler(sessao(), recurso);
+  mostrarModal<TF_ConsoleIntegracaoHistorico>(
+      recurso, QString::fromStdString(MainTable.fieldByName("NOME_RECURSO").asString()),
+      pausa ? QString::fromStdString(PausaRecurso::descricao(*pausa)) : QString(), this);
+}
+
+}  // namespace console

@@ -1,0 +1,18 @@
+#include "console/common/LogRules.h"
+
+namespace console::logRules {
+
+std::string pendingSql(const std::string& alias) {
+  const std::string p = alias.empty() ? std::string() : alias + ".";
+  return p + "RESOLVE_INTEGRACAO = 1 AND " + p + "ID_RESOLVE_INTEGRACAO IS NULL";
+}
+
+std::string itemInErrorSql(const std::string& alias) {
+  return (alias.empty() ? std::string() : alias + ".") + "RESOLVE_INTEGRACAO = 1";
+}
+
+bool pending(const std::string& resolveIntegracao, bool semResolucao) {
+  return resolveIntegracao == "1" && semResolucao;
+}
+
+}  // namespace console::logRules
