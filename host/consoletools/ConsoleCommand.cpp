@@ -49,13 +49,10 @@ void requireResource(db::Connection& c, long long resource) {
     throw console::Recusa("Recurso " + std::to_string(resource) + " não encontrado.");
 }
 
-std::string orEmpty(const std::optional<db::DateTime>& d) {
-  return console::dateText(d);
-}
+std::string orEmpty(const std::optional<db::DateTime>& d) { return console::dateText(d); }
 
 nlohmann::ordered_json dateJson(const std::optional<db::DateTime>& d) {
-  return d ? nlohmann::ordered_json(console::dateText(d))
-           : nlohmann::ordered_json(nullptr);
+  return d ? nlohmann::ordered_json(console::dateText(d)) : nlohmann::ordered_json(nullptr);
 }
 
 void printJson(std::ostream& out, const nlohmann::ordered_json& j) {

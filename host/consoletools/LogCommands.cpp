@@ -135,9 +135,9 @@ Command logSearchCommand() {
             return ExitCode::Done;
           }
           for (const auto& row : r.rows)
-            out << row.id << "\t" << console::dateText(row.criacao) << "\t"
-                << row.nomeApi << "\t" << row.nomeRecurso << "\t" << row.situacao
-                << (row.pendente() ? " (pendente)" : "") << "\t" << row.chave << "\n";
+            out << row.id << "\t" << console::dateText(row.criacao) << "\t" << row.nomeApi << "\t"
+                << row.nomeRecurso << "\t" << row.situacao << (row.pendente() ? " (pendente)" : "")
+                << "\t" << row.chave << "\n";
           out << r.rows.size() << (r.rows.size() == 1 ? " entry" : " entries")
               << (r.truncated ? " (more match: raise --limit or narrow the search)" : "") << "\n";
           return ExitCode::Done;
