@@ -6,9 +6,9 @@ namespace host {
 
 class CommandTable;
 
-void registerDatabaseCommands(CommandTable& table);     // host/dbtool
-void registerApiCommands(CommandTable& table);          // host/api
-void registerConsoleCommands(CommandTable& table);      // host/demo
-void registerConsoleToolCommands(CommandTable& table);  // host/consoletools
+void registerDatabaseCommands(CommandTable& table);  // host/dbtool: create-demo, sql, run-jobs
+void registerApiCommands(CommandTable& table);   // host/api: api-server, the client's operations
+void registerDemoCommands(CommandTable& table);  // host/demo: demo
+void registerConsoleToolCommands(CommandTable& table);  // host/consoletools: log-search, ...
 
 }  // namespace host

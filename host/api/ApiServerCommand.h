@@ -1,11 +1,10 @@
 #pragma once
 // ic-host api-server: runs the demo slaughter-data API server until interrupted.
 
-#include <string>
-#include <vector>
+#include "CommandTable.h"
 
 namespace host {
 
-int runApiServerCommand(const std::vector<std::string>& args);
+Command apiServerCommand();
 
 }  // namespace host

@@ -1,7 +1,9 @@
 #include "ClientCommands.h"
 
 #include "CatalogueApi.h"
+#include "CommandOptions.h"
 #include "DemoApiServer.h"
+#include "ExitCode.h"
 #include "HostBackend.h"
 #include "db/Database.h"
 #include "db/DateTime.h"
@@ -9,20 +11,16 @@
 #include "hostdb/DemoData.h"
 #include "webapi/VizodiruRid.h"
 
-#include <charconv>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 
 namespace host {
 namespace {
 
-struct UsageError : std::invalid_argument {
-  using std::invalid_argument::invalid_argument;
-};
-
-struct CommandLine {
-  std::vector<std::string> positional;
+struct ClientArgs {
+  std::string database;
+  long long id = 0;  // ID_LOTE, ID_ORDEM or ID_LOG
+  std::string date;  // the slaughter date as typed
   std::string user = hostdb::DemoData::kAdminUser;
   bool excluir = false;
   bool serve = false;
@@ -33,67 +31,69 @@ constexpr long long kMaxTimeoutMs = 3600000;
 // Ids are whole numbers that a double holds exactly.
 constexpr long long kMaxId = 999999999999999;
 
-// A whole number from 1 to `max`, written in plain digits: no sign, fraction, exponent, "nan" or
-// "inf", which would otherwise reach the client as ids that no row has.
-long long wholeNumber(const std::string& text, const std::string& what, long long max) {
-  long long v = 0;
-  const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (!digits || ec != std::errc() || end != text.data() + text.size() || v < 1 || v > max)
-    throw UsageError(what + " must be a whole number from 1 to " + std::to_string(max) + ", got '" +
-                     text + "'");
-  return v;
-}
+// The id each operation takes, and where a row with it must be.
+struct IdArgument {
+  const char* name;
+  const char* table;
+  const char* column;
+  const char* what;
+};
 
-CommandLine parse(const std::vector<std::string>& args) {
-  CommandLine c;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw UsageError(a + " expects a value");
-      return args[++i];
-    };
-    if (a == "--excluir" || a == "--delete") c.excluir = true;
-    else if (a == "--serve") c.serve = true;
-    else if (a == "--user") c.user = value();
-    else if (a == "--timeout")
-      c.timeoutMs = static_cast<long>(wholeNumber(value(), "--timeout", kMaxTimeoutMs));
-    else if (a.rfind("--", 0) == 0) throw UsageError("unknown option '" + a + "'");
-    else c.positional.push_back(a);
-  }
-  return c;
-}
-
-const char* idName(ClientOperation operation) {
+std::optional<IdArgument> idArgument(ClientOperation operation) {
   switch (operation) {
-    case ClientOperation::PesagensAbate: return "ID_LOTE";
-    case ClientOperation::RecebimentoGado: return "ID_ORDEM";
-    case ClientOperation::ResolverIntegracao: return "ID_LOG";
+    case ClientOperation::PesagensAbate:
+      return IdArgument{"ID_LOTE", "KOVRA_PEC.LOTE_ABATE", "ID_LOTE_ABATE", "slaughter lot"};
+    case ClientOperation::RecebimentoGado:
+      return IdArgument{"ID_ORDEM", "KOVRA_PEC.ORDEM_COMPRA_GADO", "ID_ORDEM_COMPRA_GADO",
+                        "cattle purchase order"};
+    case ClientOperation::ResolverIntegracao:
+      return IdArgument{"ID_LOG", "KOVRA_MAT.INTEGRACAO_LOG", "ID_INTEGRACAO_LOG", "log entry"};
     case ClientOperation::EscalaAbate: break;
   }
-  return "ID";
+  return std::nullopt;
 }
 
-double id(const std::string& text, const char* what) {
-  return double(wholeNumber(text, what, kMaxId));
+bool takesDate(ClientOperation operation) {
+  return operation == ClientOperation::EscalaAbate || operation == ClientOperation::PesagensAbate;
 }
 
-// dd/mm/yyyy, or hoje / ontem / amanha by the database server's clock.
+bool isDateWord(const std::string& text) {
+  return text == "hoje" || text == "ontem" || text == "amanha" || text == "amanhã";
+}
+
+// dd/mm/yyyy, or hoje / ontem / amanha.
+CLI::Validator slaughterDateText() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        if (isDateWord(text) || db::DateTime::parse(text)) return {};
+        return "the slaughter date must be dd/mm/yyyy, hoje, ontem or amanha; got '" + text + "'";
+      },
+      "", "DATE");
+}
+
+// The date by the database server's clock for hoje / ontem / amanha.
 db::DateTime slaughterDate(const std::string& text, db::Connection& session) {
   const double today =
       db::queryValue(session, {"SELECT TRUNC(SYSDATE) FROM DUAL", {}}).toDateTime().days();
   if (text == "hoje") return db::DateTime(today);
   if (text == "ontem") return db::DateTime(today - 1);
   if (text == "amanha" || text == "amanhã") return db::DateTime(today + 1);
-  if (auto d = db::DateTime::parse(text)) return d->date();
-  throw UsageError("the slaughter date must be dd/mm/yyyy, hoje, ontem or amanha; got '" + text +
-                   "'");
+  return db::DateTime::parse(text)->date();  // slaughterDateText() let only dates through
+}
+
+// An id of no row would reach the client as an empty document that the API accepts.
+void requireRow(db::Connection& session, const IdArgument& arg, long long id) {
+  const std::string sql =
+      std::string("SELECT COUNT(*) FROM ") + arg.table + " WHERE " + arg.column + " = :id";
+  if (db::queryValue(session, {sql, {{"id", db::Variant(int64_t(id))}}}).toInt() == 0)
+    throw std::runtime_error(std::string(arg.name) + " " + std::to_string(id) +
+                             " not found: there is no " + arg.what + " with that id");
 }
 
 void print(const webapi::TResultado& r, std::ostream& out) {
   if (r.situacaoIntegracao.empty())
-    out << "Nothing was sent or logged: the production line does not use the API, or the API, "
-           "the resource or the log entry is not there.\n";
+    out << "Nothing was sent or logged: the production line does not use the API, or the API "
+           "or the resource is not there.\n";
   out << "result:             " << (r.result ? "true" : "false") << "\n"
       << "situacaoIntegracao: " << r.situacaoIntegracao << "\n"
       << "mensagemRetorno:    " << r.mensagemRetorno << "\n"
@@ -102,100 +102,115 @@ void print(const webapi::TResultado& r, std::ostream& out) {
       << r.jsonEnvio << (r.jsonEnvio.empty() ? "" : "\n");
 }
 
-}  // namespace
-
-std::string clientCommandUsage(ClientOperation operation) {
-  const std::string common = " [--user NAME] [--serve] [--timeout MS]";
+webapi::TResultado exchange(ClientOperation operation, const ClientArgs& a,
+                            webapi::tVizodiruRid& client, db::Connection& session) {
+  const webapi::tOperacao op = a.excluir ? webapi::tDelete : webapi::tInsere;
+  const double id = double(a.id);
   switch (operation) {
     case ClientOperation::EscalaAbate:
-      return "DIR DATE [--excluir]" + common +
-             "  sends (or deletes) the slaughter schedule of a day";
+      return client.integrarEscalaAbate(slaughterDate(a.date, session), op);
     case ClientOperation::PesagensAbate:
-      return "DIR ID_LOTE DATE [--excluir]" + common +
-             "  sends (or deletes) a lot's carcass weighings";
-    case ClientOperation::RecebimentoGado:
-      return "DIR ID_ORDEM [--excluir]" + common +
-             "  sends (or deletes) a purchase order's cattle receiving";
-    case ClientOperation::ResolverIntegracao:
-      return "DIR ID_LOG" + common + "  re-sends a logged exchange with the current data";
+      return client.integrarPesagensAbate(id, slaughterDate(a.date, session), op);
+    case ClientOperation::RecebimentoGado: return client.integrarRecebimentoGado(id, op);
+    case ClientOperation::ResolverIntegracao: return client.resolverIntegracao(id);
   }
   return {};
 }
 
+int runClient(ClientOperation operation, const ClientArgs& a, std::ostream& out,
+              std::ostream& err) {
+  auto hostDb = HostBackend::open(a.database);
+  auto session = hostDb->connect(a.user);
+  if (const auto arg = idArgument(operation)) requireRow(*session, *arg, a.id);
+  db::Database database("Data_Base");
+  database.adopt(session.get());
+
+  // Optionally the demo API where the catalogue points, for the length of the command.
+  std::unique_ptr<DemoApiServer> server;
+  if (a.serve) {
+    CatalogueApi api = readCatalogueApi(*session);
+    server = std::make_unique<DemoApiServer>(
+        DemoApiServer::Options{"127.0.0.1", api.port, api.user, api.password});
+    server->start();
+    out << "Demo slaughter-data API serving " << server->baseUrl() << "\n";
+  }
+
+  webapi::tVizodiruRid client(database);
+  if (a.timeoutMs > 0) client.setReadTimeoutMs(a.timeoutMs);
+  int code = ExitCode::Done;
+  try {
+    const webapi::TResultado r = exchange(operation, a, client, *session);
+    print(r, out);
+    code = r.result || r.situacaoIntegracao.empty() ? ExitCode::Done : ExitCode::Failed;
+  } catch (const std::exception& e) {
+    err << "Erro: " << e.what() << "\n";
+    code = ExitCode::Failed;
+  }
+  if (server) {
+    for (const auto& req : server->received())
+      out << "Demo API received: " << req.method << " " << req.target << " (" << req.body.size()
+          << " bytes, " << (req.authorized ? "authorized" : "refused") << ")\n";
+    server->stop();
+  }
+  return code;
+}
+
+const char* commandName(ClientOperation operation) {
+  switch (operation) {
+    case ClientOperation::EscalaAbate: return "integrarEscalaAbate";
+    case ClientOperation::PesagensAbate: return "integrarPesagensAbate";
+    case ClientOperation::RecebimentoGado: return "integrarRecebimentoGado";
+    case ClientOperation::ResolverIntegracao: return "resolverIntegracao";
+  }
+  return "";
+}
+
+const char* description(ClientOperation operation) {
+  switch (operation) {
+    case ClientOperation::EscalaAbate: return "sends (or deletes) the slaughter schedule of a day";
+    case ClientOperation::PesagensAbate: return "sends (or deletes) a lot's carcass weighings";
+    case ClientOperation::RecebimentoGado:
+      return "sends (or deletes) a purchase order's cattle receiving";
+    case ClientOperation::ResolverIntegracao:
+      return "re-sends a logged exchange with the current data";
+  }
+  return "";
+}
+
+}  // namespace
+
+Command clientCommand(ClientOperation operation) {
+  return {
+      commandName(operation), description(operation),
+      [operation](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+        auto a = std::make_shared<ClientArgs>();
+        addDatabaseArgument(app, a->database, server);
+        if (const auto arg = idArgument(operation))
+          app.add_option(arg->name, a->id, std::string("the ") + arg->what + "'s id")
+              ->required()
+              ->check(wholeNumber(1, kMaxId));
+        if (takesDate(operation))
+          app.add_option("DATE", a->date, "the slaughter date: dd/mm/yyyy, hoje, ontem or amanha")
+              ->required()
+              ->check(slaughterDateText());
+        if (operation != ClientOperation::ResolverIntegracao)
+          app.add_flag("--excluir,--delete", a->excluir, "deletes instead of sending");
+        app.add_option("--user", a->user, "the database user (the demo administrator by default)")
+            ->type_name("NAME");
+        app.add_flag("--serve", a->serve,
+                     "serves the demo API where the catalogue points while the command runs");
+        app.add_option("--timeout", a->timeoutMs, "how long to wait for the API's answer")
+            ->type_name("MS")
+            ->check(wholeNumber(1, kMaxTimeoutMs));
+        return [operation, a](std::ostream& out, std::ostream& err) {
+          return runClient(operation, *a, out, err);
+        };
+      }};
+}
+
 int runClientCommand(ClientOperation operation, const std::vector<std::string>& args,
                      std::ostream& out, std::ostream& err) {
-  CommandLine cmd;
-  try {
-    cmd = parse(args);
-    const size_t expected = operation == ClientOperation::PesagensAbate ? 3 : 2;
-    if (cmd.positional.size() != expected) throw UsageError("wrong number of arguments");
-    if (operation == ClientOperation::ResolverIntegracao && cmd.excluir)
-      throw UsageError("--excluir does not apply to resolverIntegracao");
-    if (operation != ClientOperation::EscalaAbate) id(cmd.positional[1], idName(operation));
-  } catch (const std::exception& e) {
-    err << e.what() << "\nusage: ic-host COMMAND " << clientCommandUsage(operation) << "\n";
-    return 2;
-  }
-
-  try {
-    auto hostDb = HostBackend::open(cmd.positional[0]);
-    auto session = hostDb->connect(cmd.user);
-    db::Database database("Data_Base");
-    database.adopt(session.get());
-
-    // Optionally the demo API where the catalogue points, for the length of the command.
-    std::unique_ptr<DemoApiServer> server;
-    if (cmd.serve) {
-      CatalogueApi api = readCatalogueApi(*session);
-      server = std::make_unique<DemoApiServer>(
-          DemoApiServer::Options{"127.0.0.1", api.port, api.user, api.password});
-      server->start();
-      out << "Demo slaughter-data API serving " << server->baseUrl() << "\n";
-    }
-
-    webapi::tVizodiruRid client(database);
-    if (cmd.timeoutMs > 0) client.setReadTimeoutMs(cmd.timeoutMs);
-    const webapi::tOperacao op = cmd.excluir ? webapi::tDelete : webapi::tInsere;
-    webapi::TResultado r;
-    int code = 0;
-    try {
-      switch (operation) {
-        case ClientOperation::EscalaAbate:
-          r = client.integrarEscalaAbate(slaughterDate(cmd.positional[1], *session), op);
-          break;
-        case ClientOperation::PesagensAbate:
-          r = client.integrarPesagensAbate(id(cmd.positional[1], idName(operation)),
-                                           slaughterDate(cmd.positional[2], *session), op);
-          break;
-        case ClientOperation::RecebimentoGado:
-          r = client.integrarRecebimentoGado(id(cmd.positional[1], idName(operation)), op);
-          break;
-        case ClientOperation::ResolverIntegracao:
-          r = client.resolverIntegracao(id(cmd.positional[1], idName(operation)));
-          break;
-      }
-      print(r, out);
-      code = r.result || r.situacaoIntegracao.empty() ? 0 : 1;
-    } catch (const UsageError&) {
-      throw;
-    } catch (const std::exception& e) {
-      err << "Erro: " << e.what() << "\n";
-      code = 1;
-    }
-    if (server) {
-      for (const auto& req : server->received())
-        out << "Demo API received: " << req.method << " " << req.target << " (" << req.body.size()
-            << " bytes, " << (req.authorized ? "authorized" : "refused") << ")\n";
-      server->stop();
-    }
-    return code;
-  } catch (const UsageError& e) {
-    err << e.what() << "\nusage: ic-host COMMAND " << clientCommandUsage(operation) << "\n";
-    return 2;
-  } catch (const std::exception& e) {
-    err << e.what() << "\n";
-    return 1;
-  }
+  return CommandTable::runOne(clientCommand(operation), args, out, err);
 }
 
 }  // namespace host

@@ -2,7 +2,8 @@
 // `ic-host` commands for the console's headless side, over a stand-in database folder, as the
 // database user given by --user (DEMO by default). Each prints plain text, or JSON with --json,
 // writes errors to `err` and returns the exit code: 0, 1 when the database or the console's rules
-// refuse, 2 on bad usage.
+// refuse or the resource or log entry named is not there, 2 on bad usage, 3 when an entry that
+// reexecute ran failed.
 //
 //   log-search DIR [filters] [--limit N] [--json]
 //   log-export DIR --format csv|json [--documents] [filters] [--out FILE]
@@ -17,11 +18,27 @@
 //   resend-diff DIR --id N [--json]   the document entry N sent against the one a re-send would
 //                                      build now: unified differences, or the differing lines
 
+#include "CommandTable.h"
+
 #include <iosfwd>
 #include <string>
 #include <vector>
 
 namespace host {
+
+// Every command above, for the command table; each on its own.
+std::vector<Command> consoleToolCommands();
+Command logSearchCommand();  // LogCommands.cpp
+Command logExportCommand();
+Command reexecuteCommand();
+Command resendDiffCommand();
+Command retentionCommand();
+Command healthCommand();  // ResourceCommands.cpp
+Command pauseCommand();
+Command resumeCommand();
+Command historyCommand();
+
+// Each command run alone on `args` (DIR first), as the tests call them.
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runLogExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

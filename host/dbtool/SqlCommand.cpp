@@ -1,5 +1,7 @@
 #include "SqlCommand.h"
 
+#include "CommandOptions.h"
+#include "ExitCode.h"
 #include "HostBackend.h"
 #include "db/AsciiText.h"
 #include "db/Connection.h"
@@ -8,7 +10,8 @@
 #include "hostdb/SqlFunctions.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <functional>
+#include <memory>
 #include <ostream>
 
 namespace host {
@@ -54,107 +57,119 @@ bool isQuery(const std::string& sql) {
   return head == "SELECT" || head == "WITH";
 }
 
+struct SqlArgs {
+  std::string database;
+  std::string user = "DEMO";
+  std::vector<std::string> params;  // NAME=VALUE
+  std::string sql;
+};
+
+int runSql(const SqlArgs& a, std::ostream& out) {
+  db::ParamList params;
+  for (const std::string& p : a.params) {
+    const std::size_t eq = p.find('=');
+    params.emplace_back(p.substr(0, eq), db::Variant(p.substr(eq + 1)));
+  }
+  auto database = HostBackend::open(a.database);
+  auto session = database->connect(a.user);
+  if (!isQuery(a.sql)) {
+    const int64_t rows = session->execute({a.sql, params});
+    out << rows << (rows == 1 ? " row" : " rows") << " affected\n";
+    return ExitCode::Done;
+  }
+  auto rs = session->query({a.sql, params});
+  const auto& columns = rs->columns();
+  for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "\t" : "") << columns[c].name;
+  out << "\n";
+  while (rs->next()) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      out << (c ? "\t" : "") << cellText(rs->cell(static_cast<int>(c)), columns[c].type);
+    out << "\n";
+  }
+  return ExitCode::Done;
+}
+
+int runJobs(const std::string& folder, std::ostream& out, std::ostream& err) {
+  auto database = HostBackend::open(folder);
+  const HostBackend::JobTick tick = database->runDueJobs();
+  auto jobs = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
+  if (tick.serverRuns >= 0) {
+    // The server's runner counts its runs; failures stay in DBA_JOBS.FAILURES and the log.
+    out << jobs(static_cast<std::size_t>(tick.serverRuns)) << " run\n";
+    return ExitCode::Done;
+  }
+  const hostdb::JobRunSummary& summary = tick.standIn;
+  if (summary.queueBusy) {
+    err << "The job queue is busy (another program holds the database's lock): no job was run\n";
+    return ExitCode::SkippedAsBusy;
+  }
+  out << jobs(summary.succeeded.size()) << " run, " << summary.failed.size() << " failed, "
+      << summary.busy.size() << " skipped because the database was busy\n";
+  for (const auto& [job, error] : summary.failed)
+    err << "Job " << job << " failed: " << error << "\n";
+  for (int64_t job : summary.busy)
+    err << "Job " << job << " skipped: the database was busy; it stays due\n";
+  if (!summary.failed.empty()) return ExitCode::RunWithFailures;
+  return summary.busy.empty() ? ExitCode::Done : ExitCode::SkippedAsBusy;
+}
+
+// A command whose only argument is the database.
+Command databaseOnlyCommand(const char* name, const char* description,
+                            const std::function<int(const std::string& folder, std::ostream& out,
+                                                    std::ostream& err)>& body) {
+  return {name, description,
+          [body](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+            auto folder = std::make_shared<std::string>();
+            addDatabaseArgument(app, *folder, server);
+            return [folder, body](std::ostream& out, std::ostream& err) {
+              return body(*folder, out, err);
+            };
+          }};
+}
+
 }  // namespace
 
-int runSqlCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string folder, user = "DEMO", sql;
-  db::ParamList params;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (a == "--user" && i + 1 < args.size()) {
-      user = args[++i];
-    } else if (a == "--param" && i + 1 < args.size()) {
-      const std::string& p = args[++i];
-      const std::size_t eq = p.find('=');
-      if (eq == std::string::npos) {
-        err << "ic-host sql: --param takes NAME=VALUE\n";
-        return 2;
-      }
-      params.emplace_back(p.substr(0, eq), db::Variant(p.substr(eq + 1)));
-    } else if (folder.empty()) {
-      folder = a;
-    } else if (sql.empty()) {
-      sql = a;
-    } else {
-      err << "ic-host sql: unexpected argument '" << a << "'\n";
-      return 2;
-    }
-  }
-  if (folder.empty() || sql.empty()) {
-    err << "usage: ic-host sql DIR [--user NAME] [--param NAME=VALUE ...] \"STATEMENT\"\n";
-    return 2;
-  }
-  try {
-    auto database = HostBackend::open(folder);
-    auto session = database->connect(user);
-    if (!isQuery(sql)) {
-      const int64_t rows = session->execute({sql, params});
-      out << rows << (rows == 1 ? " row" : " rows") << " affected\n";
-      return 0;
-    }
-    auto rs = session->query({sql, params});
-    const auto& columns = rs->columns();
-    for (std::size_t c = 0; c < columns.size(); ++c) out << (c ? "\t" : "") << columns[c].name;
-    out << "\n";
-    while (rs->next()) {
-      for (std::size_t c = 0; c < columns.size(); ++c)
-        out << (c ? "\t" : "") << cellText(rs->cell(static_cast<int>(c)), columns[c].type);
-      out << "\n";
-    }
-    return 0;
-  } catch (const std::exception& e) {
-    err << e.what() << "\n";
-    return 1;
-  }
+Command sqlCommand() {
+  return {
+      "sql",
+      "runs one statement as the library sends it; prints a header line and tab-separated rows "
+      "(role password from IC_ROLE_PASSWORD)",
+      [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+        auto a = std::make_shared<SqlArgs>();
+        addDatabaseArgument(app, a->database, server);
+        app.add_option("--user", a->user, "the database user (DEMO by default)")->type_name("NAME");
+        app.add_option("--param", a->params, "a value for the statement's :NAME (repeatable)")
+            ->type_name("NAME=VALUE")
+            ->allow_extra_args(false)
+            ->check(CLI::Validator(
+                [](std::string& p) -> std::string {
+                  return p.find('=') == std::string::npos ? "takes NAME=VALUE, got '" + p + "'"
+                                                          : std::string();
+                },
+                "", "NAME=VALUE"));
+        app.add_option("STATEMENT", a->sql, "the statement (after `--` when it starts with -)")
+            ->required();
+        return [a](std::ostream& out, std::ostream&) { return runSql(*a, out); };
+      }};
 }
 
-int runCreateDemoCommand(const std::vector<std::string>& args, std::ostream& out,
-                         std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: ic-host create-demo DIR\n";
-    return 2;
-  }
-  try {
-    HostBackend::createDemo(args[0]);
-    out << "Created the demo host database in " << args[0] << "\n";
-    return 0;
-  } catch (const std::exception& e) {
-    err << e.what() << "\n";
-    return 1;
-  }
+Command createDemoCommand() {
+  return databaseOnlyCommand(
+      "create-demo",
+      "creates the demo host database (schemas and demo data) in a folder or on a PostgreSQL "
+      "server",
+      [](const std::string& folder, std::ostream& out, std::ostream&) {
+        HostBackend::createDemo(folder);
+        out << "Created the demo host database in " << folder << "\n";
+        return ExitCode::Done;
+      });
 }
 
-int runJobsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  if (args.size() != 1) {
-    err << "usage: ic-host run-jobs DIR\n";
-    return 2;
-  }
-  try {
-    auto database = HostBackend::open(args[0]);
-    const HostBackend::JobTick tick = database->runDueJobs();
-    auto jobs = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
-    if (tick.serverRuns >= 0) {
-      // The server's runner counts its runs; failures stay in DBA_JOBS.FAILURES and the log.
-      out << jobs(static_cast<std::size_t>(tick.serverRuns)) << " run\n";
-      return 0;
-    }
-    const hostdb::JobRunSummary& summary = tick.standIn;
-    if (summary.queueBusy) {
-      err << "The job queue is busy (another program holds the database's lock): no job was run\n";
-      return 4;
-    }
-    out << jobs(summary.succeeded.size()) << " run, " << summary.failed.size() << " failed, "
-        << summary.busy.size() << " skipped because the database was busy\n";
-    for (const auto& [job, error] : summary.failed)
-      err << "Job " << job << " failed: " << error << "\n";
-    for (int64_t job : summary.busy)
-      err << "Job " << job << " skipped: the database was busy; it stays due\n";
-    if (!summary.failed.empty()) return 3;
-    return summary.busy.empty() ? 0 : 4;
-  } catch (const std::exception& e) {
-    err << e.what() << "\n";
-    return 1;
-  }
+Command runJobsCommand() {
+  return databaseOnlyCommand("run-jobs",
+                             "runs the database jobs that are due now, once (exit 3: one failed, "
+                             "4: one was skipped as busy and stays due)",
+                             runJobs);
 }
 
 }  // namespace host

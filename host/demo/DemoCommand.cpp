@@ -10,6 +10,7 @@
 #include "DemoApiServer.h"
 #include "DemoDatabase.h"
 #include "DemoOptions.h"
+#include "ExitCode.h"
 #include "HostParts.h"
 #include "PluginHost.h"
 #include "WindowTour.h"
@@ -18,6 +19,7 @@
 #include "windows/HostMainWindow.h"
 #include "windows/PlantConstraints.h"
 
+#include "db/ScopeExit.h"
 #include "hostdb/HostDatabase.h"
 #include "ui/LibraryApplication.h"
 
@@ -26,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,7 +109,7 @@ public:
       std::fprintf(stderr, "ic-host demo: the window '%s' waited for an answer; closing it\n",
                    shown.toLocal8Bit().constData());
       modal->close();
-      status = 1;
+      status = ExitCode::Failed;
       waited_ = 0;
     });
     timer_.start();
@@ -123,7 +127,7 @@ int runDemo(const DemoOptions& o) {
         stderr,
         "ic-host demo: no display to open the windows on; run with --tour DIR or --screenshot FILE.png "
         "to render them to pictures, or under xvfb-run.\n");
-    return 3;
+    return ExitCode::Failed;
   }
 
   bool created = false;
@@ -150,10 +154,7 @@ int runDemo(const DemoOptions& o) {
   {
     PluginHost plugin(library);
     // LibExit comes before unloading on every path, a failure included.
-    struct ExitLibrary {
-      PluginHost& plugin;
-      ~ExitLibrary() { plugin.libExit(); }
-    } exitLibrary{plugin};
+    db::ScopeExit exitLibrary([&plugin] { plugin.libExit(); });
     plugin.dbSync(session.get());
 
     // The jobs that came due while the demo was closed run before the windows open; the others
@@ -174,7 +175,7 @@ int runDemo(const DemoOptions& o) {
         if (!o.editorScreenshot.empty()) std::printf("Wrote %s\n", o.editorScreenshot.c_str());
       } else {
         std::fprintf(stderr, "ic-host demo: %s\n", error.c_str());
-        status = 1;
+        status = ExitCode::Failed;
       }
       std::fflush(stdout);
     } else {
@@ -187,7 +188,7 @@ int runDemo(const DemoOptions& o) {
         for (const std::string& f : tour.written) std::printf("Wrote %s\n", f.c_str());
         for (const std::string& e : tour.errors)
           std::fprintf(stderr, "ic-host demo: %s\n", e.c_str());
-        if (!tour.errors.empty()) status = 1;
+        if (!tour.errors.empty()) status = ExitCode::Failed;
         std::fflush(stdout);
       } else {
         std::printf(
@@ -221,27 +222,25 @@ int runDemo(const DemoOptions& o) {
   return status;
 }
 
-int runDemoCommand(const std::vector<std::string>& args) {
-  DemoOptions options;
-  try {
-    options = DemoOptions::parse(args);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ic-host demo: %s\nusage: ic-host demo %s\n", e.what(),
-                 DemoOptions::usage());
-    return 2;
-  }
-  try {
-    return runDemo(options);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "ic-host demo: %s\n", e.what());
-    return 1;
-  }
-}
-
 }  // namespace
 
-void registerConsoleCommands(CommandTable& table) {
-  table.add({"demo", DemoOptions::usage(), runDemoCommand});
+void registerDemoCommands(CommandTable& table) {
+  table.add({"demo",
+             "opens the host's main window KOVRA on the demo database (the console is under "
+             "Integrações), or renders the windows to pictures with --tour or --screenshot",
+             [](CLI::App& app, const std::optional<std::string>& server) -> CommandAction {
+               auto options = std::make_shared<DemoOptions>();
+               options->define(app, server);
+               return [options](std::ostream&, std::ostream&) {
+                 options->complete();
+                 try {
+                   return runDemo(*options);
+                 } catch (const std::exception& e) {
+                   std::fprintf(stderr, "ic-host demo: %s\n", e.what());
+                   return ExitCode::Failed;
+                 }
+               };
+             }});
 }
 
 }  // namespace host

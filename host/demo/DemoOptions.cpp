@@ -1,32 +1,11 @@
 #include "DemoOptions.h"
 
+#include "CommandOptions.h"
+
+#include <climits>
 #include <cstdlib>
-#include <stdexcept>
 
 namespace host {
-namespace {
-
-int wholeNumber(const std::string& text, const std::string& option) {
-  size_t used = 0;
-  int value = 0;
-  try {
-    value = std::stoi(text, &used);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (text.empty() || used != text.size())
-    throw std::invalid_argument(option + " expects a whole number, got '" + text + "'");
-  return value;
-}
-
-}  // namespace
-
-const char* DemoOptions::usage() {
-  return "[--db DIR] [--user NAME] [--language 1|2|3] [--modal|--non-modal] "
-         "[--screenshot FILE.png [--editor-screenshot FILE.png] [--editor-resource NAME]] "
-         "[--tour DIR] [--api-port N|--no-api-server] [--jobs-every SECONDS] [--library FILE.so]  "
-         "opens the host's main window KOVRA on the demo database (the console is under Integrações)";
-}
 
 std::string DemoOptions::defaultDatabaseFolder() {
   std::string base;
@@ -37,41 +16,54 @@ std::string DemoOptions::defaultDatabaseFolder() {
   return base + "/integration-console/demo";
 }
 
-DemoOptions DemoOptions::parse(const std::vector<std::string>& args) {
-  DemoOptions o;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(a + " expects a value");
-      return args[++i];
-    };
-    if (a == "--db") o.databaseFolder = value();
-    else if (a == "--user") o.user = value();
-    else if (a == "--language") {
-      o.language = wholeNumber(value(), a);
-      if (o.language < 1 || o.language > 3)
-        throw std::invalid_argument("--language is 1 (Portuguese), 2 (Spanish) or 3 (English)");
-    } else if (a == "--modal") o.modal = true;
-    else if (a == "--non-modal") o.modal = false;
-    else if (a == "--screenshot") o.screenshot = value();
-    else if (a == "--editor-screenshot") o.editorScreenshot = value();
-    else if (a == "--editor-resource") o.editorResource = value();
-    else if (a == "--tour") o.tour = value();
-    else if (a == "--library") o.library = value();
-    else if (a == "--api-port") o.apiPort = wholeNumber(value(), a);
-    else if (a == "--no-api-server") o.apiServer = false;
-    else if (a == "--jobs-every") {
-      o.jobSeconds = wholeNumber(value(), a);
-      if (o.jobSeconds < 1) throw std::invalid_argument("--jobs-every expects at least 1 second");
-    } else throw std::invalid_argument("unknown option '" + a + "'");
-  }
-  if (!o.editorScreenshot.empty() && o.screenshot.empty())
-    throw std::invalid_argument("--editor-screenshot goes with --screenshot");
-  if (!o.tour.empty() && !o.screenshot.empty())
-    throw std::invalid_argument("--tour and --screenshot go one at a time");
-  if (o.user.empty()) throw std::invalid_argument("--user expects a database user name");
-  if (o.databaseFolder.empty()) o.databaseFolder = defaultDatabaseFolder();
-  return o;
+void DemoOptions::define(CLI::App& app, const std::optional<std::string>& server) {
+  if (server) databaseFolder = *server;
+  else
+    app.add_option("--db", databaseFolder,
+                   "the demo database's folder, created with the demo data when it holds none "
+                   "(by default " +
+                       defaultDatabaseFolder() + ")")
+        ->type_name("DIR");
+  app.add_option("--user", user, "the database user the host's session runs as (DEMO)")
+      ->type_name("NAME")
+      ->check(CLI::Validator(
+          [](std::string& name) -> std::string {
+            return name.empty() ? "expects a database user name" : std::string();
+          },
+          "", "NAME"));
+  app.add_option("--language", language, "1 Portuguese, 2 Spanish, 3 English")
+      ->type_name("1|2|3")
+      ->check(wholeNumber(1, 3));
+  app.add_flag("--modal,!--non-modal", modal, "opens the console modal (the default) or not");
+  CLI::Option* shot =
+      app.add_option("--screenshot", screenshot, "renders the console to a PNG offscreen and exits")
+          ->type_name("FILE.png");
+  app.add_option("--editor-screenshot", editorScreenshot,
+                 "with --screenshot: the resource editor to a PNG as well")
+      ->type_name("FILE.png")
+      ->needs(shot);
+  app.add_option("--editor-resource", editorResource, "the resource the editor shows (Pedidos)")
+      ->type_name("NAME");
+  app.add_option("--tour", tour,
+                 "opens every window in turn and writes one PNG per window to the folder")
+      ->type_name("DIR")
+      ->excludes(shot);
+  CLI::Option* noApi =
+      app.add_flag("!--no-api-server", apiServer, "starts no demo slaughter-data API");
+  app.add_option("--api-port", apiPort,
+                 "the demo slaughter-data API's port (from its URL by default)")
+      ->type_name("N")
+      ->check(wholeNumber(0, 65535))
+      ->excludes(noApi);
+  app.add_option("--jobs-every", jobSeconds, "how often the job runner looks for due jobs (5)")
+      ->type_name("SECONDS")
+      ->check(wholeNumber(1, INT_MAX));
+  app.add_option("--library", library, "the plug-in (the one built with the host by default)")
+      ->type_name("FILE.so");
+}
+
+void DemoOptions::complete() {
+  if (databaseFolder.empty()) databaseFolder = defaultDatabaseFolder();
 }
 
 }  // namespace host

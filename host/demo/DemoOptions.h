@@ -3,7 +3,10 @@
 
 #include <optional>
 #include <string>
-#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace host {
 
@@ -21,11 +24,11 @@ struct DemoOptions {
   bool apiServer = true;
   int jobSeconds = 5;  // how often the job runner looks for due jobs
 
-  // The usage line of the command.
-  static const char* usage();
-  // Parses the arguments after the command name. Throws std::invalid_argument with a message
-  // that names the bad option.
-  static DemoOptions parse(const std::vector<std::string>& args);
+  // Declares the options on the command's `app`, bound to this object. With `server` the demo
+  // runs on that server and takes no --db.
+  void define(CLI::App& app, const std::optional<std::string>& server);
+  // After parsing: the default database folder when none was given.
+  void complete();
   // ~/.local/share/integration-console/demo (or under $XDG_DATA_HOME).
   static std::string defaultDatabaseFolder();
 };

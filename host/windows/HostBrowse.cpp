@@ -4,6 +4,7 @@
 #include "Lookups.h"
 #include "LoteEditor.h"
 
+#include "db/ScopeExit.h"
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
 #include "ui/HandlerGuard.h"
@@ -82,10 +83,7 @@ void HostBrowse::withEditor(const std::function<void(HostRecordEditor&)>& operat
                                  ? new LoteEditor(&DS_MainTable, nullptr)
                                  : new HostRecordEditor(table_, &DS_MainTable, nullptr);
   ui::LibraryApplication::instance().own(editor);
-  struct Release {
-    HostRecordEditor* editor;
-    ~Release() { ui::LibraryApplication::freeForm(editor); }
-  } release{editor};
+  db::ScopeExit release([editor] { ui::LibraryApplication::freeForm(editor); });
   editor->create();
   if (onEditorCreated) onEditorCreated(*editor);
   operation(*editor);

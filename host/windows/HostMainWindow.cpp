@@ -4,6 +4,7 @@
 #include "LotesPorEmpresa.h"
 
 #include "db/Query.h"
+#include "db/ScopeExit.h"
 #include "session/DatabaseHelpers.h"
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
@@ -134,10 +135,7 @@ void HostMainWindow::openBrowse(PlantTableId id,
                                 const std::function<void(HostBrowse&)>& whileOpen) {
   auto* browse = new HostBrowse(plantTable(id), nullptr);
   ui::LibraryApplication::instance().own(browse);
-  struct Release {
-    HostBrowse* browse;
-    ~Release() { ui::LibraryApplication::freeForm(browse); }
-  } release{browse};
+  db::ScopeExit release([browse] { ui::LibraryApplication::freeForm(browse); });
   browse->create();
   if (whileOpen) {
     // Runs from inside the window's own loop: the events FormShow lets run come too early.

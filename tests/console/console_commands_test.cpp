@@ -108,12 +108,18 @@ TEST_F(ConsoleCommandsTest, ReexecuteReportsTheSetPerResourceAndEachEntry) {
   ASSERT_GE(entries.size(), 2u);
   const std::string a = std::to_string(entries[0]["ID_INTEGRACAO_LOG"].get<int64_t>());
   const std::string b = std::to_string(entries[1]["ID_INTEGRACAO_LOG"].get<int64_t>());
-  const Run r = run(host::runReexecuteCommand, {"--ids", a + "," + b + ",999999"});
+  // An id that names no entry stops the command before any entry runs.
+  const Run missing = run(host::runReexecuteCommand, {"--ids", a + "," + b + ",999999"});
+  EXPECT_EQ(missing.code, 1);
+  EXPECT_EQ(missing.err, "Registro de log 999999 não encontrado.\n");
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(run(host::runHistoryCommand, {"--resource", "4", "--json"}).out, "[]\n");
+
+  const Run r = run(host::runReexecuteCommand, {"--ids", a + "," + b});
   ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(r.out.rfind("Pedidos: 2\nTotal: 2\n", 0), 0u) << r.out;
   EXPECT_NE(r.out.find("Log " + a + " (Pedidos): resolve "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("Log " + b + " (Pedidos): resolve "), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("999999"), std::string::npos);  // not an entry: not in the set
   const Run history = run(host::runHistoryCommand, {"--resource", "4", "--json"});
   EXPECT_EQ(nlohmann::json::parse(history.out)[0]["ACAO"], "REEXECUTAR");
 }
@@ -125,13 +131,14 @@ TEST_F(ConsoleCommandsTest, BadUsageExitsWithTwoAndSaysWhy) {
     const char* says;
   };
   const std::vector<Case> cases = {
-      {host::runLogSearchCommand, {"--colour", "red"}, "unknown option --colour"},
-      {host::runLogSearchCommand, {"--resource", "four"}, "--resource takes a whole number"},
-      {host::runLogSearchCommand, {"--from", "32/13/2024"}, "--from takes a date"},
-      {host::runLogExportCommand, {"--format", "xml"}, "--format takes csv or json"},
-      {host::runPauseCommand, {"--reason", "x"}, "--resource N is required"},
-      {host::runHistoryCommand, {"--resource"}, "--resource takes a value"},
-      {host::runReexecuteCommand, {"--ids", "1,x"}, "--ids takes whole numbers"},
+      {host::runLogSearchCommand, {"--colour", "red"}, "not expected: red --colour"},
+      {host::runLogSearchCommand, {"--resource", "four"}, "--resource: must be a whole number"},
+      {host::runLogSearchCommand, {"--limit", "-5"}, "--limit: must be a whole number from 1"},
+      {host::runLogSearchCommand, {"--from", "32/13/2024"}, "--from: takes a date"},
+      {host::runLogExportCommand, {"--format", "xml"}, "--format: xml not in {csv,json}"},
+      {host::runPauseCommand, {"--reason", "x"}, "--resource is required"},
+      {host::runHistoryCommand, {"--resource"}, "--resource: 1 required N missing"},
+      {host::runReexecuteCommand, {"--ids", "1,x"}, "--ids: must be a whole number"},
   };
   for (const Case& k : cases) {
     const Run r = run(k.command, k.args);

@@ -93,7 +93,7 @@ TEST_F(ClientCommandTest, IdsThatAreNotWholePositiveNumbersAreUsageErrors) {
   for (const char* bad : {"nan", "inf", "-inf", "1e308", "-4001", "4001.5", "0", "+4001", " 4001",
                           "0x10", "99999999999999999999"}) {
     EXPECT_EQ(run(host::ClientOperation::PesagensAbate, {bad, "hoje"}), 2) << bad;
-    EXPECT_NE(err.str().find("ID_LOTE must be a whole number"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("ID_LOTE: must be a whole number"), std::string::npos) << err.str();
     EXPECT_NE(err.str().find("usage: ic-host"), std::string::npos) << err.str();
     EXPECT_EQ(run(host::ClientOperation::RecebimentoGado, {bad}), 2) << bad;
     EXPECT_EQ(run(host::ClientOperation::ResolverIntegracao, {bad}), 2) << bad;
@@ -109,7 +109,7 @@ TEST_F(ClientCommandTest, IdsThatAreNotWholePositiveNumbersAreUsageErrors) {
 TEST_F(ClientCommandTest, TimeoutMustBeAWholeNumberOfMilliseconds) {
   for (const char* bad : {"abc", "", "-5", "0", "1.5", "10s"}) {
     EXPECT_EQ(run(host::ClientOperation::EscalaAbate, {"hoje", "--timeout", bad}), 2) << bad;
-    EXPECT_NE(err.str().find("--timeout must be a whole number from 1 to 3600000, got '" +
+    EXPECT_NE(err.str().find("--timeout: must be a whole number from 1 to 3600000, got '" +
                              std::string(bad) + "'"),
               std::string::npos)
         << err.str();
