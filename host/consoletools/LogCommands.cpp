@@ -13,6 +13,7 @@
 #include "console/retencao/RetencaoLog.h"
 
 #include "db/Database.h"
+#include "db/Error.h"
 #include "webapi/VizodiruRid.h"
 
 #include <nlohmann/json.hpp>
@@ -73,7 +74,9 @@ public:
     database_.adopt(&c);
     try {
       client_ = std::make_unique<webapi::tVizodiruRid>(database_);
-    } catch (const std::exception& e) {
+    } catch (const db::Error& e) {
+      err << without << e.what() << "\n";
+    } catch (const webapi::EVizodiruRid& e) {
       err << without << e.what() << "\n";
     }
   }
