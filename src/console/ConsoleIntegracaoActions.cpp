@@ -8,6 +8,7 @@
 #include "console/ConsoleStatements.h"
 #include "console/RegistroConsole.h"
 #include "console/ResourceJobs.h"
+#include "console/common/Progresso.h"
 #include "console/historico/HistoricoRecurso.h"
 
 #include "db/Error.h"
@@ -182,6 +183,9 @@ void TF_ConsoleIntegracao::scheduleJob() {
 
 std::string TF_ConsoleIntegracao::runAndReport(const std::function<void()>& run) {
   try {
+    // A sign of life while the block runs; gone before the outcome is shown.
+    Progresso progresso(*this, 1);
+    progresso.passo(QString::fromStdString(MainTable.fieldByName("NOME_RECURSO").asString()));
     run();
   } catch (const db::Error& e) {
     ui::Dialogs::information(QStringLiteral("Integrações falharam. ") + QStringLiteral("Erro: ") +

@@ -1,6 +1,7 @@
 #include "console/logviewer/DetalheLog.h"
 
 #include "console/common/DateEdit.h"
+#include "console/common/Progresso.h"
 #include "console/logviewer/Grid.h"
 
 #include "db/Database.h"
@@ -310,6 +311,17 @@ int TF_ConsoleIntegracaoDetalheLog::ContaSelecionados() {
 
 // --- Execute again -------------------------------------------------------------------------------
 
+int TF_ConsoleIntegracaoDetalheLog::executaveis(db::Query& q) {
+  // What the run will execute: the ticked rows with a key.
+  const int marca = q.fieldByName("SELECIONADO").index();
+  const int chave = q.fieldByName("CHAVE").index();
+  int total = 0;
+  for (int row = 0; row < q.rowCount(); ++row)
+    if (q.valueAt(row, marca).toString() == "1" && !q.valueAt(row, chave).toString().empty())
+      ++total;
+  return total;
+}
+
 void TF_ConsoleIntegracaoDetalheLog::executarResolve(const std::string& procedimento,
                                                      const std::string& id) {
   db::Query resolve(kSessionDatabase);
@@ -330,18 +342,24 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
   const bool itens = gravarLogSubitem() != 0;
   db::Query& q = itens ? Q_Log_Item : Q_Log;
   const char* campoId = itens ? "ID_INTEGRACAO_LOG_ITEM" : "ID_INTEGRACAO_LOG";
+  const db::Field* nome =
+      recursoAtual_.active() ? recursoAtual_.findField("NOME_RECURSO") : nullptr;
+  const QString recurso =
+      nome ? QStringLiteral(" (") + QString::fromStdString(nome->asString()) + QStringLiteral(")")
+           : QString();
   {
-    grid_log->beginUpdate();
+    Progresso progresso(*this, executaveis(q));
+    // The grid keeps painting (the progress repaints the window between entries); the dataset's
+    // moves from row to row do not reach it.
     q.disableControls();
-    db::ScopeExit release([&q, this] {
-      q.enableControls();
-      grid_log->endUpdate();
-    });
+    db::ScopeExit release([&q] { q.enableControls(); });
     for (q.first(); !q.isEmpty() && !q.eof(); q.next()) {
       if (q.fieldByName("SELECIONADO").asString() != "1" ||
           q.fieldByName("CHAVE").asString().empty())
         continue;
       const db::Variant id = q.fieldByName(campoId).value();
+      progresso.passo((itens ? QStringLiteral("item ") : QStringLiteral("log ")) +
+                      QString::fromStdString(idText(id)) + recurso);
       executarResolve(q.fieldByName("STORED_PROCEDURE").asString(), idText(id));
       // Items never belong to the slaughter-data API (its client writes no items), so only log
       // entries go to the client, which re-sends its own and leaves the others alone.

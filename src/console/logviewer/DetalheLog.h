@@ -139,6 +139,8 @@ private:
 
   void MarcaTodos(int valor);
   int ContaSelecionados();
+  // The ticked rows of `q` with a key: the ones an execution runs.
+  static int executaveis(db::Query& q);
 
   // GRAVAR_LOG_SUBITEM of Q_Log's current row (0 when there is none).
   int gravarLogSubitem();
