@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/ScopeExit.h"
+#include "session/DataModuleLibrary.h"
 #include "session/DatabaseHelpers.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -18,10 +19,13 @@
 #include "ui/SpeedButton.h"
 #include "ui/Style.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -70,6 +74,9 @@ TF_ConsoleIntegracao::TF_ConsoleIntegracao(QWidget* parent)
   body->addWidget(Panel3);
   bindMainTable();
   buildTools();
+  tmAtualizar = new QTimer(this);
+  tmAtualizar->setObjectName(QStringLiteral("tmAtualizar"));
+  connect(tmAtualizar, &QTimer::timeout, this, ui::guarded([this] { tmAtualizarTimer(); }));
 }
 
 TF_ConsoleIntegracao::~TF_ConsoleIntegracao() {
@@ -249,6 +256,24 @@ void TF_ConsoleIntegracao::FormShow() {
   cxApi->setKeyValue(db::Variant(0));
   Q_Filtro.close();
   Q_Filtro.open();
+  const int segundos = session::DataModule_Library
+                           ? session::DataModule_Library->settings().consoleRefreshSeconds
+                           : 0;
+  if (segundos > 0) tmAtualizar->start(segundos * 1000);
+}
+
+bool TF_ConsoleIntegracao::tmAtualizarTimer() {
+  QWidget* modal = QApplication::activeModalWidget();
+  const bool ocupado = editor_ || (modal && modal != this) || QApplication::overrideCursor() ||
+                       !MainTable.active() || MainTable.state() != db::DatasetState::Browse;
+  if (ocupado || !isVisible()) return false;
+  const db::Variant atual =
+      MainTable.isEmpty() ? db::Variant() : MainTable.fieldByName("ID_INTEGRACAO_RECURSO").value();
+  const int rolagem = view_Recurso->verticalScrollBar()->value();
+  reopenMainTable();
+  if (!atual.isNull()) MainTable.locate("ID_INTEGRACAO_RECURSO", atual);
+  view_Recurso->verticalScrollBar()->setValue(rolagem);
+  return true;
 }
 
 void TF_ConsoleIntegracao::MainTableBeforeOpen() {

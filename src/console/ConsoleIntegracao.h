@@ -30,6 +30,7 @@
 
 class QFrame;
 class QLabel;
+class QTimer;
 
 namespace ui {
 class DbGrid;
@@ -75,6 +76,14 @@ public:
   ConsoleIntegracaoPainelSaude* pnSaude = nullptr;
   db::Query Q_Filtro;
   db::DataSource DS_Filtro;
+  // Reads the list again every [Console] AtualizarSegundos of the library's settings (30 by
+  // default, 0 for never; never without the library's data module, as in tests).
+  QTimer* tmAtualizar = nullptr;
+
+  // What the timer runs: the list and the health panel read again, keeping the current resource
+  // and the scroll position; nothing while an editor, a dialog or a run of the console is under
+  // way, or a row is being edited. Returns whether it read the list.
+  bool tmAtualizarTimer();
 
   // "incluir" while the editor is open for a new resource, "alterar" while it is open for a
   // change; the editor reads it.

@@ -36,6 +36,15 @@ LibrarySettings LibrarySettings::load(const std::filesystem::path& path) {
           "ConnectTimeout de [VizodiruRID] deve ser um número inteiro de segundos entre 1 e 3600");
     settings.apiConnectTimeoutMs = seconds * 1000;
   }
+  if (auto v = ini.value("Console", "AtualizarSegundos")) {
+    int seconds = -1;
+    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
+    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 0 ||
+        seconds > 86400)
+      throw std::runtime_error(
+          "AtualizarSegundos de [Console] deve ser um número inteiro de segundos entre 0 e 86400");
+    settings.consoleRefreshSeconds = seconds;
+  }
   return settings;
 }
 

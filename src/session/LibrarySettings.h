@@ -14,6 +14,9 @@
 //   [VizodiruRID]
 //   ConnectTimeout=<seconds the slaughter-data API client waits for a connection; 30>
 //
+//   [Console]
+//   AtualizarSegundos=<seconds between the console's own refreshes of its list; 30, 0 for none>
+//
 // It is found through the environment variable IC_LIBRARY_CONFIG, or else as "integracao.ini"
 // beside the host's executable. A missing file or a missing key leaves the built-in default
 // (empty: not configured).
@@ -34,6 +37,7 @@ public:
   std::string password;
   std::string rolePassword;
   long apiConnectTimeoutMs = 30000;
+  int consoleRefreshSeconds = 30;
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
   // kFileName in hostDirectory.

@@ -252,6 +252,15 @@ TEST_F(ItemLevelTest, ResourceWithItemsShowsThemUnderTheirEntryWithoutTheEntries
   EXPECT_TRUE(viewer->grid_log->itemLevelVisible());
 }
 
+TEST_F(ItemLevelTest, TheItemsOpenStayOpenWhenTheListIsReadAgain) {
+  viewer->grid_log->expand(model().entryIndex(entryOf(11)));
+  viewer->B_Localiza->click();
+  uitest::settle();
+  ASSERT_EQ(ids(), (std::vector<int64_t>{12, 11, 10}));
+  EXPECT_TRUE(viewer->grid_log->isExpanded(model().entryIndex(entryOf(11))));
+  EXPECT_FALSE(viewer->grid_log->isExpanded(model().entryIndex(entryOf(10))));
+}
+
 TEST_F(ItemLevelTest, CurrentItemOfTheCurrentEntryThatDidNotGoThroughExpandsTheItems) {
   auto paint = [this] {
     viewer->grid_log->viewport()->repaint();

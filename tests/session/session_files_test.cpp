@@ -84,6 +84,19 @@ TEST(LibrarySettings, ConnectTimeOutOfTheApiClientIsWholeSeconds) {
   }
 }
 
+TEST(LibrarySettings, TheConsolesRefreshIsWholeSecondsOrNone) {
+  test::TempDir dir;
+  EXPECT_EQ(LibrarySettings::load(dir.path() / "none.ini").consoleRefreshSeconds, 30);
+  for (const char* good : {"0", "5", "86400"}) {
+    writeFile(dir.path() / "a.ini", std::string("[Console]\nAtualizarSegundos=") + good + "\n");
+    EXPECT_EQ(LibrarySettings::load(dir.path() / "a.ini").consoleRefreshSeconds, std::stoi(good));
+  }
+  for (const char* bad : {"-1", "abc", "2.5", "86401", ""}) {
+    writeFile(dir.path() / "b.ini", std::string("[Console]\nAtualizarSegundos=") + bad + "\n");
+    EXPECT_THROW(LibrarySettings::load(dir.path() / "b.ini"), std::runtime_error) << bad;
+  }
+}
+
 TEST(LibrarySettings, FindsTheFileThroughTheEnvironmentOrBesideTheHost) {
   const char* saved = std::getenv(LibrarySettings::kPathVariable);
   std::string restore = saved ? saved : "";

@@ -221,6 +221,8 @@ void TF_ConsoleIntegracaoDetalheLog::B_LocalizaClick() {
   if (periodo.inicio > periodo.fim)
     recusa("A Data Final deve ser maior ou igual a Data Inicial.", edtHorarioFinal);
 
+  // The entries whose items are open stay open in the list read again.
+  const std::set<int64_t> abertas = entradasAbertas();
   Q_Log.close();
   Q_Log.paramByName("id_integracao_recurso")
       .setValue(recursoAtual_.fieldByName("ID_INTEGRACAO_RECURSO").value());
@@ -229,6 +231,27 @@ void TF_ConsoleIntegracaoDetalheLog::B_LocalizaClick() {
   Q_Log.open();
   lerCampos();
   if (gravarLogSubitem() == 1) mostrarNivelItens();
+  abrirEntradas(abertas);
+}
+
+std::set<int64_t> TF_ConsoleIntegracaoDetalheLog::entradasAbertas() {
+  std::set<int64_t> ids;
+  const db::Field* id = Q_Log.active() ? Q_Log.findField("ID_INTEGRACAO_LOG") : nullptr;
+  if (!id) return ids;
+  const ConsoleIntegracaoDetalheLogModel& modelo = *grid_log->logModel();
+  for (int e = 0; e < modelo.entryCount(); ++e)
+    if (grid_log->isExpanded(modelo.entryIndex(e)))
+      ids.insert(Q_Log.valueAt(modelo.entryDatasetRow(e), id->index()).toInt());
+  return ids;
+}
+
+void TF_ConsoleIntegracaoDetalheLog::abrirEntradas(const std::set<int64_t>& ids) {
+  const db::Field* id = Q_Log.active() ? Q_Log.findField("ID_INTEGRACAO_LOG") : nullptr;
+  if (ids.empty() || !id) return;
+  const ConsoleIntegracaoDetalheLogModel& modelo = *grid_log->logModel();
+  for (int e = 0; e < modelo.entryCount(); ++e)
+    if (ids.count(Q_Log.valueAt(modelo.entryDatasetRow(e), id->index()).toInt()))
+      grid_log->expand(modelo.entryIndex(e));
 }
 
 void TF_ConsoleIntegracaoDetalheLog::lerCampos() {

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,9 @@ private:
     int resolve = -1, idResolve = -1, gravarLogSubitem = -1;
   };
   void lerCampos();
+  // The ids of the entries whose items are open, and opening them again after a new read.
+  std::set<int64_t> entradasAbertas();
+  void abrirEntradas(const std::set<int64_t>& ids);
   // Opens the item level when an item of the current entry failed (see expandirItemComFalha),
   // once the change under way is complete.
   void agendarExpansao();
