@@ -60,6 +60,11 @@ Command healthCommand() {
                            {"PENDENTES", h.pendentes},
                            {"PENDENCIA_MAIS_ANTIGA", dateJson(h.pendenteMaisAntiga)},
                            {"IDADE_PENDENCIA", h.idadePendencia},
+                           {"ITENS_COM_ERRO", h.itensComErro},
+                           {"ITEM_COM_ERRO_MAIS_ANTIGO", dateJson(h.itemComErroMaisAntigo)},
+                           {"OFFLINE", h.offline},
+                           {"OFFLINE_MAIS_ANTIGO", dateJson(h.offlineMaisAntigo)},
+                           {"PROXIMA_EXECUCAO", dateJson(h.proximaExecucao)},
                            {"JOB_PARADO", h.jobParado},
                            {"PAUSADO", h.pausado}});
             printJson(out, j);

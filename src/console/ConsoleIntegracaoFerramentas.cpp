@@ -38,6 +38,17 @@ void mostrarModal(Args&&... args) {
   janela->showModal();
 }
 
+// Runs a service's call; a refusal shows its message and ends the click there.
+template <class Chamada>
+void ouRecusa(Chamada&& chamada) {
+  try {
+    chamada();
+  } catch (const Recusa& r) {
+    ui::Dialogs::warning(QString::fromStdString(r.what()));
+    throw db::Abort();
+  }
+}
+
 }  // namespace
 
 void TF_ConsoleIntegracao::buildTools() {
@@ -113,15 +124,11 @@ void TF_ConsoleIntegracao::B_RetencaoLogClick() {
 void TF_ConsoleIntegracao::B_PausarClick() {
   const int64_t recurso = recursoAtual();
   if (recurso == 0) return;
+  ouRecusa([&] { PausaRecurso::exigirAdministrador(sessao(), recurso); });
   const std::optional<QString> motivo =
       Prompts::text(this, QStringLiteral("Pausar recurso"), QStringLiteral("Motivo da pausa:"));
   if (!motivo) throw db::Abort();
-  try {
-    PausaRecurso::pausar(sessao(), recurso, motivo->toStdString());
-  } catch (const Recusa& r) {
-    ui::Dialogs::warning(QString::fromStdString(r.what()));
-    throw db::Abort();
-  }
+  ouRecusa([&] { PausaRecurso::pausar(sessao(), recurso, motivo->toStdString()); });
   ui::Dialogs::information(QStringLiteral("Recurso pausado: o job fica parado até ser retomado."));
   B_Localiza->click();
 }
@@ -129,23 +136,20 @@ void TF_ConsoleIntegracao::B_PausarClick() {
 void TF_ConsoleIntegracao::B_RetomarClick() {
   const int64_t recurso = recursoAtual();
   if (recurso == 0) return;
+  ouRecusa([&] { PausaRecurso::exigirAdministrador(sessao(), recurso); });
   const std::optional<Pausa> pausa = PausaRecurso::ler(sessao(), recurso);
   if (!pausa) return;
   if (!ui::Dialogs::confirm(QString::fromStdString(PausaRecurso::descricao(*pausa)) +
                             QStringLiteral(".\nDeseja retomar o recurso?")))
     throw db::Abort();
-  try {
-    PausaRecurso::retomar(sessao(), recurso);
-  } catch (const Recusa& r) {
-    ui::Dialogs::warning(QString::fromStdString(r.what()));
-    throw db::Abort();
-  }
+  ouRecusa([&] { PausaRecurso::retomar(sessao(), recurso); });
   B_Localiza->click();
 }
 
 void TF_ConsoleIntegracao::B_HistoricoClick() {
   const int64_t recurso = recursoAtual();
   if (recurso == 0) return;
+  ouRecusa([&] { HistoricoRecurso::exigirAcesso(sessao(), recurso); });
   const std::optional<Pausa> pausa = PausaRecurso::ler(sessao(), recurso);
   mostrarModal<TF_ConsoleIntegracaoHistorico>(
       recurso, QString::fromStdString(MainTable.fieldByName("NOME_RECURSO").asString()),

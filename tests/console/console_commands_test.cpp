@@ -75,25 +75,26 @@ TEST_F(ConsoleCommandsTest, LogSearchAndExportPrintWhatTheFiltersChoose) {
 }
 
 TEST_F(ConsoleCommandsTest, PauseResumeHealthAndHistory) {
-  const Run paused = run(host::runPauseCommand, {"--resource", "13", "--reason", "rota em revisão",
+  // ConsultaBoletos: of BANCO-BOLETOS, which SUPERVISOR administers.
+  const Run paused = run(host::runPauseCommand, {"--resource", "10", "--reason", "rota em revisão",
                                                  "--user", "SUPERVISOR"});
   ASSERT_EQ(paused.code, 0) << paused.err;
   EXPECT_NE(paused.out.find("Pausado por SUPERVISOR em "), std::string::npos);
 
-  const Run health = run(host::runHealthCommand, {"--resource", "13", "--json"});
+  const Run health = run(host::runHealthCommand, {"--resource", "10", "--json"});
   ASSERT_EQ(health.code, 0) << health.err;
   const nlohmann::json h = nlohmann::json::parse(health.out);
   ASSERT_EQ(h.size(), 1u);
-  EXPECT_EQ(h[0]["RECURSO"], "StatusEntregas");
+  EXPECT_EQ(h[0]["RECURSO"], "ConsultaBoletos");
   EXPECT_TRUE(h[0]["PAUSADO"]);
   EXPECT_TRUE(h[0]["JOB_PARADO"]);
 
-  const Run again = run(host::runPauseCommand, {"--resource", "13", "--reason", "x"});
+  const Run again = run(host::runPauseCommand, {"--resource", "10", "--reason", "x"});
   EXPECT_EQ(again.code, 1);
   EXPECT_EQ(again.err, "O recurso já está pausado.\n");
 
-  EXPECT_EQ(run(host::runResumeCommand, {"--resource", "13"}).code, 0);
-  const Run history = run(host::runHistoryCommand, {"--resource", "13", "--json"});
+  EXPECT_EQ(run(host::runResumeCommand, {"--resource", "10"}).code, 0);
+  const Run history = run(host::runHistoryCommand, {"--resource", "10", "--json"});
   const nlohmann::json lines = nlohmann::json::parse(history.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["ACAO"], "RETOMAR");

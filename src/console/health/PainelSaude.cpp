@@ -22,8 +22,8 @@ namespace {
 
 QString regras() {
   return QStringLiteral(
-             "Vermelho: falha pendente há mais de %1 horas, %2 ou mais falhas seguidas, ou job parado sem pausa.\n"
-             "Amarelo: falha pendente mais recente, falha desde o último sucesso, ou recurso pausado.\n"
+             "Vermelho: falha pendente, item com erro ou registro Offline há %1 horas ou mais, %2 ou mais falhas seguidas, job parado sem pausa, ou job atrasado sem nada no log desde a próxima execução.\n"
+             "Amarelo: falha pendente, item com erro ou registro Offline mais recente, falha desde o último sucesso, ou recurso pausado.\n"
              "Verde: nenhuma das situações acima.")
       .arg(SaudeRecursos::kHorasVermelho)
       .arg(SaudeRecursos::kFalhasVermelho);
@@ -169,13 +169,18 @@ void ConsoleIntegracaoPainelSaude::completar(int row, SaudeRecurso& s, db::DateT
     for (linhaLista = 0; linhaLista < lista.rowCount() && !doRecurso(linhaLista); ++linhaLista) {
     }
   if (doRecurso(linhaLista)) {
-    auto texto = [&](const char* campo) {
+    auto valor = [&](const char* campo) {
       const db::Field* f = lista.findField(campo);
-      return f ? lista.valueAt(linhaLista, f->index()).toString() : std::string();
+      return f ? lista.valueAt(linhaLista, f->index()) : db::Variant();
     };
-    s.nomeRecurso = texto("NOME_RECURSO");
-    s.nomeApi = texto("NOME_API");
-    s.jobParado = texto("BROKEN") == "Y";
+    s.nomeRecurso = valor("NOME_RECURSO").toString();
+    s.nomeApi = valor("NOME_API").toString();
+    s.jobParado = valor("BROKEN").toString() == "Y";
+    const db::Variant proxima = valor("NEXT_DATE");
+    s.proximaExecucao =
+        proxima.isNull() ? std::nullopt : std::optional<db::DateTime>(proxima.toDateTime());
+    s.frequencia = valor("FREQUENCIA").toDouble();
+    s.gravaItens = valor("GRAVAR_LOG_SUBITEM").toInt() == 1;
   }
   s.pausado = std::binary_search(pausados.begin(), pausados.end(), s.recurso);
   // The session's connection now: the host may have changed it since the list was read.

@@ -24,7 +24,7 @@ class ConsoleIntegracaoPainelSaude : public QFrame, public db::DataLink {
   Q_OBJECT
 public:
   // `recursos`: the data source of the console's list of resources (ID_INTEGRACAO_RECURSO,
-  // NOME_RECURSO, NOME_API, BROKEN).
+  // NOME_RECURSO, NOME_API, BROKEN, NEXT_DATE, FREQUENCIA, GRAVAR_LOG_SUBITEM).
   ConsoleIntegracaoPainelSaude(db::DataSource& recursos, QWidget* parent);
   ~ConsoleIntegracaoPainelSaude() override;
 

@@ -2,9 +2,9 @@
 
 #include "console/common/Cells.h"
 #include "console/common/LogRules.h"
+#include "console/health/Idade.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace console {
 namespace {
@@ -12,6 +12,11 @@ namespace {
 int64_t contagem(db::Connection& c, const std::string& sql, const db::ParamList& params) {
   auto rs = c.query({sql, params});
   return rs->next() ? cells::integer(rs->cell(0)).value_or(0) : 0;
+}
+
+// FREQUENCIA: whole or fractional minutes (7.5), as the backend types the number.
+double minutos(const db::CellView& f) {
+  return f.kind == db::CellView::Kind::Float ? f.real : double(cells::integer(f).value_or(0));
 }
 
 std::optional<db::DateTime> maior(std::optional<db::DateTime> a, std::optional<db::DateTime> b) {
@@ -24,6 +29,10 @@ std::optional<db::DateTime> maior(std::optional<db::DateTime> a, std::optional<d
 // resource in a situation), so a log of millions of entries costs no more than a small one; the
 // figures of a resource come in one statement, read only for a resource that has entries.
 std::string situacao(const char* texto) { return std::string("SITUACAO = '") + texto + "'"; }
+// An entry recorded offline and never sent: no later entry resolved it.
+std::string naoEnviado() {
+  return situacao(logRules::kOffline) + " AND ID_RESOLVE_INTEGRACAO IS NULL";
+}
 
 const std::string kFiguras =
     "SELECT (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
@@ -47,8 +56,27 @@ const std::string kFiguras =
     "       (SELECT MIN(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
     "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
     logRules::pendingSql("") +
-    ") PENDENTE_MAIS_ANTIGA "
+    ") PENDENTE_MAIS_ANTIGA, "
+    "       (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso) ULTIMO_REGISTRO, "
+    "       (SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    naoEnviado() +
+    ") OFFLINE, "
+    "       (SELECT MIN(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+    "         WHERE ID_INTEGRACAO_RECURSO = :recurso AND " +
+    naoEnviado() +
+    ") OFFLINE_MAIS_ANTIGO "
     "  FROM DUAL";
+// Items have no date of their own: an item waits since its entry was logged. Read only for a
+// resource that writes items (as the log viewer shows them only there): no index of the items
+// holds their mark, so this walks the resource's entries.
+const std::string kItensComErro =
+    "SELECT COUNT(*), MIN(l.DATA_CRIACAO_LOG) "
+    "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
+    "  JOIN KOVRA_MAT.INTEGRACAO_LOG_ITEM i ON i.ID_INTEGRACAO_LOG = l.ID_INTEGRACAO_LOG "
+    " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND " +
+    logRules::itemInErrorSql("i");
 // A failure counts whether it was logged as one or only marked to be resolved.
 const std::string kFalha = "(" + situacao(logRules::kFalha) + " OR RESOLVE_INTEGRACAO = 1)";
 const std::string kFalhasDepois =
@@ -62,20 +90,31 @@ const std::string kFalhasTodas =
     "   AND " +
     kFalha;
 
-// Whole minutes first, so that 47 h 59 min 59.9 s reads as the 48 h it is.
-std::string horas(double h) {
-  const long long minutos = std::llround(h * 60);
-  if (minutos < 60) return std::to_string(minutos) + " min";
-  if (minutos < 48 * 60) return std::to_string((minutos + 30) / 60) + " h";
-  return std::to_string((minutos + 720) / 1440) + " dias";
+// "N itens com erro, o mais antigo há 3 dias"; one of them: "1 item com erro há 3 dias".
+std::string quantosHa(int n, const char* um, const char* varios, const Idade& idade) {
+  if (n == 1) return std::string("1 ") + um + " há " + idade.texto();
+  return std::to_string(n) + " " + varios + ", o mais antigo há " + idade.texto();
+}
+
+std::optional<Idade> idadeDe(int quantos, const std::optional<db::DateTime>& desde,
+                             db::DateTime agora) {
+  if (quantos <= 0 || !desde) return std::nullopt;
+  return Idade::entre(*desde, agora);
+}
+
+// How late the job is, when it counts as late: its next run passed longer ago than a few of its
+// intervals (and a quarter of an hour at least), it is not broken, and nothing was logged since.
+std::optional<Idade> atrasoDoJob(const SaudeRecurso& s, db::DateTime agora) {
+  if (!s.proximaExecucao || s.jobParado) return std::nullopt;
+  if (s.ultimoRegistro && *s.ultimoRegistro >= *s.proximaExecucao) return std::nullopt;
+  const Idade atraso = Idade::entre(*s.proximaExecucao, agora);
+  const double limite = std::max(SaudeRecursos::kAtrasoVezes * s.frequencia,
+                                 double(SaudeRecursos::kAtrasoMinimoMinutos));
+  if (double(atraso.minutos()) <= limite) return std::nullopt;
+  return atraso;
 }
 
 }  // namespace
-
-double SaudeRecurso::horasPendente(db::DateTime agora) const {
-  return pendenteMaisAntiga ? std::max(0.0, (agora.days() - pendenteMaisAntiga->days()) * 24.0)
-                            : 0.0;
-}
 
 const char* SaudeRecursos::nomeMarca(SaudeRecurso::Marca marca) {
   switch (marca) {
@@ -87,33 +126,40 @@ const char* SaudeRecursos::nomeMarca(SaudeRecurso::Marca marca) {
 }
 
 void SaudeRecursos::classificar(SaudeRecurso& s, db::DateTime agora) {
-  const double espera = s.horasPendente(agora);
-  s.idadePendencia = s.pendentes > 0 ? horas(espera) : std::string();
+  const std::optional<Idade> pendencia = idadeDe(s.pendentes, s.pendenteMaisAntiga, agora);
+  const std::optional<Idade> item = idadeDe(s.itensComErro, s.itemComErroMaisAntigo, agora);
+  const std::optional<Idade> offline = idadeDe(s.offline, s.offlineMaisAntigo, agora);
+  const std::optional<Idade> atraso = atrasoDoJob(s, agora);
+  s.idadePendencia = pendencia ? pendencia->texto() : std::string();
+  auto antiga = [](const std::optional<Idade>& idade) {
+    return idade && idade->horas() >= kHorasVermelho;
+  };
+  auto falhaPendente = [&] { return "Falha pendente há " + pendencia->texto(); };
+  auto itens = [&] { return quantosHa(s.itensComErro, "item com erro", "itens com erro", *item); };
+  auto naoEnviados = [&] {
+    return quantosHa(s.offline, "registro Offline", "registros Offline", *offline);
+  };
   using M = SaudeRecurso::Marca;
-  if (s.pendentes > 0 && espera > kHorasVermelho) {
-    s.marca = M::Vermelha;
-    s.motivo = "Falha pendente há " + horas(espera);
-  } else if (s.falhasSeguidas >= kFalhasVermelho) {
-    s.marca = M::Vermelha;
-    s.motivo = std::to_string(s.falhasSeguidas) + " falhas seguidas";
-  } else if (s.jobParado && !s.pausado) {
-    s.marca = M::Vermelha;
-    s.motivo = "Job parado sem pausa";
-  } else if (s.pendentes > 0) {
-    s.marca = M::Amarela;
-    s.motivo = "Falha pendente há " + horas(espera);
-  } else if (s.falhasSeguidas > 0) {
-    s.marca = M::Amarela;
-    s.motivo = s.falhasSeguidas == 1
-                   ? "1 falha desde o último sucesso"
-                   : std::to_string(s.falhasSeguidas) + " falhas desde o último sucesso";
-  } else if (s.pausado) {
-    s.marca = M::Amarela;
-    s.motivo = "Pausado";
-  } else {
-    s.marca = M::Verde;
-    s.motivo = "Sem falhas pendentes";
-  }
+  auto marcar = [&s](M marca, std::string motivo) {
+    s.marca = marca;
+    s.motivo = std::move(motivo);
+  };
+  if (antiga(pendencia)) marcar(M::Vermelha, falhaPendente());
+  else if (antiga(item)) marcar(M::Vermelha, itens());
+  else if (antiga(offline)) marcar(M::Vermelha, naoEnviados());
+  else if (s.falhasSeguidas >= kFalhasVermelho)
+    marcar(M::Vermelha, std::to_string(s.falhasSeguidas) + " falhas seguidas");
+  else if (s.jobParado && !s.pausado) marcar(M::Vermelha, "Job parado sem pausa");
+  else if (atraso) marcar(M::Vermelha, "Job atrasado há " + atraso->texto());
+  else if (pendencia) marcar(M::Amarela, falhaPendente());
+  else if (item) marcar(M::Amarela, itens());
+  else if (offline) marcar(M::Amarela, naoEnviados());
+  else if (s.falhasSeguidas > 0)
+    marcar(M::Amarela, s.falhasSeguidas == 1
+                           ? "1 falha desde o último sucesso"
+                           : std::to_string(s.falhasSeguidas) + " falhas desde o último sucesso");
+  else if (s.pausado) marcar(M::Amarela, "Pausado");
+  else marcar(M::Verde, "Sem falhas pendentes");
 }
 
 void SaudeRecursos::lerFiguras(db::Connection& c, SaudeRecurso& s) {
@@ -125,6 +171,16 @@ void SaudeRecursos::lerFiguras(db::Connection& c, SaudeRecurso& s) {
     s.ultimaFalha = maior(cells::dateTime(rs->cell(2)), cells::dateTime(rs->cell(3)));
     s.pendentes = int(cells::integer(rs->cell(4)).value_or(0));
     s.pendenteMaisAntiga = cells::dateTime(rs->cell(5));
+    s.ultimoRegistro = cells::dateTime(rs->cell(6));
+    s.offline = int(cells::integer(rs->cell(7)).value_or(0));
+    s.offlineMaisAntigo = cells::dateTime(rs->cell(8));
+  }
+  if (s.gravaItens) {
+    auto rs = c.query({kItensComErro, {{"recurso", id}}});
+    if (rs->next()) {
+      s.itensComErro = int(cells::integer(rs->cell(0)).value_or(0));
+      s.itemComErroMaisAntigo = cells::dateTime(rs->cell(1));
+    }
   }
   // The newest failure is the newest of exactly the entries counted here: none newer than the
   // last success, none to count.
@@ -149,7 +205,8 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
         "SELECT r.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.NOME, j.BROKEN, p.ID_INTEGRACAO_RECURSO PAUSADO, "
         "       CASE WHEN EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_LOG l "
         "                          WHERE l.ID_INTEGRACAO_RECURSO = r.ID_INTEGRACAO_RECURSO) "
-        "            THEN 1 ELSE 0 END COM_LOG "
+        "            THEN 1 ELSE 0 END COM_LOG, "
+        "       j.NEXT_DATE, r.FREQUENCIA, r.GRAVAR_LOG_SUBITEM "
         "  FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
         "  JOIN KOVRA_MAT.INTEGRACAO_API a ON a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
         "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API AND u.USERNAME = USER "
@@ -171,6 +228,9 @@ std::vector<SaudeRecurso> SaudeRecursos::ler(db::Connection& c, std::optional<in
       s.nomeApi = cells::text(rs->cell(2));
       s.jobParado = cells::text(rs->cell(3)) == "Y";
       s.pausado = rs->cell(4).kind != db::CellView::Kind::Null;
+      s.proximaExecucao = cells::dateTime(rs->cell(6));
+      s.frequencia = minutos(rs->cell(7));
+      s.gravaItens = cells::integer(rs->cell(8)).value_or(0) == 1;
       lista.push_back(std::move(s));
     }
   }

@@ -1,6 +1,9 @@
 #include "console/historico/HistoricoRecurso.h"
 
 #include "console/common/Cells.h"
+#include "console/common/Recusa.h"
+
+#include "db/QueryValue.h"
 
 #include <map>
 
@@ -30,7 +33,27 @@ void HistoricoRecurso::registrar(db::Connection& c, int64_t recurso, const std::
         {"detalhe", detalhe.empty() ? db::Variant() : db::Variant(ate(detalhe, kDetalheMaximo))}}});
 }
 
+void HistoricoRecurso::exigirAcesso(db::Connection& c, int64_t recurso) {
+  const db::Variant id(recurso);
+  // A resource that is gone has no API left to ask: its lines are for whoever belongs to one.
+  const bool existe =
+      !db::queryValue(
+           c, {"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO WHERE ID_INTEGRACAO_RECURSO = :recurso",
+               {{"recurso", id}}})
+           .isNull();
+  const db::Statement membro =
+      existe ? db::Statement{"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
+                             "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
+                             "   AND u.USERNAME = USER "
+                             " WHERE r.ID_INTEGRACAO_RECURSO = :recurso",
+                             {{"recurso", id}}}
+             : db::Statement{"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_USUARIO WHERE USERNAME = USER", {}};
+  if (db::queryValue(c, membro).isNull())
+    throw Recusa("Recurso " + std::to_string(recurso) + " não encontrado.");
+}
+
 std::vector<AcaoRecurso> HistoricoRecurso::ler(db::Connection& c, int64_t recurso) {
+  exigirAcesso(c, recurso);
   std::vector<AcaoRecurso> lista;
   auto rs = c.query(
       {"SELECT ID_INTEGRACAO_RECURSO, DATA_ACAO, USUARIO, ACAO, DETALHE "

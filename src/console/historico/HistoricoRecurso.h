@@ -37,7 +37,10 @@ public:
   // Writes one line; a detail longer than the column keeps its first 4000 bytes (whole characters).
   static void registrar(db::Connection& connection, int64_t recurso, const std::string& acao,
                         const std::string& detalhe = {});
-  // The resource's lines, newest first.
+  // Refused (console::Recusa "Recurso N não encontrado.") for a resource of an API the user does
+  // not belong to, and, for a resource since deleted, for a user of no API.
+  static void exigirAcesso(db::Connection& connection, int64_t recurso);
+  // The resource's lines, newest first; refused as exigirAcesso.
   static std::vector<AcaoRecurso> ler(db::Connection& connection, int64_t recurso);
   // "Pausado" for PAUSAR and so on: the action as the windows name it.
   static std::string descricao(const std::string& acao);

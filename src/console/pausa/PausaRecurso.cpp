@@ -20,10 +20,11 @@ struct Agendamento {
   double frequencia = 0;
 };
 
-// The resource as the user sees it in the console (only APIs he belongs to), with its job.
+// The resource as the user sees it in the console (only APIs he belongs to), with its job; only
+// an administrator of its API may pause or resume it.
 Agendamento agendamento(db::Connection& c, int64_t recurso) {
   auto rs =
-      c.query({"SELECT r.ID_JOB, j.JOB, r.FREQUENCIA FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
+      c.query({"SELECT r.ID_JOB, j.JOB, r.FREQUENCIA, u.ADMIN FROM KOVRA_MAT.INTEGRACAO_RECURSO r "
                "  JOIN KOVRA_MAT.INTEGRACAO_USUARIO u ON u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API "
                "   AND u.USERNAME = USER "
                "  LEFT JOIN DBA_JOBS j ON j.JOB = r.ID_JOB "
@@ -36,6 +37,8 @@ Agendamento agendamento(db::Connection& c, int64_t recurso) {
   const db::CellView f = rs->cell(2);
   a.frequencia =
       f.kind == db::CellView::Kind::Float ? f.real : double(cells::integer(f).value_or(0));
+  if (cells::integer(rs->cell(3)).value_or(0) != 1)
+    throw Recusa("Operação permitida somente a usuários administradores dessa API.");
   return a;
 }
 
@@ -68,10 +71,14 @@ std::string PausaRecurso::descricao(const Pausa& p) {
   return "Pausado por " + p.usuario + " em " + dateText(p.quando) + ": " + p.motivo;
 }
 
+void PausaRecurso::exigirAdministrador(db::Connection& c, int64_t recurso) {
+  agendamento(c, recurso);
+}
+
 void PausaRecurso::pausar(db::Connection& c, int64_t recurso, const std::string& motivoDigitado) {
+  const Agendamento a = agendamento(c, recurso);
   const std::string motivo(db::AsciiText::trim(motivoDigitado));
   if (motivo.empty()) throw Recusa("Informe o motivo da pausa.");
-  const Agendamento a = agendamento(c, recurso);
   if (!a.job || !a.naFila) throw Recusa("O recurso não tem job agendado para pausar.");
   if (ler(c, recurso)) throw Recusa("O recurso já está pausado.");
   db::Transaction transacao(c);

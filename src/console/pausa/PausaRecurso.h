@@ -24,10 +24,14 @@ struct Pausa {
 
 class PausaRecurso {
 public:
-  // Refused (console::Recusa) without a reason, for a resource the user does not see, without a
-  // job in the queue, or already paused.
+  // Refused (console::Recusa) for a resource the user does not see ("Recurso N não encontrado.")
+  // and for a user who is not an administrator of its API (INTEGRACAO_USUARIO.ADMIN 1): a window
+  // asks this before it asks anything of the person.
+  static void exigirAdministrador(db::Connection& connection, int64_t recurso);
+  // Refused as exigirAdministrador, and without a reason, without a job in the queue, or already
+  // paused.
   static void pausar(db::Connection& connection, int64_t recurso, const std::string& motivo);
-  // Refused when the resource is not paused.
+  // Refused as exigirAdministrador, and when the resource is not paused.
   static void retomar(db::Connection& connection, int64_t recurso);
   static std::optional<Pausa> ler(db::Connection& connection, int64_t recurso);
   // The paused resources, sorted: one read for a whole list. A database without the pause table
