@@ -22,12 +22,17 @@ CREATE TABLE kovra_mat.integracao_log_texto_pendente (id_integracao_log numeric 
 
 -- A text in lower case and without accents, as the log search compares texts. It must give what
 -- db::TextFolding gives (the stand-in's TEXTO_PESQUISA): the ASCII and Latin-1 letters in lower
--- case, the Latin-1 base letters without their accents, every other character as it is. One
--- translate() of a fixed table, so the result does not depend on the cluster's locale.
+-- case, the Latin-1 base letters without their accents, every other character as it is. Fixed
+-- tables, so the result does not depend on the cluster's locale: lower() under the "C" collation
+-- changes only A-Z, and translate() holds the Latin-1 table. translate() reads its table for every
+-- character, so a text of ASCII alone (most documents) skips it.
 CREATE FUNCTION ic.texto_pesquisa(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
-  SELECT pg_catalog.translate(t,
-    'ABCDEFGHIJKLMNOPQRSTUVWXYZÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞàáâãäåçèéêëìíîïñòóôõöøùúûüýÿ',
-    'abcdefghijklmnopqrstuvwxyzaaaaaaæceeeeiiiiðnoooooouuuuyþaaaaaaceeeeiiiinoooooouuuuyy')
+  SELECT CASE WHEN pg_catalog.octet_length(t) = pg_catalog.char_length(t)
+              THEN pg_catalog.lower(t COLLATE "C")
+              ELSE pg_catalog.translate(pg_catalog.lower(t COLLATE "C"),
+                     'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞàáâãäåçèéêëìíîïñòóôõöøùúûüýÿ',
+                     'aaaaaaæceeeeiiiiðnoooooouuuuyþaaaaaaceeeeiiiinoooooouuuuyy')
+         END
 $$;
 
 CREATE FUNCTION kovra_mat.integracao_log_texto_de(l kovra_mat.integracao_log) RETURNS text
