@@ -43,5 +43,6 @@ unsigned lowerOf(unsigned cp) {
 
 std::string LetterCase::upper(std::string_view text) { return mapLetters(text, upperOf); }
 std::string LetterCase::lower(std::string_view text) { return mapLetters(text, lowerOf); }
+char32_t LetterCase::lower(char32_t codePoint) { return lowerOf(codePoint); }
 
 }  // namespace db

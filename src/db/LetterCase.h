@@ -14,6 +14,8 @@ class LetterCase {
 public:
   static std::string upper(std::string_view text);
   static std::string lower(std::string_view text);
+  // One code point in lower case, by the same rule.
+  static char32_t lower(char32_t codePoint);
 };
 
 }  // namespace db

@@ -352,8 +352,9 @@ void HostSession::Impl::indexPendingLogText() {
   execNative(
       "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INDICE (rowid, TEXTO) "
       "SELECT l.ID_INTEGRACAO_LOG, "
-      "       lower(coalesce(l.JSON_ENVIO, '') || char(10) || coalesce(l.JSON_RETORNO, '') || "
-      "             char(10) || coalesce(l.MENSAGEM_RETORNO, '')) "
+      "       texto_pesquisa(coalesce(l.JSON_ENVIO, '') || char(10) || "
+      "                      coalesce(l.JSON_RETORNO, '') || char(10) || "
+      "                      coalesce(l.MENSAGEM_RETORNO, '')) "
       "  FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO_PENDENTE p "
       "  JOIN KOVRA_MAT.INTEGRACAO_LOG l ON l.ID_INTEGRACAO_LOG = p.ID_INTEGRACAO_LOG;"
       "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO_PENDENTE;");

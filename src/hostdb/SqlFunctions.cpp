@@ -4,6 +4,7 @@
 #include "db/Calendar.h"
 #include "db/Error.h"
 #include "db/LetterCase.h"
+#include "db/TextFolding.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/OracleCalendar.h"
@@ -409,6 +410,12 @@ void fnLower(sqlite3_context* ctx, int, Args argv) {
   resultText(ctx, db::LetterCase::lower(textOf(argv[0])));
 }
 
+// The log search's form of a text: the server's ic.texto_pesquisa gives the same.
+void fnTextoPesquisa(sqlite3_context* ctx, int, Args argv) {
+  if (isNull(argv[0])) return sqlite3_result_null(ctx);
+  resultText(ctx, db::TextFolding::fold(textOf(argv[0])));
+}
+
 void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
   guarded(ctx, [&] {
     for (int i = 0; i < argc; ++i)
@@ -510,6 +517,7 @@ const FunctionDef kFunctions[] = {
     {"substr", 3, fnSubstr, true},
     {"upper", 1, fnUpper, true},
     {"lower", 1, fnLower, true},
+    {"texto_pesquisa", 1, fnTextoPesquisa, true},
     {"lpad", 2, fnLpad, true},
     {"lpad", 3, fnLpad, true},
     {"rpad", 2, fnRpad, true},

@@ -68,8 +68,8 @@ TEST_F(ConsoleCommandsTest, LogSearchAndExportPrintWhatTheFiltersChoose) {
   const Run csv =
       run(host::runLogExportCommand, {"--format", "csv", "--resource", "1", "--documents"});
   ASSERT_EQ(csv.code, 0) << csv.err;
-  EXPECT_EQ(csv.out.rfind("ID_INTEGRACAO_LOG;", 0), 0u);
-  EXPECT_NE(csv.out.find(";JSON_ENVIO;JSON_RETORNO\r\n"), std::string::npos);
+  EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBFId;Id API;", 0), 0u);
+  EXPECT_NE(csv.out.find(";Arquivo (Enviado);Arquivo (Retorno)\r\n"), std::string::npos);
   EXPECT_NE(csv.out.find("EscalaAbate"), std::string::npos);
   EXPECT_EQ(csv.out.find("Pedidos"), std::string::npos);
 }

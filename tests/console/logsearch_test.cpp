@@ -190,8 +190,8 @@ TEST_F(LogSearchCriteriaTest, CsvQuotesWhatWouldBreakAFieldAndJsonKeepsEveryDocu
   std::getline(lines, header);
   EXPECT_EQ(
       header,
-      "ID_INTEGRACAO_LOG;ID_INTEGRACAO_API;API;ID_INTEGRACAO_RECURSO;RECURSO;DATA_CRIACAO_LOG;SITUACAO;"
-      "IDENTIFICADOR;CHAVE;RESOLVE_INTEGRACAO;ID_RESOLVE_INTEGRACAO;MENSAGEM_RETORNO;INFORMACOES\r");
+      "\xEF\xBB\xBFId;Id API;API;Id Recurso;Recurso;Data/Hora do envio;Situação;Identificador;Chave;"
+      "Resolve;Id Resolve;Mensagem Retorno;Informações Adicionais\r");
   EXPECT_NE(
       csv.str().find(
           "3;2;TERVALIS-API;4;Pedidos;14/05/2024 09:00:00;Resolvido;ENVIAR (Data);15/05/2024;0;2;ok;\r\n"),

@@ -138,7 +138,7 @@ std::vector<Case> successes() {
       {{"integrarRecebimentoGado", "{DIR}", "1001", "--excluir"}, 0, "situacaoIntegracao: "},
       {{"resolverIntegracao", "{DIR}", "{LOG}"}, 0, "situacaoIntegracao: "},
       {{"log-search", "{DIR}", "--limit", "2"}, 0, "2 entries (more match"},
-      {{"log-export", "{DIR}", "--format", "csv", "--resource", "1"}, 0, "ID_INTEGRACAO_LOG;"},
+      {{"log-export", "{DIR}", "--format", "csv", "--resource", "1"}, 0, "Id;Id API;API;"},
       {{"health", "{DIR}", "--resource", "13"}, 0, "StatusEntregas"},
       {{"pause", "{DIR}", "--resource", "13", "--reason", "rota em revisão"},
        0,

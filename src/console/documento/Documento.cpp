@@ -5,6 +5,7 @@
 
 #include "db/Error.h"
 #include "db/ScopeExit.h"
+#include "db/TextFolding.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/LibraryApplication.h"
@@ -46,6 +47,24 @@ QString indentarXml(const QString& texto) {
   }
   if (leitor.hasError()) return {};
   return saida.trimmed();
+}
+
+// The text folded as the log search folds it, one character for one, so positions carry over.
+QString dobrado(const QString& texto) {
+  QString saida = texto;
+  for (QChar& c : saida) c = QChar(char16_t(db::TextFolding::fold(char32_t(c.unicode()))));
+  return saida;
+}
+
+// Where `procurado` starts in `texto`, ignoring letter case and accents as the log search does.
+QList<qsizetype> posicoesDe(const QString& texto, const QString& procurado) {
+  QList<qsizetype> posicoes;
+  if (procurado.isEmpty()) return posicoes;
+  const QString alvo = dobrado(texto);
+  const QString chave = dobrado(procurado);
+  for (qsizetype p = alvo.indexOf(chave); p >= 0; p = alvo.indexOf(chave, p + chave.size()))
+    posicoes.append(p);
+  return posicoes;
 }
 
 }  // namespace
@@ -163,16 +182,13 @@ void TF_ConsoleIntegracaoDocumento::B_SalvarClick() {
 int TF_ConsoleIntegracaoDocumento::marcarOcorrencias() {
   QList<QTextEdit::ExtraSelection> marcas;
   const QString procurado = edtPesquisa->text();
-  if (!procurado.isEmpty()) {
-    QTextCursor cursor(memoDocumento->document());
-    while (true) {
-      cursor = memoDocumento->document()->find(procurado, cursor);
-      if (cursor.isNull()) break;
-      QTextEdit::ExtraSelection marca;
-      marca.cursor = cursor;
-      marca.format.setBackground(ui::style::adjustedRow);
-      marcas.append(marca);
-    }
+  for (qsizetype inicio : posicoesDe(memoDocumento->toPlainText(), procurado)) {
+    QTextEdit::ExtraSelection marca;
+    marca.cursor = QTextCursor(memoDocumento->document());
+    marca.cursor.setPosition(int(inicio));
+    marca.cursor.setPosition(int(inicio + procurado.size()), QTextCursor::KeepAnchor);
+    marca.format.setBackground(ui::style::adjustedRow);
+    marcas.append(marca);
   }
   memoDocumento->setExtraSelections(marcas);
   if (procurado.isEmpty()) lblOcorrencias->clear();
@@ -187,11 +203,19 @@ int TF_ConsoleIntegracaoDocumento::marcarOcorrencias() {
 void TF_ConsoleIntegracaoDocumento::B_ProximoClick() {
   const QString procurado = edtPesquisa->text();
   if (procurado.isEmpty() || marcarOcorrencias() == 0) return;
-  if (!memoDocumento->find(procurado)) {
-    // Past the last one: from the top again.
-    memoDocumento->moveCursor(QTextCursor::Start);
-    memoDocumento->find(procurado);
-  }
+  const QList<qsizetype> posicoes = posicoesDe(memoDocumento->toPlainText(), procurado);
+  const int depois = memoDocumento->textCursor().selectionEnd();
+  // Past the last one: from the top again.
+  qsizetype proxima = posicoes.front();
+  for (qsizetype p : posicoes)
+    if (p >= depois) {
+      proxima = p;
+      break;
+    }
+  QTextCursor cursor(memoDocumento->document());
+  cursor.setPosition(int(proxima));
+  cursor.setPosition(int(proxima + procurado.size()), QTextCursor::KeepAnchor);
+  memoDocumento->setTextCursor(cursor);
 }
 
 }  // namespace console

@@ -2,9 +2,12 @@
 // Writes log entries found by the log search to CSV or JSON, with or without their documents,
 // for the log viewer, the search window and `ic-host log-export`.
 //
-// CSV: UTF-8, one header line, fields separated by ";" (what spreadsheets of the plant's locale
-// read), a field with ";", a quote or a line break quoted with quotes doubled, lines ended by
-// CRLF. JSON: an array of objects, one per entry, with the same names as the CSV header.
+// CSV, for the plant's spreadsheets: UTF-8 with its byte order mark, one header line with the
+// search grid's captions, fields separated by ";", a field with ";", a quote or a line break
+// quoted with quotes doubled, lines ended by CRLF, numbers with a decimal comma, and a text that
+// starts with = + - @, a tab or a carriage return led by an apostrophe so that it is never taken
+// for a formula. JSON: an array of objects, one per entry, named by the log's columns
+// (ID_INTEGRACAO_LOG, ...), the texts as they are.
 
 #include "console/logsearch/LogSearch.h"
 
@@ -20,8 +23,9 @@ public:
 
   static void write(std::ostream& out, const std::vector<LogSearchRow>& rows, Format format,
                     bool comDocumentos);
-  // Writes to a file; throws db::Error with a Portuguese message when it cannot be written. The
-  // file is replaced only once everything was written.
+  // Writes to a file; throws db::Error with a Portuguese message saying why when it cannot be
+  // written (a folder that is missing or closed to the user, a full disk). The file is replaced
+  // only once everything was written.
   static void writeFile(const std::string& path, const std::vector<LogSearchRow>& rows,
                         Format format, bool comDocumentos);
 };

@@ -3,9 +3,9 @@
 #include "console/common/Cells.h"
 #include "console/common/LogRules.h"
 
-#include "db/AsciiText.h"
 #include "db/Error.h"
 #include "db/QueryValue.h"
+#include "db/TextFolding.h"
 
 #include <algorithm>
 #include <map>
@@ -26,6 +26,11 @@ struct FaixaIds {
 };
 
 db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa);
+// A text with the pattern's special characters is searched with a wider pattern, and each row
+// it finds is checked against the text as typed.
+bool precisaConferir(const LogSearchCriteria& c) {
+  return c.texto.find_first_of("%_\\") != std::string::npos;
+}
 LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa);
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c);
 
@@ -57,7 +62,7 @@ const std::vector<std::string>& LogSearch::situacoes() {
   return list;
 }
 
-std::string LogSearch::lowerAscii(const std::string& text) { return db::AsciiText::lower(text); }
+std::string LogSearch::folded(const std::string& text) { return db::TextFolding::fold(text); }
 
 db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, {}); }
 
@@ -126,7 +131,7 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "SELECT i.ID_INTEGRACAO_LOG, i.ID_INTEGRACAO_RECURSO, r.NOME_RECURSO, a.ID_INTEGRACAO_API, a.NOME NOME_API,\n"
       "       i.DATA_CRIACAO_LOG, i.SITUACAO, i.IDENTIFICADOR, NVL(i.CHAVE_CARACTER, i.CHAVE) CHAVE,\n"
       "       i.RESOLVE_INTEGRACAO, i.ID_RESOLVE_INTEGRACAO, i.INFORMACOES, i.MENSAGEM_RETORNO";
-  sql += c.comDocumentos ? ", i.JSON_ENVIO, i.JSON_RETORNO\n" : "\n";
+  sql += c.comDocumentos || precisaConferir(c) ? ", i.JSON_ENVIO, i.JSON_RETORNO\n" : "\n";
   // Only the resources of the APIs the user belongs to, as in the console.
   sql +=
       "  FROM KOVRA_MAT.INTEGRACAO_LOG i, KOVRA_MAT.INTEGRACAO_RECURSO r, KOVRA_MAT.INTEGRACAO_API a,\n"
@@ -136,7 +141,8 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "   AND u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.USERNAME = USER\n";
   if (!c.texto.empty()) {
-    // `%` and `_` of the text stay wildcards here; run() drops the rows they let through.
+    // `%`, `_` and `\\` (the server's escape) stand for any one character here; ler() drops the
+    // rows they let through.
     sql +=
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
         "                                WHERE t.TEXTO LIKE :texto";
@@ -144,7 +150,10 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > :acima_de";
     if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= :ate";
     sql += ")\n";
-    st.params.emplace_back("texto", db::Variant("%" + LogSearch::lowerAscii(c.texto) + "%"));
+    std::string padrao = LogSearch::folded(c.texto);
+    for (char& ch : padrao)
+      if (ch == '%' || ch == '_' || ch == '\\') ch = '_';
+    st.params.emplace_back("texto", db::Variant("%" + padrao + "%"));
   }
   if (faixa.acimaDe) {
     sql += "   AND i.ID_INTEGRACAO_LOG > :acima_de\n";
@@ -189,8 +198,8 @@ LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, cons
   LogSearchResult result;
   std::unique_ptr<db::ResultSet> rs = connection.query(montar(c, faixa));
   // A text with wildcard characters must still be found as it stands.
-  const std::string literal = LogSearch::lowerAscii(c.texto);
-  const bool recheck = c.texto.find_first_of("%_") != std::string::npos;
+  const std::string literal = LogSearch::folded(c.texto);
+  const bool recheck = precisaConferir(c);
   while (rs->next()) {
     LogSearchRow row;
     row.id = cells::integer(rs->cell(0)).value_or(0);
@@ -206,14 +215,18 @@ LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, cons
     row.idResolve = cells::integer(rs->cell(10));
     row.informacoes = cells::text(rs->cell(11));
     row.mensagem = cells::text(rs->cell(12));
-    if (c.comDocumentos) {
+    if (c.comDocumentos || recheck) {
       row.jsonEnvio = cells::text(rs->cell(13));
       row.jsonRetorno = cells::text(rs->cell(14));
     }
-    if (recheck && c.comDocumentos) {
+    if (recheck) {
       const std::string all =
-          LogSearch::lowerAscii(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
+          LogSearch::folded(row.jsonEnvio + "\n" + row.jsonRetorno + "\n" + row.mensagem);
       if (all.find(literal) == std::string::npos) continue;
+      if (!c.comDocumentos) {
+        row.jsonEnvio.clear();
+        row.jsonRetorno.clear();
+      }
     }
     if (c.limite > 0 && int(result.rows.size()) == c.limite) {
       result.truncated = true;

@@ -4,9 +4,10 @@
 // by a range of creation times. Used by the search window, the log viewer's search box, the
 // export and `ic-host log-search`.
 //
-// The text is looked up in KOVRA_MAT.INTEGRACAO_LOG_TEXTO (the entries' documents in lower case,
-// kept by the database), so a text of three characters or more answers from its index. The
-// match ignores the case of ASCII letters; `%` and `_` in the text are plain characters.
+// The text is looked up in KOVRA_MAT.INTEGRACAO_LOG_TEXTO (the entries' documents folded by
+// db::TextFolding, kept by the database), so a text of three characters or more answers from its
+// index. The match ignores letter case and accents ("AÇÃO" finds "acao"); `%` and `_` in the text
+// are plain characters.
 //
 //   console::LogSearchCriteria c;
 //   c.texto = "lote 4005";
@@ -78,8 +79,8 @@ public:
 
   // The situations a user can choose, as the log records them.
   static const std::vector<std::string>& situacoes();
-  // ASCII letters in lower case, as the database's LOWER gives them in the text table.
-  static std::string lowerAscii(const std::string& text);
+  // The text as the text table holds it: lower case, without accents.
+  static std::string folded(const std::string& text);
 };
 
 }  // namespace console

@@ -103,8 +103,7 @@ QVariant LogSearchModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant LogSearchModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+const char* LogSearchModel::caption(int column) {
   static const char* const captions[ColumnCount] = {"Id",
                                                     "API",
                                                     "Recurso",
@@ -117,8 +116,13 @@ QVariant LogSearchModel::headerData(int section, Qt::Orientation orientation, in
                                                     "Mensagem Retorno",
                                                     "Id Resolve",
                                                     "Informações Adicionais"};
+  return column >= 0 && column < ColumnCount ? captions[column] : "";
+}
+
+QVariant LogSearchModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || section >= ColumnCount) return {};
-  return QString::fromUtf8(captions[section]);
+  return QString::fromUtf8(caption(section));
 }
 
 }  // namespace console

@@ -40,6 +40,8 @@ public:
 
   // The whole text behind a document cell (Envio, Retorno, Mensagem); empty for other columns.
   static std::string documento(const LogSearchRow& row, int column);
+  // The caption of a column, UTF-8 (the grid's header and the CSV export's).
+  static const char* caption(int column);
   static bool isDocumentColumn(int column) {
     return column == Envio || column == Retorno || column == Mensagem;
   }

@@ -23,6 +23,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -100,7 +101,6 @@ TF_ConsoleIntegracaoPesquisaLog::TF_ConsoleIntegracaoPesquisaLog(QWidget* parent
   connect(B_Exportar, &QAbstractButton::clicked, this, ui::guarded([this] { B_ExportarClick(); }));
   connect(B_Reexecutar, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_ReexecutarClick(); }));
-  connect(edtTexto, &QLineEdit::returnPressed, this, ui::guarded([this] { B_PesquisarClick(); }));
   connect(grdResultado, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
     ui::guard([this, index] { grdResultadoDblClick(index); });
   });
@@ -247,6 +247,18 @@ void TF_ConsoleIntegracaoPesquisaLog::FormShow() {
   carregarListas();
   edtTexto->setFocus();
   if (pesquisarAoMostrar_) B_Pesquisar->click();
+}
+
+void TF_ConsoleIntegracaoPesquisaLog::FormKeyPress(QKeyEvent* event, bool& swallow) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const bool plain =
+      !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier));
+  if (enter && plain && activeControl() == edtTexto) {
+    swallow = true;
+    B_PesquisarClick();
+    return;
+  }
+  forms::TF_Single_Form5::FormKeyPress(event, swallow);
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::B_PesquisarClick() {

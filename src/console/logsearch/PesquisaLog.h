@@ -12,6 +12,7 @@
 class QCheckBox;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QTableView;
@@ -57,6 +58,8 @@ public:
 
 protected:
   void FormShow() override;
+  // Enter in Texto searches; elsewhere it moves to the next field, as in every window.
+  void FormKeyPress(QKeyEvent* event, bool& swallow) override;
   virtual void B_PesquisarClick();
   virtual void B_ExportarClick();
   // Executes the ticked entries again (ReexecucaoLog): the set as ticked now, counted per

@@ -2,9 +2,12 @@
 -- stand-in's (SQLite) form; the console only relies on the table and its two columns:
 --
 --   KOVRA_MAT.INTEGRACAO_LOG_TEXTO (ID_INTEGRACAO_LOG, TEXTO)
---   TEXTO = LOWER(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
+--   TEXTO = TEXTO_PESQUISA(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
 --
--- kept in step with INTEGRACAO_LOG by the database, and searched with TEXTO LIKE '%text%'. Here
+-- kept in step with INTEGRACAO_LOG by the database, and searched with TEXTO LIKE '%text%', the
+-- text folded the same way. TEXTO_PESQUISA (db::TextFolding, registered by SqlFunctions) gives a
+-- text in lower case and without accents: the trigram tokenizer of SQLite 3.40 folds neither
+-- accents nor the case of every letter, so the index holds the folded copy. Here
 -- it is a view over an FTS5 table with the trigram tokenizer, which answers such a LIKE from its
 -- index (a text of at least three characters); a server backend keeps an ordinary table with a
 -- trigram index on TEXTO instead. The entry's id is the index's rowid, so a range of ids reaches

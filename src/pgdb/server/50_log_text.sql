@@ -1,7 +1,7 @@
 -- The text of every log entry, for the console's log search: the server's form of the stand-in's
 -- KOVRA_MAT.INTEGRACAO_LOG_TEXTO (ID_INTEGRACAO_LOG, TEXTO), with
---   TEXTO = LOWER(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
--- searched with TEXTO LIKE '%text%'.
+--   TEXTO = TEXTO_PESQUISA(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
+-- searched with TEXTO LIKE '%text%', the text folded the same way.
 --
 -- The text is indexed when it is searched, not when the entry is written: an exchange logs
 -- documents of tens of megabytes, and their trigrams cost several times the exchange itself. A
@@ -20,9 +20,24 @@ CREATE INDEX integracao_log_texto_trgm ON kovra_mat.integracao_log_texto_indice
 
 CREATE TABLE kovra_mat.integracao_log_texto_pendente (id_integracao_log numeric PRIMARY KEY);
 
+-- A text in lower case and without accents, as the log search compares texts. It must give what
+-- db::TextFolding gives (the stand-in's TEXTO_PESQUISA): the ASCII and Latin-1 letters in lower
+-- case, the Latin-1 base letters without their accents, every other character as it is. Fixed
+-- tables, so the result does not depend on the cluster's locale: lower() under the "C" collation
+-- changes only A-Z, and translate() holds the Latin-1 table. translate() reads its table for every
+-- character, so a text of ASCII alone (most documents) skips it.
+CREATE FUNCTION ic.texto_pesquisa(t text) RETURNS text LANGUAGE sql IMMUTABLE STRICT PARALLEL SAFE AS $$
+  SELECT CASE WHEN pg_catalog.octet_length(t) = pg_catalog.char_length(t)
+              THEN pg_catalog.lower(t COLLATE "C")
+              ELSE pg_catalog.translate(pg_catalog.lower(t COLLATE "C"),
+                     'ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞàáâãäåçèéêëìíîïñòóôõöøùúûüýÿ',
+                     'aaaaaaæceeeeiiiiðnoooooouuuuyþaaaaaaceeeeiiiinoooooouuuuyy')
+         END
+$$;
+
 CREATE FUNCTION kovra_mat.integracao_log_texto_de(l kovra_mat.integracao_log) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
-  SELECT lower(coalesce(l.json_envio, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
+  SELECT ic.texto_pesquisa(coalesce(l.json_envio, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
                coalesce(l.json_retorno, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
                coalesce(l.mensagem_retorno, ''))
 $$;
