@@ -2,6 +2,7 @@
 // export, and the search window opened from the console and from the log viewer's search box.
 
 #include "LogSearchFixture.h"
+#include "ReexecutarNaJanela.h"
 
 #include "console/ConsoleIntegracao.h"
 #include "console/documento/Documento.h"
@@ -348,35 +349,18 @@ TEST_F(PesquisaLogWindowTest,
     });
   // Produtos writes log items: its resolve takes the ids of the entry's items in error.
   item(40, 4, "P1", 1, "recusado");
-  std::string question, report, details;
-  uitest::whenModal([&](QWidget* modal) {
-    auto* w = qobject_cast<console::TF_ConsoleIntegracaoPesquisaLog*>(modal);
-    if (w) {
-      w->B_Reexecutar->click();  // nothing ticked
-      for (int r = 0; r < w->resultado()->rowCount(); ++r)
-        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked,
-                                Qt::CheckStateRole);
-      // Logged after the ticks: never part of the set.
-      doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
-      ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
-      w->B_Reexecutar->click();
-      for (const auto& m : ui::Dialogs::shown()) {
-        if (m.icon == ui::MessageIcon::Question) question = m.text.toStdString();
-        if (m.icon == ui::MessageIcon::Information) {
-          report = m.text.toStdString();
-          details = m.details.toStdString();
-        }
-      }
-    }
-    modal->close();
-  });
   console::LogSearchCriteria c;
   c.api = kApiTervalis;
   c.inicio = at(2024, 5, 1);
-  auto* w = ui::createForm<console::TF_ConsoleIntegracaoPesquisaLog>();
-  w->preencher(c);
-  w->showModal();
-  w->free();
+  const ReexecucaoNaJanela visto = reexecutarTodos(
+      c,
+      [](console::TF_ConsoleIntegracaoPesquisaLog& w) { w.B_Reexecutar->click(); },  // none ticked
+      [this] {
+        // Logged after the ticks: never part of the set.
+        doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
+      });
+  const std::string &question = visto.pergunta, &report = visto.relatorio,
+                    &details = visto.detalhes;
   EXPECT_EQ(shown(ui::MessageIcon::Warning).front(),
             "É necessário selecionar ao menos um registro para execução.");
   // Entry 3 is resolved already: left out, and said why.

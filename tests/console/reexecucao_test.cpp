@@ -5,10 +5,9 @@
 // procedures.
 
 #include "LogSearchFixture.h"
+#include "ReexecutarNaJanela.h"
 
 #include "console/historico/HistoricoRecurso.h"
-#include "console/logsearch/LogSearchModel.h"
-#include "console/logsearch/PesquisaLog.h"
 #include "console/logsearch/ReexecucaoLog.h"
 
 #include "webapi/VizodiruRid.h"
@@ -39,6 +38,17 @@ protected:
     item(140, 14, "P4", 0, "Success");
   }
 
+  // A failed exchange of the slaughter-data API's EscalaAbate for the day `chave`.
+  void falhaEscala(int64_t id, const char* chave) {
+    entrada({id,
+             EscalaAbate,
+             at(2024, 5, 15, 8),
+             db::Variant(chave),
+             "Falha na Execução",
+             1,
+             {},
+             "enviarEscalaAbate (Data Abate)"});
+  }
   int64_t count(const std::string& sql) { return scalar(sql).toInt(); }
   bool itemEmErro(int64_t id) {
     return count(
@@ -50,14 +60,7 @@ protected:
 
 TEST_F(ReexecucaoTest, ThePlanLeavesOutRepeatedResolvedAndEmptyEntriesSayingWhyAndWritesNothing) {
   // A re-send of a day without lots would go out with an empty "lote_abate".
-  entrada({15,
-           EscalaAbate,
-           at(2024, 5, 15, 8),
-           db::Variant("01/01/2000"),
-           "Falha na Execução",
-           1,
-           {},
-           "enviarEscalaAbate (Data Abate)"});
+  falhaEscala(15, "01/01/2000");
   // Recorded offline: never sent, so it still runs.
   entrada({16, Pedidos, at(2024, 5, 15, 8), db::Variant("06/05/2024"), "Offline", 0});
   const int64_t entradas = count("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG");
@@ -103,14 +106,7 @@ TEST_F(ReexecucaoTest, ThePlanLeavesOutRepeatedResolvedAndEmptyEntriesSayingWhyA
 
 TEST_F(ReexecucaoTest, TheItemsInErrorGoToTheResolveByTheirIdsAndFailuresAreSaidInWords) {
   // EscalaAbate's target is a URL path: its "resolve procedure" is no procedure of the database.
-  entrada({17,
-           EscalaAbate,
-           at(2024, 5, 15, 8),
-           db::Variant("03/05/2024"),
-           "Falha na Execução",
-           1,
-           {},
-           "enviarEscalaAbate (Data Abate)"});
+  falhaEscala(17, "03/05/2024");
   const console::PlanoReexecucao plano =
       ReexecucaoLog::planejar(ReexecucaoLog::congelar(*session, {13, 10, 17}), nullptr);
   ASSERT_EQ(plano.entradas.size(), 3u);
@@ -138,32 +134,12 @@ TEST_F(ReexecucaoTest, TheItemsInErrorGoToTheResolveByTheirIdsAndFailuresAreSaid
 }
 
 TEST_F(ReexecucaoTest, TheSearchWindowsReexecutarShowsThePlanAndRunsTheItemsOfAnEntry) {
-  std::string question, report, details;
-  uitest::whenModal([&](QWidget* modal) {
-    auto* w = qobject_cast<console::TF_ConsoleIntegracaoPesquisaLog*>(modal);
-    if (w) {
-      for (int r = 0; r < w->resultado()->rowCount(); ++r)
-        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked,
-                                Qt::CheckStateRole);
-      ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
-      w->B_Reexecutar->click();
-      for (const auto& m : ui::Dialogs::shown()) {
-        if (m.icon == ui::MessageIcon::Question) question = m.text.toStdString();
-        if (m.icon == ui::MessageIcon::Information) {
-          report = m.text.toStdString();
-          details = m.details.toStdString();
-        }
-      }
-    }
-    modal->close();
-  });
   console::LogSearchCriteria c;
   c.api = kApiTervalis;
   c.inicio = at(2024, 5, 1);
-  auto* w = ui::createForm<console::TF_ConsoleIntegracaoPesquisaLog>();
-  w->preencher(c);
-  w->showModal();
-  w->free();
+  const ReexecucaoNaJanela visto = reexecutarTodos(c);
+  const std::string &question = visto.pergunta, &report = visto.relatorio,
+                    &details = visto.detalhes;
   EXPECT_EQ(question.rfind("Serão executados novamente:\nPedidos: 1\nProdutos: 1\nTotal: 2\n"
                            "Ignorados: 3 (3 já resolvidos)\n",
                            0),
