@@ -95,8 +95,6 @@ const char* tipoTexto(console::LinhaComparada::Tipo t) {
                             : "igual";
 }
 
-bool failed(const std::string& outcome) { return outcome.rfind("falhou", 0) == 0; }
-
 // Every id must name an entry the user sees: a mistyped id stops the command before any entry
 // runs.
 void requireEntries(const std::vector<int64_t>& ids,
@@ -186,40 +184,58 @@ Command logExportCommand() {
 Command reexecuteCommand() {
   return consoleCommand(
       "reexecute",
-      "executes log entries again, counted per resource, reporting each (exit 3 when one fails)",
+      "executes log entries again: without --yes only shows what would run (exit 3 when one "
+      "fails)",
       true, [](CLI::App& app, const ConsoleSession& s) -> ConsoleBody {
         auto ids = std::make_shared<std::vector<int64_t>>();
+        auto yes = std::make_shared<bool>(false);
         app.add_option("--ids", *ids, "the log entries' ids")
             ->type_name("N,N,...")
             ->required()
             ->delimiter(',')
             ->allow_extra_args(false)
             ->check(wholeNumber(1));
-        return [&s, ids](db::Connection& c, std::ostream& out, std::ostream& err) {
-          const auto set = console::ReexecucaoLog::congelar(c, *ids);
+        app.add_flag("--yes", *yes, "runs them; without it nothing is sent or written");
+        return [&s, ids, yes](db::Connection& c, std::ostream& out, std::ostream& err) {
+          auto set = console::ReexecucaoLog::congelar(c, *ids);
           requireEntries(*ids, set);
           ApiClient client(c, err, "re-sends skipped: ");
-          const auto results = console::ReexecucaoLog::executar(c, set, client.get());
-          const bool anyFailed = std::any_of(results.begin(), results.end(), [](const auto& r) {
-            return failed(r.resolve) || failed(r.reenvio);
-          });
+          const auto plan = console::ReexecucaoLog::planejar(std::move(set), client.get());
+          const auto results = *yes ? console::ReexecucaoLog::executar(c, plan, client.get())
+                                    : std::vector<console::ResultadoReexecucao>();
+          const bool anyFailed =
+              std::any_of(results.begin(), results.end(), [](const auto& r) { return r.falhou(); });
           const int code = anyFailed ? ExitCode::RunWithFailures : ExitCode::Done;
           if (s.json) {
             Json counts = Json::object();
-            for (const auto& [name, n] : console::ReexecucaoLog::porRecurso(set)) counts[name] = n;
+            for (const auto& [name, n] : plan.porRecurso()) counts[name] = n;
+            Json skipped = Json::array();
+            for (const auto& i : plan.ignoradas)
+              skipped.push_back(
+                  {{"ID_INTEGRACAO_LOG", i.id}, {"RECURSO", i.nomeRecurso}, {"MOTIVO", i.detalhe}});
             Json entries = Json::array();
             for (const auto& r : results)
               entries.push_back({{"ID_INTEGRACAO_LOG", r.id},
                                  {"RECURSO", r.nomeRecurso},
-                                 {"EXECUTADA", r.executada},
                                  {"RESOLVE", r.resolve},
                                  {"REENVIO", r.reenvio},
+                                 {"FALHA", r.falha},
+                                 {"INFORMACOES_TECNICAS", r.tecnico},
                                  {"PENDENTE", r.pendente}});
-            printJson(out, {{"porRecurso", counts}, {"entradas", entries}});
+            printJson(out, {{"executada", *yes},
+                            {"porRecurso", counts},
+                            {"ignorados", skipped},
+                            {"entradas", entries}});
             return code;
           }
-          out << console::ReexecucaoLog::resumo(set) << "\n";
+          out << plan.resumo() << "\n";
+          if (!*yes) {
+            out << "Nada foi executado: repita com --yes para executar.\n";
+            return ExitCode::Done;
+          }
           for (const auto& r : results) out << r.texto() << "\n";
+          const std::string technical = console::ReexecucaoLog::informacoesTecnicas(results);
+          if (!technical.empty()) out << "\nInformações técnicas:\n" << technical << "\n";
           return code;
         };
       });

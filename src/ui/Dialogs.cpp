@@ -88,7 +88,8 @@ ModalResult closingAnswer(MessageButtons buttons) {
   return ModalResult::Cancel;
 }
 
-ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons buttons) {
+ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons buttons,
+                    const QString& details) {
   const BoxTexts& t = boxTexts(text);
   QMessageBox box;
   switch (icon) {
@@ -100,6 +101,7 @@ ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons button
   }
   box.setWindowTitle(boxTitle(text, icon));
   box.setText(text);
+  if (!details.isEmpty()) box.setDetailedText(details);
   QPushButton* yes = nullptr;
   QPushButton* no = nullptr;
   QPushButton* cancel = nullptr;
@@ -131,11 +133,10 @@ ModalResult showBox(const QString& text, MessageIcon icon, MessageButtons button
   return closingAnswer(buttons);
 }
 
-}  // namespace
-
-ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons) {
+ModalResult showMessage(const QString& text, MessageIcon icon, MessageButtons buttons,
+                        const QString& details) {
   Script& s = script();
-  ShownMessage shown{text, icon, buttons, ModalResult::None, false, boxTitle(text, icon)};
+  ShownMessage shown{text, icon, buttons, ModalResult::None, false, boxTitle(text, icon), details};
   if (s.on) {
     if (buttons == MessageButtons::Ok &&
         (s.answers.empty() || s.answers.front() != ModalResult::Ok)) {
@@ -151,9 +152,15 @@ ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButto
     s.shown.push_back(shown);
     return shown.answer;
   }
-  shown.answer = showBox(text, icon, buttons);
+  shown.answer = showBox(text, icon, buttons, details);
   shown.scriptedAnswer = false;
   return shown.answer;
+}
+
+}  // namespace
+
+ModalResult Dialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons) {
+  return showMessage(text, icon, buttons, QString());
 }
 
 void Dialogs::warning(const QString& text) {
@@ -161,6 +168,9 @@ void Dialogs::warning(const QString& text) {
 }
 void Dialogs::information(const QString& text) {
   message(text, MessageIcon::Information, MessageButtons::Ok);
+}
+void Dialogs::information(const QString& text, const QString& details) {
+  showMessage(text, MessageIcon::Information, MessageButtons::Ok, details);
 }
 void Dialogs::error(const QString& text) { message(text, MessageIcon::Error, MessageButtons::Ok); }
 bool Dialogs::confirm(const QString& text) {

@@ -31,6 +31,7 @@ struct ShownMessage {
   ModalResult answer = ModalResult::None;
   bool scriptedAnswer = false;  // false when the queue was empty and the default answer was taken
   QString title;                // the box's caption, in the language of its text
+  QString details;              // the text behind the box's details button, to read and copy
 };
 
 class Dialogs {
@@ -44,6 +45,8 @@ public:
   static void error(const QString& text);        // error icon, OK
   static bool confirm(const QString& text);      // question, Yes/No: true for Yes
   static ModalResult confirmYesNoCancel(const QString& text);
+  // An information box with a details section holding `details` (technical text to copy).
+  static void information(const QString& text, const QString& details);
 
   // A text that a translation table holds in Spanish (2) or English (3). A box shows its caption
   // and buttons in the active language only for a text in that language (or one that begins with

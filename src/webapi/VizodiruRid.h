@@ -51,7 +51,9 @@ public:
   // The document that resolverIntegracao(id_log) would send now, built by the same exchange from
   // the plant's current data, without sending it or writing a log record. Throws EVizodiruRid
   // saying why, in Portuguese, when no re-send can be built: no such entry, an entry of another
-  // API, an exchange without a re-send, a key that does not convert, the order gone.
+  // API, an exchange without a re-send, a key that does not convert, the order gone; and
+  // EReenvioVazio when the document's main list would be empty. resolverIntegracao refuses an
+  // empty document the same way, before sending or logging anything.
   std::string montarReenvio(double id_log);
 
   // The connection data read from the catalogue (the password is not readable).
@@ -83,6 +85,10 @@ private:
   bool repetirTroca(const std::string& identificador, const std::string& chave, TResultado& R);
   // The integration id of a purchase order; throws when the order is gone or has none.
   double ordemIntegrada(double id_ordem_compra_gado);
+  // While re-sending (or building a re-send), throws EReenvioVazio when `principal`, the query
+  // of the document's main list `lista`, is empty. A first send goes out as it is.
+  void recusarReenvioVazio(db::Query& principal, const char* lista,
+                           const std::string& identificador, const std::string& chave) const;
 
   enum class Metodo { Put, Post };
   // The steps every exchange shares: resource lookup, document, request, judgement, log record

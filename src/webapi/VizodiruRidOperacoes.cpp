@@ -163,6 +163,18 @@ double tVizodiruRid::ordemIntegrada(double id_ordem_compra_gado) {
   return ordem.fieldByName("id_ordem_compra_integracao").asFloat();
 }
 
+void tVizodiruRid::recusarReenvioVazio(db::Query& principal, const char* lista,
+                                       const std::string& identificador,
+                                       const std::string& chave) const {
+  if ((!FResolve && !FSomenteDocumento) || !principal.isEmpty()) return;
+  // The API would take an empty document as the exchange done and the entry would be logged
+  // "Resolvido" although nothing of the plant's data went out.
+  throw EReenvioVazio("O reenvio de \"" + identificador + "\" (chave " + chave +
+                      ") não pode ser feito: a lista \"" + lista +
+                      "\" do documento sairia vazia, pois os dados da planta não existem mais. "
+                      "Nada foi enviado nem gravado no log.");
+}
+
 // --- The six exchanges ---------------------------------------------------------------------------
 
 TResultado tVizodiruRid::enviarEscalaAbate(db::DateTime data_abate) {
@@ -171,6 +183,8 @@ TResultado tVizodiruRid::enviarEscalaAbate(db::DateTime data_abate) {
       [&] {
         TDMVizodiruRID& dm = *FDMVizodiruRID;
         reabrir(dm.q_lote_abate, "data_abate", data_abate);
+        recusarReenvioVazio(dm.q_lote_abate, "lote_abate", "enviarEscalaAbate (Data Abate)",
+                            chaveData(data_abate));
         reabrir(dm.q_lote_abate_curral, "data_abate", data_abate);
         ordered_json doc = ordered_json::object();
         doc["lote_abate"] = dataSetParaJSON(dm.q_lote_abate);
@@ -199,6 +213,8 @@ TResultado tVizodiruRid::enviarPesagensAbate(double id_lote_abate) {
         TDMVizodiruRID& dm = *FDMVizodiruRID;
         reabrir(dm.q_lote_abate_cnpj, "id_lote_abate", id_lote_abate);
         reabrir(dm.q_carcaca_pesagem, "id_lote_abate", id_lote_abate);
+        recusarReenvioVazio(dm.q_carcaca_pesagem, "carcaca_pesagem",
+                            "enviarPesagensAbate (id_lote_abate)", chaveId(id_lote_abate));
         reabrir(dm.q_carcaca_pesagem_lote, "id_lote_abate", id_lote_abate);
         return documentoDeDataSets({{"cnpj", &dm.q_lote_abate_cnpj},
                                     {"lote_abate", &dm.q_carcaca_pesagem_lote},
@@ -238,6 +254,8 @@ TResultado tVizodiruRid::enviarRecebimento(double id_ordem_compra_gado) {
                                  "recebimento_npr",
                                  "recebimento_npr_item"};
         for (db::Query* q : queries) reabrir(*q, "id_ordem_compra_gado", id_ordem_compra_gado);
+        recusarReenvioVazio(dm.q_recebimento_gado, "recebimento",
+                            "enviarRecebimento (Ordem Compra Gado)", chaveId(id_ordem_compra_gado));
         ordered_json doc = ordered_json::object();
         for (size_t i = 0; i < std::size(queries); ++i)
           doc[members[i]] = dataSetParaJSON(*queries[i]);

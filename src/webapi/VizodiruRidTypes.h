@@ -24,4 +24,11 @@ public:
   using std::runtime_error::runtime_error;
 };
 
+// A re-send refused before anything was sent or logged: its document's main list came out empty
+// (the plant's rows behind the logged exchange are gone).
+class EReenvioVazio : public EVizodiruRid {
+public:
+  using EVizodiruRid::EVizodiruRid;
+};
+
 }  // namespace webapi

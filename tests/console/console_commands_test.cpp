@@ -106,9 +106,15 @@ TEST_F(ConsoleCommandsTest, PauseResumeHealthAndHistory) {
 TEST_F(ConsoleCommandsTest, ReexecuteReportsTheSetPerResourceAndEachEntry) {
   const Run pending = run(host::runLogSearchCommand, {"--resource", "4", "--json"});
   const nlohmann::json entries = nlohmann::json::parse(pending.out)["entries"];
-  ASSERT_GE(entries.size(), 2u);
-  const std::string a = std::to_string(entries[0]["ID_INTEGRACAO_LOG"].get<int64_t>());
-  const std::string b = std::to_string(entries[1]["ID_INTEGRACAO_LOG"].get<int64_t>());
+  // A pending failure and an entry without one.
+  std::string a, b;
+  for (const auto& e : entries) {
+    const bool waits = e["RESOLVE_INTEGRACAO"] == 1 && e["ID_RESOLVE_INTEGRACAO"].is_null();
+    std::string& id = waits ? a : b;
+    if (id.empty()) id = std::to_string(e["ID_INTEGRACAO_LOG"].get<int64_t>());
+  }
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
   // An id that names no entry stops the command before any entry runs.
   const Run missing = run(host::runReexecuteCommand, {"--ids", a + "," + b + ",999999"});
   EXPECT_EQ(missing.code, 1);
@@ -116,11 +122,14 @@ TEST_F(ConsoleCommandsTest, ReexecuteReportsTheSetPerResourceAndEachEntry) {
   EXPECT_EQ(missing.out, "");
   EXPECT_EQ(run(host::runHistoryCommand, {"--resource", "4", "--json"}).out, "[]\n");
 
-  const Run r = run(host::runReexecuteCommand, {"--ids", a + "," + b});
+  const Run r = run(host::runReexecuteCommand, {"--ids", a + "," + b, "--yes"});
   ASSERT_EQ(r.code, 0) << r.err;
-  EXPECT_EQ(r.out.rfind("Pedidos: 2\nTotal: 2\n", 0), 0u) << r.out;
+  EXPECT_EQ(r.out.rfind("Pedidos: 1\nTotal: 1\nIgnorados: 1 (1 já resolvidos)\nLog " + b +
+                            " (Pedidos): já resolvido",
+                        0),
+            0u)
+      << r.out;
   EXPECT_NE(r.out.find("Log " + a + " (Pedidos): resolve "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Log " + b + " (Pedidos): resolve "), std::string::npos) << r.out;
   const Run history = run(host::runHistoryCommand, {"--resource", "4", "--json"});
   EXPECT_EQ(nlohmann::json::parse(history.out)[0]["ACAO"], "REEXECUTAR");
 }

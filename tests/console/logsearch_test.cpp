@@ -2,6 +2,7 @@
 // export, and the search window opened from the console and from the log viewer's search box.
 
 #include "LogSearchFixture.h"
+#include "ReexecutarNaJanela.h"
 
 #include "console/ConsoleIntegracao.h"
 #include "console/documento/Documento.h"
@@ -340,60 +341,48 @@ TEST_F(PesquisaLogWindowTest,
     host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s,
                                                             const hostdb::CallArguments& a) {
       calls.push_back(a[0].toInt());
-      if (a[0].toInt() == 4) throw db::Error("ORA-20001: produto sem cadastro");
+      if (a[0].toInt() == 40) throw db::Error("ORA-20001: produto sem cadastro");
       // A resolve marks the entry resolved by a new one.
       s.execute(
           {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id",
            {{"id", a[0].toInt()}}});
     });
-  std::string question, report;
-  uitest::whenModal([&](QWidget* modal) {
-    auto* w = qobject_cast<console::TF_ConsoleIntegracaoPesquisaLog*>(modal);
-    if (w) {
-      w->B_Reexecutar->click();  // nothing ticked
-      for (int r = 0; r < w->resultado()->rowCount(); ++r)
-        w->resultado()->setData(w->resultado()->index(r, console::LogSearchModel::Id), Qt::Checked,
-                                Qt::CheckStateRole);
-      // Logged after the ticks: never part of the set.
-      doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
-      ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
-      w->B_Reexecutar->click();
-      for (const auto& m : ui::Dialogs::shown()) {
-        if (m.icon == ui::MessageIcon::Question) question = m.text.toStdString();
-        if (m.icon == ui::MessageIcon::Information) report = m.text.toStdString();
-      }
-    }
-    modal->close();
-  });
+  // Produtos writes log items: its resolve takes the ids of the entry's items in error.
+  item(40, 4, "P1", 1, "recusado");
   console::LogSearchCriteria c;
   c.api = kApiTervalis;
   c.inicio = at(2024, 5, 1);
-  auto* w = ui::createForm<console::TF_ConsoleIntegracaoPesquisaLog>();
-  w->preencher(c);
-  w->showModal();
-  w->free();
+  const ReexecucaoNaJanela visto = reexecutarTodos(
+      c,
+      [](console::TF_ConsoleIntegracaoPesquisaLog& w) { w.B_Reexecutar->click(); },  // none ticked
+      [this] {
+        // Logged after the ticks: never part of the set.
+        doc({5, Pedidos, at(2024, 5, 15, 10, 20), "{}", "{}", "x", "Falha na Execução", 1});
+      });
+  const std::string &question = visto.pergunta, &report = visto.relatorio,
+                    &details = visto.detalhes;
   EXPECT_EQ(shown(ui::MessageIcon::Warning).front(),
             "É necessário selecionar ao menos um registro para execução.");
+  // Entry 3 is resolved already: left out, and said why.
   EXPECT_EQ(question,
-            "Serão executados novamente:\nPedidos: 2\nProdutos: 1\nTotal: 3\n\nDeseja continuar?");
-  EXPECT_EQ(calls, (std::vector<int64_t>{4, 3, 2}));
+            "Serão executados novamente:\nPedidos: 1\nProdutos: 1\nTotal: 2\nIgnorados: 1 (1 já "
+            "resolvidos)\nLog 3 (Pedidos): já resolvido pelo log 2\n\nDeseja continuar?");
+  EXPECT_EQ(calls, (std::vector<int64_t>{40, 2}));
   std::vector<std::string> lines;
   for (const QString& l : QString::fromStdString(report).split('\n'))
     lines.push_back(l.toStdString());
-  ASSERT_EQ(lines.size(), 5u) << report;
+  ASSERT_EQ(lines.size(), 4u) << report;
   EXPECT_EQ(lines[0], "Execução das integrações concluida.");
-  // The procedure's error as the database reports it, on the entry's line.
-  EXPECT_EQ(lines[2].rfind("Log 4 (Produtos): resolve falhou: ", 0), 0u) << lines[2];
-  EXPECT_NE(lines[2].find("produto sem cadastro"), std::string::npos) << lines[2];
-  EXPECT_EQ(lines[2].substr(lines[2].size() - 19), "; continua pendente");
-  EXPECT_EQ(lines[3], "Log 3 (Pedidos): resolve ok; sem pendência");
-  EXPECT_EQ(lines[4], "Log 2 (Pedidos): resolve ok; sem pendência");
+  // What failed in words on the entry's line; the database's text behind the details.
+  EXPECT_EQ(lines[2], std::string("Log 4 (Produtos): falhou: o procedimento de resolução ") +
+                          kProdutosResolve + " falhou em 1 de 1 itens; continua pendente");
+  EXPECT_EQ(lines[3], "Log 2 (Pedidos): resolve ok; sem pendência");
+  EXPECT_EQ(details.rfind("Log 4 (Produtos):\nitem 40: ORA-20001: produto sem cadastro", 0), 0u)
+      << details;
   const auto history = console::HistoricoRecurso::ler(*session, Pedidos);
   ASSERT_EQ(history.size(), 1u);
   EXPECT_EQ(history[0].acao, "REEXECUTAR");
-  EXPECT_EQ(
-      history[0].detalhe,
-      "Log 3 (Pedidos): resolve ok; sem pendência; Log 2 (Pedidos): resolve ok; sem pendência");
+  EXPECT_EQ(history[0].detalhe, "Log 2 (Pedidos): resolve ok; sem pendência");
 }
 
 }  // namespace

@@ -226,7 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
         SemReenvio{"OrdemRemovida", kRecebimento, "enviarRecebimento (Ordem Compra Gado)", "9999",
                    "Ordem de Compra Integração não Informada!"},
         SemReenvio{"ChaveInvalida", EscalaAbate, "enviarEscalaAbate (Data Abate)", "ontem",
-                   "O documento do reenvio não pôde ser montado com a chave \"ontem\""}),
+                   "O documento do reenvio não pôde ser montado com a chave \"ontem\""},
+        // No lot on that day any more: the re-send would go out with an empty main list.
+        SemReenvio{"DocumentoVazio", EscalaAbate, "enviarEscalaAbate (Data Abate)", "01/01/2000",
+                   "a lista \"lote_abate\" do documento sairia vazia"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // The command over a demo folder: the differences in unified form or as JSON, and the exit codes.
@@ -253,6 +256,13 @@ TEST(ResendDiffCommand, PrintsTheDifferencesOrRefusesWithExitCodes) {
          {{"e", api.montarReenvio(900001)}}});
     s->execute(
         {"UPDATE KOVRA_PEC.LOTE_ABATE SET QTDE_GRAXA_BOI = 14 WHERE ID_LOTE_ABATE = 4001", {}});
+    // A day without lots: its re-send would go out empty.
+    s->execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, "
+         "DATA_CRIACAO_LOG, IDENTIFICADOR, CHAVE_CARACTER, SITUACAO, RESOLVE_INTEGRACAO) "
+         "VALUES (900002, 1, SYSDATE, 'enviarEscalaAbate (Data Abate)', '01/01/2000', "
+         "'Falha na Execução', 1)",
+         {}});
   }
   const auto run = [&dir](std::vector<std::string> args, std::string& out, std::string& err) {
     args.insert(args.begin(), dir);
@@ -285,6 +295,8 @@ TEST(ResendDiffCommand, PrintsTheDifferencesOrRefusesWithExitCodes) {
   // An entry of another API: refused, exit 1, the reason on stderr.
   EXPECT_EQ(run({"--id", "999999"}, out, err), 1);
   EXPECT_NE(err.find("não existe"), std::string::npos) << err;
+  EXPECT_EQ(run({"--id", "900002"}, out, err), 1);
+  EXPECT_NE(err.find("a lista \"lote_abate\" do documento sairia vazia"), std::string::npos) << err;
   EXPECT_EQ(run({}, out, err), 2);
   EXPECT_NE(err.find("usage: ic-host resend-diff"), std::string::npos) << err;
   EXPECT_EQ(run({"--id", "x"}, out, err), 2);

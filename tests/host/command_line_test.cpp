@@ -52,16 +52,20 @@ protected:
     session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
                       {{"url", server_->baseUrl()}}});
     // A logged exchange of the slaughter-data API (resource 1, EscalaAbate, whose resolve
-    // procedure the demo data lacks) and one of resource 4 (Pedidos).
-    auto newest = [&](int resource) {
+    // procedure the demo data lacks), its newest failure still pending, and the newest pending
+    // failure of resource 4 (Pedidos).
+    auto newest = [&](int resource, const char* condition) {
       return session
-          ->queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
-                        "WHERE ID_INTEGRACAO_RECURSO = :r",
+          ->queryValue({std::string("SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
+                                    "WHERE ID_INTEGRACAO_RECURSO = :r") +
+                            condition,
                         {{"r", db::Variant(resource)}}})
           .toString();
     };
-    logId_ = newest(1);
-    pedidosId_ = newest(4);
+    const char* pending = " AND RESOLVE_INTEGRACAO = 1 AND ID_RESOLVE_INTEGRACAO IS NULL";
+    logId_ = newest(1, "");
+    falhaId_ = newest(1, pending);
+    pedidosId_ = newest(4, pending);
   }
   static void TearDownTestSuite() {
     server_->stop();
@@ -79,11 +83,9 @@ protected:
 
   std::vector<std::string> filled(std::vector<std::string> args) const {
     const std::string base = folder_->path().toStdString();
-    const std::vector<std::pair<std::string, std::string>> values = {{"{DIR}", dir()},
-                                                                     {"{MISSING}", base + "/none"},
-                                                                     {"{NEW}", base + "/new"},
-                                                                     {"{LOG}", logId_},
-                                                                     {"{PEDIDOS}", pedidosId_}};
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"{DIR}", dir()},  {"{MISSING}", base + "/none"}, {"{NEW}", base + "/new"},
+        {"{LOG}", logId_}, {"{FALHA}", falhaId_},         {"{PEDIDOS}", pedidosId_}};
     for (std::string& a : args)
       for (const auto& [name, value] : values)
         for (auto at = a.find(name); at != std::string::npos; at = a.find(name))
@@ -114,12 +116,14 @@ protected:
   static host::DemoApiServer* server_;
   static std::string logId_;
   static std::string pedidosId_;
+  static std::string falhaId_;
 };
 
 QTemporaryDir* CommandLineTest::folder_ = nullptr;
 host::DemoApiServer* CommandLineTest::server_ = nullptr;
 std::string CommandLineTest::logId_;
 std::string CommandLineTest::pedidosId_;
+std::string CommandLineTest::falhaId_;
 
 // The commands that run as a process (CommandLineTest.LongRunningCommandsAsAProcess).
 const std::set<std::string> kRunAsProcess = {"api-server", "demo"};
@@ -145,7 +149,7 @@ std::vector<Case> successes() {
        "Pausado por DEMO"},
       {{"resume", "{DIR}", "--resource", "13"}, 0, "Recurso 13 retomado."},
       {{"history", "{DIR}", "--resource", "13"}, 0, "RETOMAR"},
-      {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\n"},
+      {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\nNada foi executado"},
       {{"resend-diff", "{DIR}", "--id", "{LOG}"}, 0, "Log {LOG} (EscalaAbate"},
       {{"retention", "{DIR}"}, 0, "1\tVIZODIRURID\tmantém tudo\n"},
   };
@@ -262,9 +266,37 @@ TEST_F(CommandLineTest, WhatIsNotThereIsAFailureNamedOnStderr) {
   EXPECT_EQ(server_->received().size(), sentBefore) << "sent for an id that is not there";
 }
 
-// The entry's resolve procedure is not in the demo data: the run goes through, the entry fails.
+// Without --yes a re-execution only shows what would run and what is left out: nothing is sent
+// and nothing is logged.
+TEST_F(CommandLineTest, AReexecutionWithoutYesOnlyShowsItsDryRun) {
+  const auto entries = [&] {
+    std::ostringstream out, err;
+    table_.run({"sql", dir(), "SELECT COUNT(*) N FROM KOVRA_MAT.INTEGRACAO_LOG"}, out, err);
+    return out.str();
+  };
+  const std::string before = entries();
+  const std::size_t sentBefore = server_->received().size();
+  expect({{"reexecute", "{DIR}", "--ids", "{FALHA},{FALHA},{PEDIDOS}"},
+          0,
+          "EscalaAbate: 1\nPedidos: 1\nTotal: 2\nIgnorados: 1 (1 repetidos)\n"
+          "Log {FALHA} (EscalaAbate): repetido na lista\nNada foi executado"});
+  EXPECT_EQ(server_->received().size(), sentBefore);
+  EXPECT_EQ(entries(), before);
+}
+
+// The entry's resolve procedure is not in the demo data: the run goes through, the entry fails,
+// said in words, with the database's text to copy.
 TEST_F(CommandLineTest, ARunWithFailuresExitsWithThree) {
-  expect({{"reexecute", "{DIR}", "--ids", "{LOG}"}, 3, "resolve falhou: ORA-06550"});
+  const std::vector<std::string> args = filled({"reexecute", "{DIR}", "--ids", "{FALHA}", "--yes"});
+  std::ostringstream out, err;
+  EXPECT_EQ(table_.run(args, out, err), host::ExitCode::RunWithFailures) << out.str() << err.str();
+  const std::string log = "Log " + falhaId_ + " (EscalaAbate)";
+  EXPECT_NE(out.str().find(log + ": falhou: o procedimento de resolução "
+                                 "/api/escala-abate_RESOLVE falhou"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("\nInformações técnicas:\n" + log + ":\nORA-06550"), std::string::npos)
+      << out.str();
 }
 
 // The built program: main() registers every part, and the commands that run until stopped or

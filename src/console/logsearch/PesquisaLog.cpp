@@ -293,11 +293,6 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
     throw db::Abort();
   }
   db::Connection& c = sessao();
-  const std::vector<EntradaReexecucao> conjunto = ReexecucaoLog::congelar(c, ids);
-  if (!ui::Dialogs::confirm(QStringLiteral("Serão executados novamente:\n") +
-                            QString::fromStdString(ReexecucaoLog::resumo(conjunto)) +
-                            QStringLiteral("\n\nDeseja continuar?")))
-    throw db::Abort();
   // Without the slaughter-data API's client (a bad catalogue URL) only the resolve procedures run.
   std::unique_ptr<webapi::tVizodiruRid> cliente;
   try {
@@ -305,8 +300,19 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   } catch (const db::Error&) {
   } catch (const webapi::EVizodiruRid&) {
   }
+  const PlanoReexecucao plano =
+      ReexecucaoLog::planejar(ReexecucaoLog::congelar(c, ids), cliente.get());
+  const QString resumo = QString::fromStdString(plano.resumo());
+  if (plano.entradas.empty()) {
+    ui::Dialogs::information(QStringLiteral("Nenhum dos registros marcados será executado:\n") +
+                             resumo);
+    throw db::Abort();
+  }
+  if (!ui::Dialogs::confirm(QStringLiteral("Serão executados novamente:\n") + resumo +
+                            QStringLiteral("\n\nDeseja continuar?")))
+    throw db::Abort();
   const std::vector<ResultadoReexecucao> resultados =
-      ReexecucaoLog::executar(c, conjunto, cliente.get());
+      ReexecucaoLog::executar(c, plano, cliente.get());
   constexpr size_t kLinhas = 30;
   QString relatorio = QStringLiteral("Execução das integrações concluida.\n");
   for (size_t k = 0; k < resultados.size() && k < kLinhas; ++k)
@@ -314,7 +320,9 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   if (resultados.size() > kLinhas)
     relatorio += QStringLiteral("\n... e mais %1 registros (no histórico de cada recurso).")
                      .arg(resultados.size() - kLinhas);
-  ui::Dialogs::information(relatorio);
+  // The database's and the API's own texts stay behind the box's details, to copy.
+  ui::Dialogs::information(relatorio,
+                           QString::fromStdString(ReexecucaoLog::informacoesTecnicas(resultados)));
   B_Pesquisar->click();
 }
 
