@@ -66,7 +66,7 @@ TEST_F(RetencaoTest, TheSettingIsRefusedBelowOneDayAndToWhoDoesNotAdministerTheA
   };
   const std::vector<Case> cases = {
       {"zero days", [&] { RetencaoLog::definir(*session, kApiTervalis, 0); },
-       "A retenção deve ser de ao menos 1 dia."},
+       "A retenção deve ser de 1 a 3650 dias."},
       {"not an administrator", [&] { RetencaoLog::definir(*operador, kApiTervalis, 5); },
        "Operação permitida somente a usuários administradores dessa API."},
   };
