@@ -4,6 +4,7 @@
 
 #include "LogSearchFixture.h"
 
+#include "ConsoleCommands.h"
 #include "console/common/Cells.h"
 #include "console/common/Recusa.h"
 #include "console/retencao/Retencao.h"
@@ -12,6 +13,9 @@
 
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <sstream>
 
 using namespace logsearchtest;
 using console::RetencaoLog;
@@ -167,6 +171,63 @@ TEST_F(RetencaoRegrasTest, TheWindowReadsKeepAllAndAsksWithTheCountsBeforeRemovi
   EXPECT_EQ(left(), (std::vector<int64_t>{2, 3, 4, 7, 8, 9, 10}));
   EXPECT_EQ(RetencaoLog::historico(*session).size(), 1u);
   w->free();
+}
+
+// `ic-host retention` refuses what the window refuses, and its run leaves the history line too.
+TEST_F(RetencaoRegrasTest, TheCommandRefusesLikeTheWindowAndItsRunLeavesAHistoryLine) {
+  // The stand-in's command works on a folder: the same log is written there.
+  QTemporaryDir pasta;
+  std::unique_ptr<hostdb::HostDatabase> folder;
+  std::unique_ptr<db::Connection> folderSession;
+  db::Connection* fixture = session;
+  if (!backend->onServer()) {
+    folder = hostdb::HostDatabase::create(pasta.path().toStdString());
+    folder->setFixedNow(at(2024, 5, 15, 10, 30));
+    DemoData::create(*folder);
+    folderSession = folder->connect(DemoData::kAdminUser);
+    session = folderSession.get();
+    exec("DELETE KOVRA_MAT.INTEGRACAO_LOG_ITEM");
+    exec("DELETE KOVRA_MAT.INTEGRACAO_LOG");
+  }
+  logAntigo();
+  auto ic = [&](const char* user, std::vector<std::string> args) {
+    // The server's address (of its owner) stands where the folder would.
+    std::vector<std::string> onde{backend->onServer() ? backend->serverAddressAs("postgres")
+                                                      : pasta.path().toStdString()};
+    onde.insert(onde.end(), {"--user", user});
+    onde.insert(onde.end(), args.begin(), args.end());
+    std::ostringstream out, err;
+    const int code = host::runRetentionCommand(onde, out, err);
+    return std::make_pair(code, err.str() + out.str());
+  };
+  const std::string negado = RetencaoLog::kSomenteAdministradores;
+  struct Case {
+    const char* user;
+    std::vector<std::string> args;
+    const std::string resposta;
+  };
+  for (const Case& k : {Case{DemoData::kNonAdminUser, {"--run"}, negado},
+                        Case{DemoData::kNonAdminUser, {"--schedule"}, negado},
+                        Case{DemoData::kPartialAdminUser, {"--api", "1", "--days", "5"}, negado},
+                        Case{DemoData::kAdminUser,
+                             {"--api", "2", "--days", "100000000"},
+                             RetencaoLog::kForaDoIntervalo}}) {
+    const auto [code, texto] = ic(k.user, k.args);
+    EXPECT_EQ(code, 1) << k.user << " " << k.args.front();
+    EXPECT_NE(texto.find(k.resposta), std::string::npos) << texto;
+  }
+  EXPECT_EQ(left().size(), 10u);
+  EXPECT_TRUE(RetencaoLog::historico(*session).empty());
+
+  const auto [code, texto] = ic(DemoData::kPartialAdminUser, {"--run", "--json"});
+  ASSERT_EQ(code, 0) << texto;
+  EXPECT_NE(texto.find("\"REMOVIDAS\": 3"), std::string::npos) << texto;  // API 2's only
+  const auto h = RetencaoLog::historico(*session);
+  ASSERT_EQ(h.size(), 1u);
+  EXPECT_EQ(h[0].usuario, DemoData::kPartialAdminUser);
+  EXPECT_EQ(h[0].api, kApiTervalis);
+  EXPECT_EQ(h[0].removidas, 3);
+  session = fixture;
 }
 
 // Each demo user: DEMO administers every API, SUPERVISOR APIs 2 and 3, OPERADOR belongs to every
