@@ -73,6 +73,14 @@ bool CataloguePackages::isFailure(std::string_view situacao) {
   return db::AsciiText::upper(situacao.substr(0, 5)) == "FALHA";
 }
 
+bool CataloguePackages::isResolved(std::string_view situacao) {
+  return db::AsciiText::upper(situacao) == "RESOLVIDO";
+}
+
+bool CataloguePackages::closesPending(const LogEntry& entry) {
+  return (entry.resolvePendencia == 1 && !isFailure(entry.situacao)) || isResolved(entry.situacao);
+}
+
 bool CataloguePackages::isNumericKey(std::string_view chave) {
   std::size_t i = 0;
   if (i < chave.size() && (chave[i] == '-' || chave[i] == '+')) ++i;
@@ -137,7 +145,7 @@ int64_t CataloguePackages::inserirLog(HostSession& session, const LogEntry& entr
       session.queryValue({"SELECT MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG", {}})
           .toInt();
 
-  if (entry.resolvePendencia == 1 && !failed && !(chave.isNull() && chaveCaracter.isNull())) {
+  if (closesPending(entry) && !(chave.isNull() && chaveCaracter.isNull())) {
     std::string sameKey = chave.isNull() ? "CHAVE_CARACTER = :chave" : "CHAVE = :chave";
     session.execute(
         {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET RESOLVE_INTEGRACAO = 0, "

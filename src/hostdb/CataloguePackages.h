@@ -15,10 +15,11 @@
 //                 p_id_vizodirurid_contingencia)
 //         writes one INTEGRACAO_LOG row: creation time and time stamp from the server clock, the
 //         session's company, a numeric key in CHAVE and any other key in CHAVE_CARACTER,
-//         RESOLVE_INTEGRACAO 1 for a failed situation ("Falha ..."), 0 otherwise. With
-//         p_resolve_pendencia = 1 and a situation that is not a failure, the resource's earlier
-//         entries still in error for the same identifier and key are marked as resolved by the
-//         new entry.
+//         RESOLVE_INTEGRACAO 1 for a failed situation ("Falha ..."), 0 otherwise. An entry
+//         "Resolvido" (a successful re-send, whose client always passes p_resolve_pendencia 0),
+//         or any situation that is not a failure with p_resolve_pendencia = 1, closes the
+//         resource's earlier entries still pending for the same identifier and key: they get
+//         ID_RESOLVE_INTEGRACAO = the new entry's id (and RESOLVE_INTEGRACAO 0).
 
 #include "db/Variant.h"
 
@@ -55,6 +56,12 @@ public:
 
   // Whether a situation text counts as a failed exchange, waiting to be resolved.
   static bool isFailure(std::string_view situacao);
+
+  // Whether a situation text is "Resolvido" (any case): a re-send the API accepted.
+  static bool isResolved(std::string_view situacao);
+
+  // Whether the entry closes the earlier pending entries of its resource, identifier and key.
+  static bool closesPending(const LogEntry& entry);
 
   // Whether a key text is a number (optional sign, digits, one optional decimal point or comma),
   // and so goes into CHAVE rather than CHAVE_CARACTER.

@@ -225,13 +225,14 @@ TEST_F(CataloguePackagesTest, FailedSituationWaitsToBeResolved) {
 TEST_F(CataloguePackagesTest, ResolvePendenciaMarksEarlierFailuresOfTheSameKey) {
   run(kInserirLog, logParams("77", "Falha na Execução"));  // 1: same key, resolved below
   run(kInserirLog, logParams("78", "Falha na Execução"));  // 2: other key, stays in error
-  run(kInserirLog, logParams("77", "Resolvido", 0));       // 3: the client's 0 resolves nothing
+  run(kInserirLog, logParams("77", "Executada", 0));       // 3: a plain success resolves nothing
   EXPECT_EQ(value("SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG WHERE RESOLVE_INTEGRACAO = 1 "
                   "AND ID_RESOLVE_INTEGRACAO IS NULL")
                 .toInt(),
             2);
 
-  run(kInserirLog, logParams("77", "Resolvido", 1));  // 4
+  // A re-send logged "Resolvido" closes it even with the client's 0.
+  run(kInserirLog, logParams("77", "Resolvido", 0));  // 4
   EXPECT_EQ(value("SELECT ID_RESOLVE_INTEGRACAO FROM KOVRA_MAT.INTEGRACAO_LOG "
                   "WHERE ID_INTEGRACAO_LOG = 1")
                 .toInt(),

@@ -27,10 +27,26 @@ CREATE TABLE KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO (
 CREATE INDEX KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO_RECURSO
   ON INTEGRACAO_RECURSO_HISTORICO (ID_INTEGRACAO_RECURSO, DATA_ACAO);
 
--- How many days the log of an API's resources is kept. An API without a row keeps everything.
+-- How many days the log of an API's resources is kept (1 to 3650: a date that far back is
+-- still a date on every backend). An API without a row keeps everything.
 CREATE TABLE KOVRA_MAT.INTEGRACAO_API_RETENCAO (
   ID_INTEGRACAO_API  NUMBER NOT NULL PRIMARY KEY,
-  DIAS_RETENCAO      NUMBER NOT NULL
+  DIAS_RETENCAO      NUMBER NOT NULL CHECK (DIAS_RETENCAO BETWEEN 1 AND 3650)
+);
+
+-- Each run of the log retention, one row per API with a setting: when, who (the user of the
+-- console or ic-host, or the job's session for the daily run), the days kept, how many entries
+-- went and how it ran (ORIGEM: JOB for the daily job, MANUAL for the window and ic-host).
+-- Retention is per API, not per resource, so it has a table of its own beside the resources'
+-- history.
+CREATE TABLE KOVRA_MAT.INTEGRACAO_API_RETENCAO_HISTORICO (
+  ID_INTEGRACAO_API_RETENCAO_HISTORICO  INTEGER PRIMARY KEY AUTOINCREMENT,
+  ID_INTEGRACAO_API                     NUMBER NOT NULL,
+  DATA_EXECUCAO                         DATE NOT NULL,
+  USUARIO                               VARCHAR2(30) NOT NULL,
+  DIAS_RETENCAO                         NUMBER NOT NULL,
+  REMOVIDAS                             NUMBER NOT NULL,
+  ORIGEM                                VARCHAR2(10) NOT NULL
 );
 
 -- The log search over every resource selects by creation time alone.
@@ -41,3 +57,7 @@ CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_RECURSO_SITUACAO
   ON INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO, SITUACAO, DATA_CRIACAO_LOG);
 CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_RECURSO_PENDENTE
   ON INTEGRACAO_LOG (ID_INTEGRACAO_RECURSO, RESOLVE_INTEGRACAO, DATA_CRIACAO_LOG);
+
+-- The retention keeps an entry that a kept entry was resolved by: it looks up, per entry, the
+-- entries naming it as their resolving one.
+CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_ID_RESOLVE ON INTEGRACAO_LOG (ID_RESOLVE_INTEGRACAO);

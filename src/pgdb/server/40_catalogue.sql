@@ -28,9 +28,11 @@ END $$;
 
 -- One INTEGRACAO_LOG row: creation time and time stamp from the server clock, the session's
 -- company, a numeric key in CHAVE and any other key in CHAVE_CARACTER, RESOLVE_INTEGRACAO 1 for a
--- failed situation ("Falha ..."). With p_resolve_pendencia = 1 and a situation that is not a
--- failure, the resource's earlier entries still in error for the same identifier and key are
--- marked as resolved by the new entry. Returns the new entry's key.
+-- failed situation ("Falha ..."). An entry "Resolvido" (a successful re-send, whose client always
+-- passes p_resolve_pendencia 0), or any situation that is not a failure with
+-- p_resolve_pendencia = 1, closes the resource's earlier entries still pending for the same
+-- identifier and key: they get ID_RESOLVE_INTEGRACAO = the new entry's id (and
+-- RESOLVE_INTEGRACAO 0). Returns the new entry's key.
 -- Its statements run with generic plans: a plan made for the values at hand would copy the
 -- documents (tens of megabytes) into the plan as constants, several times over.
 CREATE FUNCTION kovra_mat.pkg_integracao_log$inserir(
@@ -65,7 +67,8 @@ BEGIN
       nullif(p_jsonenvio, ''), nullif(p_jsonretorno, ''), nullif(p_mensagemretorno, ''),
       CASE WHEN v_falha THEN 1 ELSE 0 END, NULL, p_id_vizodirurid_contingencia)
     RETURNING id_integracao_log INTO v_id;
-  IF p_resolve_pendencia = 1 AND NOT v_falha AND (v_chave IS NOT NULL OR v_caracter IS NOT NULL) THEN
+  IF ((p_resolve_pendencia = 1 AND NOT v_falha) OR upper(coalesce(p_situacao, '')) = 'RESOLVIDO')
+     AND (v_chave IS NOT NULL OR v_caracter IS NOT NULL) THEN
     UPDATE kovra_mat.integracao_log
        SET resolve_integracao = 0, id_resolve_integracao = v_id
      WHERE id_integracao_recurso = p_id_integracao_recurso AND resolve_integracao = 1
