@@ -37,7 +37,7 @@ TEST_F(ProgressoTest, ASlowBatchRepaintsTheWindowWithTheStepItIsOn) {
     entrada({id,
              EscalaAbate,
              at(2024, 5, 15, 10, int(id)),
-             "1" + std::to_string(id) + "/05/2024",
+             "15/05/2024",
              "Falha na Execução",
              1,
              {},

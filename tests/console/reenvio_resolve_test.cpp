@@ -81,21 +81,27 @@ TEST_F(ReenvioResolveTest, TheLogViewersResendClosesTheFailure) {
   EXPECT_EQ(background(model().entryIndex(entryOf(falha), column("CHAVE"))), corAjustada());
 }
 
+// The re-execution of one entry, as the search window and `ic-host reexecute --yes` run it.
+std::vector<console::ResultadoReexecucao> reexecutar(db::Connection& session, int64_t id,
+                                                     webapi::tVizodiruRid& api) {
+  using console::ReexecucaoLog;
+  return ReexecucaoLog::executar(
+      session, ReexecucaoLog::planejar(ReexecucaoLog::congelar(session, {id}), &api), &api);
+}
+
 TEST_F(ReenvioResolveTest, AReexecutionReportsTheFailureClosedAndAFailedResendKeepsItOpen) {
   const int64_t falha = envioQueFalha();
   webapi::tVizodiruRid api(db::Database::byName("Data_Base"));
   // Refused again: the new failure closes nothing.
   server->failWithHttpStatus(500, "{\"erro\":\"indisponível\"}");
-  auto r = console::ReexecucaoLog::executar(
-      *session, console::ReexecucaoLog::congelar(*session, {falha}), &api);
+  auto r = reexecutar(*session, falha, api);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_TRUE(r[0].pendente);
   EXPECT_TRUE(resolvidaPor(falha).isNull());
   EXPECT_EQ(pendentes(), 2);
 
   server->clearRules();
-  r = console::ReexecucaoLog::executar(*session,
-                                       console::ReexecucaoLog::congelar(*session, {falha}), &api);
+  r = reexecutar(*session, falha, api);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0].reenvio, "Resolvido");
   EXPECT_FALSE(r[0].pendente);

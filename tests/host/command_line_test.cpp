@@ -63,8 +63,13 @@ protected:
           .toString();
     };
     const char* pending = " AND RESOLVE_INTEGRACAO = 1 AND ID_RESOLVE_INTEGRACAO IS NULL";
-    logId_ = newest(1, "");
     falhaId_ = newest(1, pending);
+    // Not of the same day as {FALHA}: re-sending {LOG} with success closes the failures of its
+    // day, and {FALHA} must stay pending for the re-execution's rows.
+    logId_ = newest(1, (" AND CHAVE_CARACTER <> (SELECT l.CHAVE_CARACTER FROM "
+                        "KOVRA_MAT.INTEGRACAO_LOG l WHERE l.ID_INTEGRACAO_LOG = " +
+                        falhaId_ + ")")
+                           .c_str());
     pedidosId_ = newest(4, pending);
   }
   static void TearDownTestSuite() {
