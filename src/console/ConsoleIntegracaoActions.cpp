@@ -9,6 +9,7 @@
 #include "console/RegistroConsole.h"
 #include "console/ResourceJobs.h"
 #include "console/common/Progresso.h"
+#include "console/common/Recusa.h"
 #include "console/historico/HistoricoRecurso.h"
 
 #include "db/Error.h"
@@ -82,8 +83,7 @@ void TF_ConsoleIntegracao::B_AlteraClick() {
 void TF_ConsoleIntegracao::B_ExcluiClick() {
   if (!VerificaUsuarioAdmin()) warnAndAbort(kSomenteAdministradores);
   if (!MainTable.active() || MainTable.isEmpty()) return;
-  if (MainTable.fieldByName("ADMIN").asInteger() == 0)
-    warnAndAbort("Operação permitida somente a usuários administradores dessa API.");
+  if (MainTable.fieldByName("ADMIN").asInteger() == 0) warnAndAbort(kSomenteAdministradoresDaApi);
   {
     db::Query log(kSessionDatabase);
     log.setSql(

@@ -96,6 +96,17 @@ TEST_F(LogSearchCriteriaTest, EachCriterionNarrowsTheEntriesOfEveryResourceNewes
   for (const Case& k : cases) EXPECT_EQ(ids(k.criteria), k.expected) << k.name;
 }
 
+TEST_F(LogSearchCriteriaTest, PendingFailuresIncludeAnEntryWithAnItemStillInError) {
+  doc({5, Produtos, at(2024, 5, 15, 9, 30), "{\"produtos\": 3}"});
+  item(51, 5, "5101", 0, "Success");
+  item(52, 5, "5102", 1, "Produto sem NCM cadastrado");
+  doc({6, Produtos, at(2024, 5, 15, 9, 40), "{\"produtos\": 1}"});
+  item(61, 6, "5111", 0, "Success");
+  LogSearchCriteria c;
+  c.somentePendentes = true;
+  EXPECT_EQ(ids(c), (std::vector<int64_t>{5, 4, 2}));
+}
+
 TEST_F(LogSearchCriteriaTest, TheLimitKeepsTheNewestAndSaysMoreMatched) {
   LogSearchCriteria c;
   c.limite = 2;

@@ -301,7 +301,7 @@ TEST_F(RetencaoRegrasTest, TheCommandRefusesLikeTheWindowAndItsRunLeavesAHistory
     const int code = host::runRetentionCommand(onde, out, err);
     return std::make_pair(code, err.str() + out.str());
   };
-  const std::string negado = RetencaoLog::kSomenteAdministradores;
+  const std::string negado = console::kSomenteAdministradoresDaApi;
   struct Case {
     const char* user;
     std::vector<std::string> args;
@@ -360,7 +360,7 @@ TEST_P(RetencaoPermissaoTest, OnlyTheApisAdministratorsSetAndRunIt) {
   ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
   w->B_Executa->click();
   w->free();
-  const std::string negado = RetencaoLog::kSomenteAdministradores;
+  const std::string negado = console::kSomenteAdministradoresDaApi;
   if (c.administra) {
     EXPECT_EQ(shown(ui::MessageIcon::Warning), std::vector<std::string>{});
     EXPECT_EQ(shown(ui::MessageIcon::Information).front(), "Retenção do log gravada.");

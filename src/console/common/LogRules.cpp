@@ -11,6 +11,11 @@ std::string itemInErrorSql(const std::string& alias) {
   return (alias.empty() ? std::string() : alias + ".") + "RESOLVE_INTEGRACAO = 1";
 }
 
+std::string hasItemInErrorSql(const std::string& alias) {
+  return "EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM it WHERE it.ID_INTEGRACAO_LOG = " +
+         alias + ".ID_INTEGRACAO_LOG AND " + itemInErrorSql("it") + ")";
+}
+
 bool pending(const std::string& resolveIntegracao, bool semResolucao) {
   return resolveIntegracao == "1" && semResolucao;
 }

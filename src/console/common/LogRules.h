@@ -23,5 +23,7 @@ std::string pendingSql(const std::string& alias);
 bool pending(const std::string& resolveIntegracao, bool semResolucao);
 // An item of the log in error, in SQL, on the items named `alias`.
 std::string itemInErrorSql(const std::string& alias);
+// The entry named `alias` has an item in error (an EXISTS over its items).
+std::string hasItemInErrorSql(const std::string& alias);
 
 }  // namespace console::logRules

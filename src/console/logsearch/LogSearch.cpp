@@ -167,7 +167,10 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += "   AND i.SITUACAO = :situacao\n";
     st.params.emplace_back("situacao", db::Variant(c.situacao));
   }
-  if (c.somentePendentes) sql += "   AND " + logRules::pendingSql("i") + "\n";
+  // A pending failure, or an entry with an item still in error.
+  if (c.somentePendentes)
+    sql +=
+        "   AND (" + logRules::pendingSql("i") + " OR " + logRules::hasItemInErrorSql("i") + ")\n";
   if (c.recurso) {
     sql += "   AND i.ID_INTEGRACAO_RECURSO = :recurso\n";
     st.params.emplace_back("recurso", db::Variant(*c.recurso));

@@ -2,6 +2,7 @@
 
 #include "console/common/Cells.h"
 #include "console/common/DateEdit.h"
+#include "console/common/Progresso.h"
 #include "console/documento/Documento.h"
 #include "console/logsearch/ExportarLog.h"
 #include "console/logsearch/LogSearchModel.h"
@@ -311,8 +312,15 @@ void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {
   if (!ui::Dialogs::confirm(QStringLiteral("Serão executados novamente:\n") + resumo +
                             QStringLiteral("\n\nDeseja continuar?")))
     throw db::Abort();
-  const std::vector<ResultadoReexecucao> resultados =
-      ReexecucaoLog::executar(c, plano, cliente.get());
+  std::vector<ResultadoReexecucao> resultados;
+  {
+    // The answered question is repainted away, and each entry shows as it runs.
+    Progresso progresso(*this, int(plano.entradas.size()));
+    resultados = ReexecucaoLog::executar(c, plano, cliente.get(), [&progresso](const auto& e) {
+      progresso.passo(
+          QStringLiteral("log %1 (%2)").arg(e.id).arg(QString::fromStdString(e.nomeRecurso)));
+    });
+  }
   constexpr size_t kLinhas = 30;
   QString relatorio = QStringLiteral("Execução das integrações concluida.\n");
   for (size_t k = 0; k < resultados.size() && k < kLinhas; ++k)

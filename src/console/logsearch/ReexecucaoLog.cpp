@@ -244,12 +244,13 @@ PlanoReexecucao ReexecucaoLog::planejar(std::vector<EntradaReexecucao> conjunto,
   return plano;
 }
 
-std::vector<ResultadoReexecucao> ReexecucaoLog::executar(db::Connection& c,
-                                                         const PlanoReexecucao& plano,
-                                                         webapi::tVizodiruRid* cliente) {
+std::vector<ResultadoReexecucao> ReexecucaoLog::executar(
+    db::Connection& c, const PlanoReexecucao& plano, webapi::tVizodiruRid* cliente,
+    const std::function<void(const EntradaReexecucao&)>& antes) {
   std::vector<ResultadoReexecucao> resultados;
   std::map<int64_t, std::string> porRecursoTexto;
   for (const EntradaReexecucao& e : plano.entradas) {
+    if (antes) antes(e);
     ResultadoReexecucao r;
     r.id = e.id;
     r.nomeRecurso = e.nomeRecurso;

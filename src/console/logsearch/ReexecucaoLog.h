@@ -12,6 +12,7 @@
 #include "db/Connection.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -81,9 +82,10 @@ public:
   static PlanoReexecucao planejar(std::vector<EntradaReexecucao> conjunto,
                                   webapi::tVizodiruRid* cliente);
   // Runs the plan's entries; `cliente` may be nullptr (no re-sends then).
-  static std::vector<ResultadoReexecucao> executar(db::Connection& connection,
-                                                   const PlanoReexecucao& plano,
-                                                   webapi::tVizodiruRid* cliente);
+  // `antes`, when given, is told of each entry just before it runs (a window shows its progress).
+  static std::vector<ResultadoReexecucao> executar(
+      db::Connection& connection, const PlanoReexecucao& plano, webapi::tVizodiruRid* cliente,
+      const std::function<void(const EntradaReexecucao&)>& antes = {});
   // The technical texts of the failed results, one block per entry; empty when none failed.
   static std::string informacoesTecnicas(const std::vector<ResultadoReexecucao>& resultados);
 };

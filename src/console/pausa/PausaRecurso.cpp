@@ -37,8 +37,7 @@ Agendamento agendamento(db::Connection& c, int64_t recurso) {
   const db::CellView f = rs->cell(2);
   a.frequencia =
       f.kind == db::CellView::Kind::Float ? f.real : double(cells::integer(f).value_or(0));
-  if (cells::integer(rs->cell(3)).value_or(0) != 1)
-    throw Recusa("Operação permitida somente a usuários administradores dessa API.");
+  if (cells::integer(rs->cell(3)).value_or(0) != 1) throw Recusa(kSomenteAdministradoresDaApi);
   return a;
 }
 

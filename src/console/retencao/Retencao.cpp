@@ -77,7 +77,7 @@ void TF_ConsoleIntegracaoRetencao::B_GravaClick() {
   bool algumaRetencao = false;
   try {
     // A user who administers none of the APIs has nothing to set: refused, nothing written.
-    if (apis_.empty()) throw Recusa(RetencaoLog::kSomenteAdministradores);
+    if (apis_.empty()) throw Recusa(kSomenteAdministradoresDaApi);
     db::Transaction transacao(c);
     for (int r = 0; r < int(apis_.size()); ++r) {
       const int valor = dias(r)->value();

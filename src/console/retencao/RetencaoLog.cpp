@@ -21,9 +21,7 @@ std::string administradas(const std::string& coluna) {
 std::string removivelSozinha(const std::string& a) {
   return a + ".DATA_CRIACAO_LOG < SYSDATE - t.DIAS_RETENCAO AND (" + a + ".SITUACAO IS NULL OR " +
          a + ".SITUACAO <> '" + logRules::kOffline + "') AND NOT (" + logRules::pendingSql(a) +
-         ") AND NOT EXISTS (SELECT 1 FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM e WHERE "
-         "e.ID_INTEGRACAO_LOG = " +
-         a + ".ID_INTEGRACAO_LOG AND " + logRules::itemInErrorSql("e") + ")";
+         ") AND NOT " + logRules::hasItemInErrorSql(a);
 }
 
 // An entry `l` that goes: removable by itself, and every entry it resolved (of its own resource,
@@ -72,7 +70,7 @@ void exigirAdministrador(db::Connection& c) {
       c.query({"SELECT 1 FROM KOVRA_MAT.INTEGRACAO_USUARIO "
                "WHERE USERNAME = USER AND ADMIN = 1",
                {}});
-  if (!rs->next()) throw Recusa(RetencaoLog::kSomenteAdministradores);
+  if (!rs->next()) throw Recusa(kSomenteAdministradoresDaApi);
 }
 
 }  // namespace
@@ -98,7 +96,7 @@ void RetencaoLog::definir(db::Connection& c, int64_t api, std::optional<int> dia
   if (dias && (*dias < kDiasMinimo || *dias > kDiasMaximo)) throw Recusa(kForaDoIntervalo);
   bool administra = false;
   for (const RetencaoApi& r : ler(c)) administra = administra || r.api == api;
-  if (!administra) throw Recusa(kSomenteAdministradores);
+  if (!administra) throw Recusa(kSomenteAdministradoresDaApi);
   c.execute({"DELETE FROM KOVRA_MAT.INTEGRACAO_API_RETENCAO WHERE ID_INTEGRACAO_API = :api",
              {{"api", db::Variant(api)}}});
   if (dias)

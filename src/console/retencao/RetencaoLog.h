@@ -47,8 +47,6 @@ class RetencaoLog {
 public:
   static constexpr int kDiasMinimo = 1;
   static constexpr int kDiasMaximo = 3650;
-  static constexpr const char* kSomenteAdministradores =
-      "Operação permitida somente a usuários administradores dessa API.";
   static constexpr const char* kForaDoIntervalo = "A retenção deve ser de 1 a 3650 dias.";
   static constexpr const char* kManterTudo = "Manter tudo";
 

@@ -61,3 +61,8 @@ CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_RECURSO_PENDENTE
 -- The retention keeps an entry that a kept entry was resolved by: it looks up, per entry, the
 -- entries naming it as their resolving one.
 CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_ID_RESOLVE ON INTEGRACAO_LOG (ID_RESOLVE_INTEGRACAO);
+
+-- The items in error of an entry (health, the search of pending failures, retention) are found by
+-- their mark and entry, not by walking every item of the log.
+CREATE INDEX KOVRA_MAT.INTEGRACAO_LOG_ITEM_ERRO
+  ON INTEGRACAO_LOG_ITEM (RESOLVE_INTEGRACAO, ID_INTEGRACAO_LOG);
