@@ -208,3 +208,40 @@ TEST_F(ExecuteTest, TheResourcesOwnResolveWritesTheResolvedEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExecuteTest, AReSendThatWouldGoOutEmptyIsNotSentAndTheSummarySaysWhy) {
+  const std::string user =
+      scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  const std::string password =
+      scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
+  host::DemoApiServer server({"127.0.0.1", 0, user, password});
+  server.start();
+  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
+                    {{"url", server.baseUrl()}}});
+  // A day without slaughter lots: the schedule's list of lots would be empty.
+  entrada({1,
+           EscalaAbate,
+           at(2024, 5, 15, 10, 10),
+           "11/05/2024",
+           "Falha na Execução",
+           1,
+           {},
+           "enviarEscalaAbate (Data Abate)"});
+  open(EscalaAbate);
+  tick(1);
+  const int64_t antes = logCount();
+
+  viewer->b_Executar->click();
+  EXPECT_TRUE(server.received().empty());
+  EXPECT_EQ(logCount(), antes);
+  const auto info = shown(ui::MessageIcon::Information);
+  ASSERT_EQ(info.size(), 1u);
+  EXPECT_EQ(info[0].rfind(kConcluida, 0), 0u) << info[0];
+  EXPECT_NE(info[0].find("Não reenviados:\nLog 1: O reenvio de \"enviarEscalaAbate (Data Abate)\""),
+            std::string::npos)
+      << info[0];
+}
+
+}  // namespace

@@ -370,6 +370,9 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
   const QString recurso =
       nome ? QStringLiteral(" (") + QString::fromStdString(nome->asString()) + QStringLiteral(")")
            : QString();
+  // Re-sends refused before anything was sent (their document would go out empty): the person
+  // is told why, as nothing new appears in the log for them.
+  QStringList recusados;
   {
     Progresso progresso(*this, executaveis(q));
     // The grid keeps painting (the progress repaints the window between entries); the dataset's
@@ -391,13 +394,19 @@ void TF_ConsoleIntegracaoDetalheLog::b_ExecutarClick() {
           ClienteApi->resolverIntegracao(id.toDouble());
         } catch (const db::Error&) {
           // The failed exchange is in the log already and shows after the refresh.
+        } catch (const webapi::EReenvioVazio& e) {
+          recusados << QStringLiteral("Log ") + QString::fromStdString(idText(id)) +
+                           QStringLiteral(": ") + QString::fromUtf8(e.what());
         } catch (const webapi::EVizodiruRid&) {
-          // As above.
+          // The failed exchange is in the log already and shows after the refresh.
         }
       }
     }
   }
-  ui::Dialogs::information(QStringLiteral("Execução das integrações concluida."));
+  ui::Dialogs::information(QStringLiteral("Execução das integrações concluida.") +
+                           (recusados.isEmpty() ? QString()
+                                                : QStringLiteral("\n\nNão reenviados:\n") +
+                                                      recusados.join(QLatin1Char('\n'))));
   B_LocalizaClick();
 }
 
