@@ -1,7 +1,7 @@
 #pragma once
 // A sign of life while a window runs integrations on the user-interface thread: a wait cursor and,
-// at the bottom right of the window, a line saying what runs now ("Executando 3 de 18: Pedidos"). Each
-// step lets the event loop repaint the window (without user input, so no button can be clicked
+// at the bottom right of the window, a line saying what runs now ("Executando 3 de 18: Pedidos").
+// Each step lets the event loop repaint the window (without user input, so no button can be clicked
 // in the middle of the run) before the next call blocks it again; the closing of a question box
 // answered just before is repainted too. Everything is undone when the object goes, by any way
 // out.
