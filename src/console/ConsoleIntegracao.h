@@ -147,6 +147,8 @@ private:
   void buildTools();
   void habilitarFerramentas();
   int64_t recursoAtual();
+  // On a paused resource: says who paused it, when and why, and ends the operation.
+  void recusarSePausado();
 
   void HabilitaBotoes();
   void reopenMainTable();

@@ -11,7 +11,9 @@
 #include "console/common/Progresso.h"
 #include "console/common/Recusa.h"
 #include "console/historico/HistoricoRecurso.h"
+#include "console/pausa/PausaRecurso.h"
 
+#include "db/Database.h"
 #include "db/Error.h"
 #include "db/ScopeExit.h"
 #include "session/DatabaseHelpers.h"
@@ -207,7 +209,19 @@ void TF_ConsoleIntegracao::B_ExecutarClick() {
                             HistoricoRecurso::kExecutar, erro);
 }
 
+void TF_ConsoleIntegracao::recusarSePausado() {
+  const std::optional<Pausa> pausa =
+      PausaRecurso::ler(db::Database::byName(kSessionDatabase).connection(), recursoAtual());
+  if (!pausa) return;
+  ui::Dialogs::information(QString::fromStdString(PausaRecurso::descricao(*pausa)) +
+                           QStringLiteral(".\nO job fica parado até o recurso ser retomado: nada "
+                                          "foi executado."));
+  throw db::Abort();
+}
+
 void TF_ConsoleIntegracao::B_IniciarJobClick() {
+  // A paused resource's job does not run until "Retomar": starting it would un-break it.
+  recusarSePausado();
   const int64_t job = MainTable.fieldByName("ID_JOB").asInteger();
   const std::string erro = runAndReport([&] { ResourceJobs::runNow(job); });
   RegistroConsole::execucao(MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger(),
@@ -216,6 +230,7 @@ void TF_ConsoleIntegracao::B_IniciarJobClick() {
 }
 
 void TF_ConsoleIntegracao::B_CargaInicialClick() {
+  recusarSePausado();
   const std::string procedure =
       statements::initialLoadProcedure(MainTable.fieldByName("STORED_PROCEDURE").asString());
   const std::string ponteiro = MainTable.fieldByName("PONTEIRO_INTEGRACAO").asString();

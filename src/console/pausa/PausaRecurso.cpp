@@ -43,25 +43,37 @@ Agendamento agendamento(db::Connection& c, int64_t recurso) {
 
 }  // namespace
 
+// A database without the pause table (a host that never installed it) has no pause: its absence
+// reads as an empty table; any other failure is thrown.
+template <class Ler>
+void semTabelaSemPausa(Ler ler) {
+  try {
+    ler();
+  } catch (const db::Error& e) {
+    if (e.category() != db::ErrorCategory::NotFound) throw;
+  }
+}
+
 std::optional<Pausa> PausaRecurso::ler(db::Connection& c, int64_t recurso) {
-  auto rs =
-      c.query({"SELECT USUARIO, DATA_PAUSA, MOTIVO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA "
-               " WHERE ID_INTEGRACAO_RECURSO = :recurso",
-               {{"recurso", db::Variant(recurso)}}});
-  if (!rs->next()) return std::nullopt;
-  return Pausa{recurso, cells::text(rs->cell(0)), cells::dateTime(rs->cell(1)),
-               cells::text(rs->cell(2))};
+  std::optional<Pausa> pausa;
+  semTabelaSemPausa([&] {
+    auto rs =
+        c.query({"SELECT USUARIO, DATA_PAUSA, MOTIVO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA "
+                 " WHERE ID_INTEGRACAO_RECURSO = :recurso",
+                 {{"recurso", db::Variant(recurso)}}});
+    if (rs->next())
+      pausa = Pausa{recurso, cells::text(rs->cell(0)), cells::dateTime(rs->cell(1)),
+                    cells::text(rs->cell(2))};
+  });
+  return pausa;
 }
 
 std::vector<int64_t> PausaRecurso::pausados(db::Connection& c) {
   std::vector<int64_t> lista;
-  try {
+  semTabelaSemPausa([&] {
     auto rs = c.query({"SELECT ID_INTEGRACAO_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA", {}});
     while (rs->next()) lista.push_back(cells::integer(rs->cell(0)).value_or(0));
-  } catch (const db::Error& e) {
-    if (e.category() != db::ErrorCategory::NotFound) throw;
-    return {};
-  }
+  });
   std::sort(lista.begin(), lista.end());
   return lista;
 }

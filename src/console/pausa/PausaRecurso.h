@@ -33,9 +33,10 @@ public:
   static void pausar(db::Connection& connection, int64_t recurso, const std::string& motivo);
   // Refused as exigirAdministrador, and when the resource is not paused.
   static void retomar(db::Connection& connection, int64_t recurso);
+  // The pause in force. Both reads take a database without the pause table (a host that never
+  // installed it) as one without pauses; any other failure is thrown.
   static std::optional<Pausa> ler(db::Connection& connection, int64_t recurso);
-  // The paused resources, sorted: one read for a whole list. A database without the pause table
-  // (a host that never installed it) has no pause; any other failure is thrown.
+  // The paused resources, sorted: one read for a whole list.
   static std::vector<int64_t> pausados(db::Connection& connection);
   // "Pausado por ANA em 15/05/2024 10:30:00: troca do servidor".
   static std::string descricao(const Pausa& pausa);
