@@ -4,7 +4,7 @@
 
 #include "DetalheLogFixture.h"
 
-#include "DemoApiServer.h"
+#include "DemoApiFixture.h"
 #include "db/Error.h"
 #include "hostdb/CallArguments.h"
 #include "webapi/VizodiruRid.h"
@@ -114,14 +114,8 @@ TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
 // The slaughter-data API's entries go to the API client too, which re-sends them with the plant's
 // current data to the real server the catalogue names.
 TEST_F(ExecuteTest, AnEntryOfTheSlaughterApiIsSentAgainThroughTheApiClient) {
-  const std::string user =
-      scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  const std::string password =
-      scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  host::DemoApiServer server({"127.0.0.1", 0, user, password});
-  server.start();
-  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
-                    {{"url", server.baseUrl()}}});
+  const auto api = consoletest::startCatalogueApi(*session);
+  host::DemoApiServer& server = *api;
   entrada({1,
            EscalaAbate,
            at(2024, 5, 15, 10, 10),
@@ -212,14 +206,8 @@ TEST_F(ExecuteTest, TheResourcesOwnResolveWritesTheResolvedEntry) {
 namespace {
 
 TEST_F(ExecuteTest, AReSendThatWouldGoOutEmptyIsNotSentAndTheSummarySaysWhy) {
-  const std::string user =
-      scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  const std::string password =
-      scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  host::DemoApiServer server({"127.0.0.1", 0, user, password});
-  server.start();
-  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
-                    {{"url", server.baseUrl()}}});
+  const auto api = consoletest::startCatalogueApi(*session);
+  host::DemoApiServer& server = *api;
   // A day without slaughter lots: the schedule's list of lots would be empty.
   entrada({1,
            EscalaAbate,

@@ -4,7 +4,7 @@
 
 #include "DetalheLogFixture.h"
 
-#include "DemoApiServer.h"
+#include "DemoApiFixture.h"
 
 #include <QApplication>
 #include <QImage>
@@ -24,15 +24,8 @@ protected:
 };
 
 TEST_F(ProgressoTest, ASlowBatchRepaintsTheWindowWithTheStepItIsOn) {
-  const std::string user =
-      scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  const std::string password =
-      scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-  host::DemoApiServer server({"127.0.0.1", 0, user, password});
-  server.start();
-  server.setDelayMs(450);
-  session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
-                    {{"url", server.baseUrl()}}});
+  const auto api = consoletest::startCatalogueApi(*session);
+  api->setDelayMs(450);
   for (int64_t id = 1; id <= 4; ++id)
     entrada({id,
              EscalaAbate,

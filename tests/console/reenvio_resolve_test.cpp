@@ -5,7 +5,7 @@
 
 #include "DetalheLogFixture.h"
 
-#include "DemoApiServer.h"
+#include "DemoApiFixture.h"
 #include "console/health/SaudeRecurso.h"
 #include "console/logsearch/ReexecucaoLog.h"
 #include "webapi/VizodiruRid.h"
@@ -19,16 +19,7 @@ protected:
   void SetUp() override {
     DetalheLogTest::SetUp();
     start(at(2024, 5, 15, 10, 30));
-    const std::string user =
-        scalar("SELECT USUARIO FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'")
-            .toString();
-    const std::string password =
-        scalar("SELECT SENHA FROM KOVRA_MAT.INTEGRACAO_API WHERE NOME = 'VIZODIRURID'").toString();
-    server = std::make_unique<host::DemoApiServer>(
-        host::DemoApiServer::Options{"127.0.0.1", 0, user, password});
-    server->start();
-    session->execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
-                      {{"url", server->baseUrl()}}});
+    server = consoletest::startCatalogueApi(*session);
   }
   void TearDown() override {
     DetalheLogTest::TearDown();
