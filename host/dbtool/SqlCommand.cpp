@@ -3,6 +3,7 @@
 #include "CommandOptions.h"
 #include "ExitCode.h"
 #include "HostBackend.h"
+#include "ServerAddress.h"
 #include "db/AsciiText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -160,7 +161,7 @@ Command createDemoCommand() {
       "server",
       [](const std::string& folder, std::ostream& out, std::ostream&) {
         HostBackend::createDemo(folder);
-        out << "Created the demo host database in " << folder << "\n";
+        out << "Created the demo host database in " << ServerAddress::shown(folder) << "\n";
         return ExitCode::Done;
       });
 }
