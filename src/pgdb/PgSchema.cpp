@@ -1,6 +1,7 @@
 #include "pgdb/PgSchema.h"
 
 #include "db/AsciiText.h"
+#include "hostdb/HostErrorMessages.h"
 #include "oraclesql/SqlScript.h"
 #include "oraclesql/SqlToken.h"
 
@@ -8,6 +9,30 @@ namespace pgdb {
 
 using oraclesql::SqlToken;
 using oraclesql::SqlTokenizer;
+
+namespace {
+
+std::string literal(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::string PgSchema::errorMessageRows() {
+  std::string values;
+  auto row = [&](std::string_view code, std::string text) {
+    values += (values.empty() ? "(" : ", (") + literal(code) + ", " + text + ")";
+  };
+  for (const auto& known : hostdb::HostErrorMessages::knownCodes())
+    row(known.code, literal(known.text));
+  for (std::string_view wrapper : hostdb::HostErrorMessages::wrapperCodes()) row(wrapper, "NULL");
+  return "INSERT INTO kovra.erro_mensagem (codigo, texto) VALUES " + values;
+}
 
 std::vector<std::string> PgSchema::translate(std::string_view script) {
   std::vector<std::string> out;

@@ -21,6 +21,9 @@ class PgSchema {
 public:
   // The PostgreSQL statements for one script.
   static std::vector<std::string> translate(std::string_view script);
+  // The rows of KOVRA.ERRO_MENSAGEM (server/20_host_objects.sql): the stand-in's table of error
+  // codes and user texts, so both backends' KOVRA.PKG_ERRO.MENSAGEM_ERRO read one list.
+  static std::string errorMessageRows();
 };
 
 }  // namespace pgdb
