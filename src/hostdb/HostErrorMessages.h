@@ -2,7 +2,7 @@
 // The host's translation of technical database errors into texts for the plant's users, behind
 // KOVRA.PKG_ERRO.MENSAGEM_ERRO. The error dialog shows what this returns and keeps the technical
 // message for the clipboard. Its tables of codes are the one list of both backends: the server's
-// KOVRA.ERRO_MENSAGEM is written from them (pgdb::PgSchema::errorMessageRows).
+// KOVRA.ERRO_MENSAGEM is written from them (pgdb::PgSchema::standInRows).
 
 #include <span>
 #include <string>

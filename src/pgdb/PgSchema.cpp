@@ -2,6 +2,7 @@
 
 #include "db/AsciiText.h"
 #include "hostdb/HostErrorMessages.h"
+#include "hostdb/OracleCalendar.h"
 #include "oraclesql/SqlScript.h"
 #include "oraclesql/SqlToken.h"
 
@@ -23,15 +24,28 @@ std::string literal(std::string_view text) {
 
 }  // namespace
 
-std::string PgSchema::errorMessageRows() {
-  std::string values;
-  auto row = [&](std::string_view code, std::string text) {
-    values += (values.empty() ? "(" : ", (") + literal(code) + ", " + text + ")";
+std::vector<std::string> PgSchema::standInRows() {
+  std::string errors;
+  auto error = [&](std::string_view code, const std::string& text) {
+    errors += (errors.empty() ? "(" : ", (") + literal(code) + ", " + text + ")";
   };
   for (const auto& known : hostdb::HostErrorMessages::knownCodes())
-    row(known.code, literal(known.text));
-  for (std::string_view wrapper : hostdb::HostErrorMessages::wrapperCodes()) row(wrapper, "NULL");
-  return "INSERT INTO kovra.erro_mensagem (codigo, texto) VALUES " + values;
+    error(known.code, literal(known.text));
+  for (std::string_view wrapper : hostdb::HostErrorMessages::wrapperCodes()) error(wrapper, "NULL");
+
+  std::string names;
+  auto add = [&](std::string_view element, std::span<const char* const> list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      names += (names.empty() ? "(" : ", (") + literal(element) + ", " + std::to_string(i + 1) +
+               ", " + literal(list[i]) + ")";
+  };
+  using hostdb::OracleCalendar;
+  add("MONTH", OracleCalendar::monthNames());
+  add("MON", OracleCalendar::shortMonthNames());
+  add("DAY", OracleCalendar::dayNames());
+  add("DY", OracleCalendar::shortDayNames());
+  return {"INSERT INTO kovra.erro_mensagem (codigo, texto) VALUES " + errors,
+          "INSERT INTO ic.nls_nome (elemento, numero, nome) VALUES " + names};
 }
 
 std::vector<std::string> PgSchema::translate(std::string_view script) {

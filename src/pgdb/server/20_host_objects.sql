@@ -3,7 +3,13 @@
 -- blocks are procedures, routines called in expressions are functions. Package state lives in
 -- the session's settings (kovra.*), as Oracle keeps it per session.
 
-CREATE PROCEDURE kovra.set_nls_parameters() LANGUAGE plpgsql AS $$ BEGIN NULL; END $$;
+-- The host's Brazilian settings for the session (see ic.nls_brasileiro): texts read as dates day
+-- first; TO_CHAR and TO_NUMBER follow kovra.nls_language.
+CREATE PROCEDURE kovra.set_nls_parameters() LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('DateStyle', 'ISO, DMY', false);
+  PERFORM set_config('kovra.nls_language', 'BRAZILIAN PORTUGUESE', false);
+END $$;
 
 -- KOVRA.KOVRA_SESSION holds the current session's rows only, as a temporary table does (see
 -- the stand-in's schema/10_kovra.sql). A session's id comes from a sequence the first time it is
@@ -79,7 +85,7 @@ CREATE FUNCTION kovra.so_numero(p_texto text) RETURNS text LANGUAGE sql IMMUTABL
   $$ SELECT nullif(regexp_replace(coalesce(p_texto, ''), '[^0-9]', '', 'g'), '') $$;
 
 -- The user texts of database error codes, the same table as the stand-in's (written into this
--- table from it when the database is created: PgSchema::errorMessageRows). TEXTO NULL: a code
+-- table from it when the database is created: PgSchema::standInRows). TEXTO NULL: a code
 -- that only says another error happened (a call stack line, an error in a PL/SQL block, failed
 -- jobs); the error after it is the cause.
 CREATE TABLE kovra.erro_mensagem (codigo text PRIMARY KEY, texto text);
