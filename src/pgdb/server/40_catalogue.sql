@@ -25,6 +25,7 @@ END $$;
 -- without the pause table has no pause.
 CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$executa_job(job numeric) LANGUAGE plpgsql AS $$
 DECLARE
+  v_job numeric := job;
   v_recurso numeric;
   v_usuario text;
   v_quando timestamp(0);
@@ -35,13 +36,13 @@ BEGIN
       INTO v_recurso, v_usuario, v_quando, v_motivo
       FROM kovra_mat.integracao_recurso_pausa pa
       JOIN kovra_mat.integracao_recurso r ON r.id_integracao_recurso = pa.id_integracao_recurso
-     WHERE r.id_job = executa_job.job
+     WHERE r.id_job = v_job
      LIMIT 1;
   EXCEPTION WHEN undefined_table THEN
     v_recurso := NULL;
   END;
   IF v_recurso IS NOT NULL THEN
-    RAISE EXCEPTION '%', 'ORA-20010: O job ' || executa_job.job || ' do recurso ' || v_recurso
+    RAISE EXCEPTION '%', 'ORA-20010: O job ' || v_job || ' do recurso ' || v_recurso
       || ' não foi executado: pausado por ' || v_usuario || ' em '
       || to_char(v_quando, 'DD/MM/YYYY HH24:MI:SS') || ': ' || v_motivo
       || '. Retome o recurso para executar o job.';
