@@ -138,8 +138,7 @@ void TF_ConsoleIntegracao::B_PausarClick() {
   ui::Dialogs::information(
       pausa && pausa->fim
           ? QString::fromStdString("Recurso pausado: o job fica parado até " +
-                                   pausa->fim->format("dd/mm/yyyy hh:nn") +
-                                   " ou até ser retomado.")
+                                   pausa->fim->format("dd/mm/yyyy hh:nn") + " ou até ser retomado.")
           : QStringLiteral("Recurso pausado: o job fica parado até ser retomado."));
   B_Localiza->click();
 }

@@ -92,13 +92,13 @@ void executaJob(HostSession& session, const CallArguments& args) {
 // interval (FREQUENCIA minutes) from now, as "Retomar" does, the pause goes and the history says
 // so. Run by a job of the queue, in its session and transaction.
 void retomarPausasVencidas(HostSession& session, const CallArguments&) {
-  const auto vencidas = rowsOrMissing(
-      session, {"SELECT p.ID_INTEGRACAO_RECURSO, p.MOTIVO, r.ID_JOB, r.FREQUENCIA "
-                "FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA p "
-                "LEFT JOIN KOVRA_MAT.INTEGRACAO_RECURSO r "
-                "ON r.ID_INTEGRACAO_RECURSO = p.ID_INTEGRACAO_RECURSO "
-                "WHERE p.DATA_FIM_PAUSA <= SYSDATE ORDER BY p.ID_INTEGRACAO_RECURSO",
-                {}});
+  const auto vencidas =
+      rowsOrMissing(session, {"SELECT p.ID_INTEGRACAO_RECURSO, p.MOTIVO, r.ID_JOB, r.FREQUENCIA "
+                              "FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA p "
+                              "LEFT JOIN KOVRA_MAT.INTEGRACAO_RECURSO r "
+                              "ON r.ID_INTEGRACAO_RECURSO = p.ID_INTEGRACAO_RECURSO "
+                              "WHERE p.DATA_FIM_PAUSA <= SYSDATE ORDER BY p.ID_INTEGRACAO_RECURSO",
+                              {}});
   if (!vencidas) return;
   JobQueue& jobs = session.database().jobs();
   const double agora = session.sysdate().days();

@@ -123,9 +123,8 @@ TEST_F(PausaHostTest, APausedJobStaysStoppedThroughRestartsAndTheQueueLiftsItAtI
                     "ID_INTEGRACAO_RECURSO = 6"),
               "1");
     auto c = b->connect("DEMO");
-    EXPECT_THROW(
-        c->execute({"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(23); END;", {}}),
-        db::Error);
+    EXPECT_THROW(c->execute({"BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(23); END;", {}}),
+                 db::Error);
     EXPECT_EQ(valor(*b, "select BROKEN" + job), "Y");
   }
   {

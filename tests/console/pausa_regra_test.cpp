@@ -169,10 +169,10 @@ TEST_F(PausaRegraTest, AnEndIsAcceptedOnlyAsDdMmAaaaHhMmAndLaterThanNow) {
     const char* digitado;
     std::string recusa;  // empty: paused
   };
-  for (const Caso& k : {Caso{"15/05/2024 10:31", ""}, Caso{"15/05/2024 10:30", posterior},
-                        Caso{"14/05/2024 23:00", posterior}, Caso{"16/05/2024", forma},
-                        Caso{"31/02/2024 10:00", forma}, Caso{"16/05/2024 8:00", forma},
-                        Caso{"amanhã", forma}}) {
+  for (const Caso& k :
+       {Caso{"15/05/2024 10:31", ""}, Caso{"15/05/2024 10:30", posterior},
+        Caso{"14/05/2024 23:00", posterior}, Caso{"16/05/2024", forma},
+        Caso{"31/02/2024 10:00", forma}, Caso{"16/05/2024 8:00", forma}, Caso{"amanhã", forma}}) {
     SCOPED_TRACE(k.digitado);
     std::string recusa;
     try {
@@ -192,9 +192,8 @@ TEST_F(PausaRegraTest, AnEndIsAcceptedOnlyAsDdMmAaaaHhMmAndLaterThanNow) {
 TEST_F(PausaRegraTest, AtItsEndThePauseIsLiftedByTheQueuesOwnJob) {
   PausaRecurso::pausar(stand->session(), Pedidos, "inventário", depois(60));
   EXPECT_EQ(ultimaAcao(Pedidos), "PAUSAR inventário até 15/05/2024 11:30");
-  const auto retomada =
-      scalar(std::string("select count(*) from DBA_JOBS where WHAT = '") +
-             PausaRecurso::kBlocoRetomada + "'");
+  const auto retomada = scalar(std::string("select count(*) from DBA_JOBS where WHAT = '") +
+                               PausaRecurso::kBlocoRetomada + "'");
   EXPECT_EQ(retomada.toInt(), 1);
   // A second pause with an end uses the same job.
   PausaRecurso::retomar(stand->session(), Clientes);
@@ -262,8 +261,8 @@ TEST_F(PausaRegraTest, ThePauseDialogStaysOpenWithWhatWasTypedUntilThePauseIsMad
       d->btOk->click();
       const auto avisos = shown(ui::MessageIcon::Warning);
       passos.push_back((avisos.empty() ? std::string("-") : avisos.back()) + " | " +
-                       (d->isVisible() ? "aberto " : "fechado ") + d->edMotivo->text().toStdString() +
-                       " / " + d->edFim->text().toStdString());
+                       (d->isVisible() ? "aberto " : "fechado ") +
+                       d->edMotivo->text().toStdString() + " / " + d->edFim->text().toStdString());
     };
     tenta(QString(), QStringLiteral("15/05/2024 12:00"));
     tenta(QStringLiteral("inventário"), QStringLiteral("15/05/2024 09:00"));

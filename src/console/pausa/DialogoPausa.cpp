@@ -43,8 +43,7 @@ DialogoPausa::DialogoPausa(QWidget* parent, Pausar pausar)
 
 void DialogoPausa::confirmar() {
   try {
-    pausar_(edMotivo->text().toStdString(),
-            PausaRecurso::fimDigitado(edFim->text().toStdString()));
+    pausar_(edMotivo->text().toStdString(), PausaRecurso::fimDigitado(edFim->text().toStdString()));
   } catch (const Recusa& r) {
     ui::Dialogs::warning(QString::fromStdString(r.what()));
     (edMotivo->text().trimmed().isEmpty() ? edMotivo : edFim)->setFocus(Qt::OtherFocusReason);

@@ -52,7 +52,8 @@ bool faltaNoBanco(const db::Error& e) { return e.category() == db::ErrorCategory
 
 // The pauses `onde` chooses. A database without the pause table has none; one without the end
 // column has pauses without an end; any other failure is thrown.
-std::vector<Pausa> lerPausas(db::Connection& c, const std::string& onde, const db::ParamList& params) {
+std::vector<Pausa> lerPausas(db::Connection& c, const std::string& onde,
+                             const db::ParamList& params) {
   std::vector<Pausa> lista;
   for (const bool comFim : {true, false}) {
     try {
@@ -87,12 +88,13 @@ void agendarRetomada(db::Connection& c) {
     auto rs = c.query({"SELECT MAX(JOB) FROM DBA_JOBS", {}});
     if (rs->next()) job = cells::integer(rs->cell(0)).value_or(0) + 1;
   }
-  c.execute(
-      {"BEGIN DBMS_JOB.ISUBMIT(:job, :what, SYSDATE + 1/1440, 'SYSDATE + 1/1440'); END;",
-       {{"job", db::Variant(job)}, {"what", db::Variant(PausaRecurso::kBlocoRetomada)}}});
+  c.execute({"BEGIN DBMS_JOB.ISUBMIT(:job, :what, SYSDATE + 1/1440, 'SYSDATE + 1/1440'); END;",
+             {{"job", db::Variant(job)}, {"what", db::Variant(PausaRecurso::kBlocoRetomada)}}});
 }
 
-std::string fimTexto(const Pausa& p) { return p.fim ? " até " + p.fim->format("dd/mm/yyyy hh:nn") : ""; }
+std::string fimTexto(const Pausa& p) {
+  return p.fim ? " até " + p.fim->format("dd/mm/yyyy hh:nn") : "";
+}
 
 }  // namespace
 
@@ -118,7 +120,8 @@ std::optional<db::DateTime> PausaRecurso::fimDigitado(const std::string& digitad
   static const std::regex forma(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2})");
   std::optional<db::DateTime> fim;
   if (std::regex_match(texto, forma)) fim = db::DateTime::parse(texto);
-  if (!fim) throw Recusa("Informe o fim da pausa como dd/mm/aaaa hh:mm (por exemplo 20/05/2024 08:00).");
+  if (!fim)
+    throw Recusa("Informe o fim da pausa como dd/mm/aaaa hh:mm (por exemplo 20/05/2024 08:00).");
   return fim;
 }
 
@@ -126,7 +129,9 @@ std::string PausaRecurso::descricao(const Pausa& p) {
   return "Pausado por " + p.usuario + " em " + dateText(p.quando) + fimTexto(p) + ": " + p.motivo;
 }
 
-std::string PausaRecurso::resumo(const Pausa& p) { return "Pausado" + fimTexto(p) + ": " + p.motivo; }
+std::string PausaRecurso::resumo(const Pausa& p) {
+  return "Pausado" + fimTexto(p) + ": " + p.motivo;
+}
 
 void PausaRecurso::exigirAdministrador(db::Connection& c, int64_t recurso) {
   agendamento(c, recurso);
