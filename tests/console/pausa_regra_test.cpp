@@ -169,10 +169,11 @@ TEST_F(PausaRegraTest, AnEndIsAcceptedOnlyAsDdMmAaaaHhMmAndLaterThanNow) {
     const char* digitado;
     std::string recusa;  // empty: paused
   };
-  for (const Caso& k :
-       {Caso{"15/05/2024 10:31", ""}, Caso{"15/05/2024 10:30", posterior},
-        Caso{"14/05/2024 23:00", posterior}, Caso{"16/05/2024", forma},
-        Caso{"31/02/2024 10:00", forma}, Caso{"16/05/2024 8:00", forma}, Caso{"amanhã", forma}}) {
+  for (const Caso& k : {Caso{"15/05/2024 10:31", ""}, Caso{"15/05/2024 10:30", posterior},
+                        Caso{"14/05/2024 23:00", posterior}, Caso{"16/05/2024", forma},
+                        Caso{"31/02/2024 10:00", forma}, Caso{"16/13/2024 10:00", forma},
+                        Caso{"16/05/2024 24:00", forma}, Caso{"16/05/2024 10:60", forma},
+                        Caso{"16/05/2024 8:00", forma}, Caso{"amanhã", forma}}) {
     SCOPED_TRACE(k.digitado);
     std::string recusa;
     try {

@@ -116,13 +116,20 @@ std::vector<int64_t> PausaRecurso::pausados(db::Connection& c) {
 std::optional<db::DateTime> PausaRecurso::fimDigitado(const std::string& digitado) {
   const std::string texto(db::AsciiText::trim(digitado));
   if (texto.empty()) return std::nullopt;
-  // Exactly "dd/mm/aaaa hh:mm": a date alone would be read as its midnight, which nobody means.
-  static const std::regex forma(R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2})");
-  std::optional<db::DateTime> fim;
-  if (std::regex_match(texto, forma)) fim = db::DateTime::parse(texto);
-  if (!fim)
-    throw Recusa("Informe o fim da pausa como dd/mm/aaaa hh:mm (por exemplo 20/05/2024 08:00).");
-  return fim;
+  // Exactly "dd/mm/aaaa hh:mm", whatever the session's date format: a date alone would be read
+  // as its midnight, which nobody means.
+  static const std::regex forma(R"((\d{2})/(\d{2})/(\d{4}) (\d{2}):(\d{2}))");
+  std::smatch partes;
+  if (std::regex_match(texto, partes, forma)) {
+    auto n = [&](int i) { return std::stoi(partes[i].str()); };
+    const int mes = n(2);
+    if (mes >= 1 && mes <= 12) {
+      const db::DateTime fim = db::DateTime::fromCivil({n(3), mes, n(1), n(4), n(5), 0, 0});
+      // A day or a time out of range comes back as another one.
+      if (fim.format("dd/mm/yyyy hh:nn") == texto) return fim;
+    }
+  }
+  throw Recusa("Informe o fim da pausa como dd/mm/aaaa hh:mm (por exemplo 20/05/2024 08:00).");
 }
 
 std::string PausaRecurso::descricao(const Pausa& p) {
