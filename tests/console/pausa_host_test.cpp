@@ -3,8 +3,10 @@
 // job runner of `run-jobs` and of the demo's timer, and the end of the pause lifted by the
 // queue's own job. On both backends: the stand-in's folder or the server's database.
 
+#include "CommandTable.h"
 #include "ConsoleCommands.h"
 #include "HostBackend.h"
+#include "dbtool/SqlCommand.h"
 
 #include "console/common/Cells.h"
 #include "db/DateTime.h"
@@ -66,6 +68,17 @@ protected:
   }
 
   // The first column of the first row as text ("" for Null or no row).
+  // `ic-host run-jobs` and `ic-host sql`, as the command line runs them.
+  Saida ic(std::vector<std::string> args) {
+    host::CommandTable tabela;
+    tabela.add(host::runJobsCommand());
+    tabela.add(host::sqlCommand());
+    args.insert(args.begin() + 1, location_);
+    std::ostringstream out, err;
+    const int code = tabela.run(args, out, err);
+    return {code, out.str() + err.str()};
+  }
+
   static std::string valor(host::HostBackend& b, const std::string& sql) {
     auto c = b.connect("DEMO");
     auto rs = c->query({sql, {}});
@@ -106,6 +119,16 @@ TEST_F(PausaHostTest, APausedJobStaysStoppedThroughRestartsAndTheQueueLiftsItAtI
 
   const std::string job = " from DBA_JOBS where JOB = " + std::to_string(kJobClientes);
   const std::optional<db::DateTime> ultimaAntes = data(*abrir(agora_), "select LAST_DATE" + job);
+  // The commands that run or start jobs.
+  const Saida iniciar = ic({"sql", "BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(23); END;"});
+  EXPECT_EQ(iniciar.code, 1);
+  EXPECT_NE(iniciar.texto.find("ORA-20010: O job 23 do recurso 6 não foi executado: pausado por "
+                               "DEMO em "),
+            std::string::npos)
+      << iniciar.texto;
+  const Saida rodar = ic({"run-jobs"});
+  EXPECT_NE(rodar.code, 2) << rodar.texto;
+  EXPECT_EQ(valor(*abrir(agora_), "select BROKEN" + job), "Y");
   const double antesDoFim = fim.days() - 1.0 / 24;
   {
     // Opened again an hour before the end: what came due runs, the paused job does not.
