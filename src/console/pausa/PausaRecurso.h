@@ -34,8 +34,6 @@ public:
   // The block of the queue's job that lifts the pauses whose end has passed.
   static constexpr const char* kBlocoRetomada =
       "BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.RETOMAR_PAUSAS_VENCIDAS; COMMIT; END;";
-  // The history's detail of a pause lifted at its end.
-  static constexpr const char* kRetomadoAutomaticamente = "Retomado automaticamente";
 
   // Refused (console::Recusa) for a resource the user does not see ("Recurso N não encontrado.")
   // and for a user who is not an administrator of its API (INTEGRACAO_USUARIO.ADMIN 1): a window
