@@ -75,6 +75,7 @@ void PgDatabase::create() {
         s.executeNative(statement);
     }
     for (std::size_t i = 1; i < scripts.size(); ++i) s.executeNative(scripts[i].text);
+    for (const std::string& rows : PgSchema::standInRows()) s.executeNative(rows);
     s.executeNative("GRANT ALL ON ic.job TO PUBLIC");
     s.executeNative("ALTER DATABASE " + identifier(database) +
                     " SET search_path = ic, oracle, pg_catalog, public");
