@@ -3,6 +3,7 @@
 #include "db/AsciiText.h"
 #include "db/Error.h"
 #include "db/QueryValue.h"
+#include "forms/StatementClauses.h"
 #include "hostdb/CallArguments.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
@@ -13,14 +14,7 @@
 namespace consoletest {
 namespace {
 
-std::string literal(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) {
-    out += c;
-    if (c == '\'') out += '\'';
-  }
-  return out + "'";
-}
+std::string literal(const std::string& text) { return forms::quoteLiteral(text); }
 
 // The server's schema and routine name of "SCHEMA.PACKAGE.ROUTINE": kovra_mat, pkg$routine.
 std::pair<std::string, std::string> serverName(const std::string& routine) {
