@@ -74,7 +74,7 @@ public:
   // Lets every window the tour still waits for come, or be reported missing: an action that
   // shows nothing returns at once, before its wait could tell.
   void finish() {
-    while (waiting_ > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (waiting_ > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 
   // Photographs a modal window and leaves it with its cancel or close button.
