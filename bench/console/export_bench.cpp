@@ -123,8 +123,8 @@ const char* const kPlainColumns =
     "ORDER BY i.ID_INTEGRACAO_LOG DESC";
 
 // Which columns are numbers (written as their digits).
-constexpr bool kNumber[15] = {true,  true,  false, true,  false, false, false, false,
-                              false, true,  true,  false, false, false, false};
+constexpr bool kNumber[15] = {true,  true, false, true,  false, false, false, false,
+                              false, true, true,  false, false, false, false};
 
 // Writes the text gathered in `line` once it is large.
 void flushIf(std::string& line, FILE* f, bool always) {
@@ -142,8 +142,8 @@ std::string documentOf(const char* concat, const char* number) {
                   " ', \"descricao\": \"Ação de teste; lote L' " + concat + " (" + number +
                   " % 5000) " + concat + " '\", \"itens\": [";
   for (int k = 0; k < 16; ++k)
-    d += std::string(k ? ", " : "") + "{\"produto\": \"Corte bovino número " +
-         std::to_string(k) + "\", \"peso\": 12.5}";
+    d += std::string(k ? ", " : "") + "{\"produto\": \"Corte bovino número " + std::to_string(k) +
+         "\", \"peso\": 12.5}";
   return d + "]}'";
 }
 
@@ -165,9 +165,9 @@ public:
 
 private:
   StandIn() {
-    folder_ = (std::filesystem::temp_directory_path() /
-               ("ic-export-bench-" + std::to_string(getpid())))
-                  .string();
+    folder_ =
+        (std::filesystem::temp_directory_path() / ("ic-export-bench-" + std::to_string(getpid())))
+            .string();
     std::filesystem::remove_all(folder_);
     host_ = hostdb::HostDatabase::create(folder_);
     host_->setFixedNow(kNow);
@@ -330,11 +330,11 @@ std::string fileBytes(const std::string& path) {
 }
 
 int64_t largestEntry(db::Connection& c) {
-  std::unique_ptr<db::ResultSet> rs = c.query(
-      {"SELECT MAX(NVL(LENGTH(JSON_ENVIO), 0) + NVL(LENGTH(JSON_RETORNO), 0) + "
-       "NVL(LENGTH(MENSAGEM_RETORNO), 0) + NVL(LENGTH(INFORMACOES), 0) + 200) "
-       "FROM KOVRA_MAT.INTEGRACAO_LOG",
-       {}});
+  std::unique_ptr<db::ResultSet> rs =
+      c.query({"SELECT MAX(NVL(LENGTH(JSON_ENVIO), 0) + NVL(LENGTH(JSON_RETORNO), 0) + "
+               "NVL(LENGTH(MENSAGEM_RETORNO), 0) + NVL(LENGTH(INFORMACOES), 0) + 200) "
+               "FROM KOVRA_MAT.INTEGRACAO_LOG",
+               {}});
   rs->next();
   const db::CellView v = rs->cell(0);
   return v.kind == db::CellView::Kind::Integer ? v.integer : int64_t(v.real);
