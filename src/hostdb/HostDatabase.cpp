@@ -91,27 +91,25 @@ void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
                         });
   // JOB is Oracle's OUT parameter; a block here has no variable to receive it, so the number
   // given is read in USER_JOBS.
-  registry.addProcedure(
-      "DBMS_JOB.SUBMIT", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE", "INSTANCE", "FORCE"},
-      [&jobs](HostSession& s, const CallArguments& a) {
-        jobs.submit(s, dateArgument(a[2]).value_or(s.sysdate()), intervalArgument(a[3]),
-                    a[1].toString());
-      });
+  registry.addProcedure("DBMS_JOB.SUBMIT",
+                        {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE", "INSTANCE", "FORCE"},
+                        [&jobs](HostSession& s, const CallArguments& a) {
+                          jobs.submit(s, dateArgument(a[2]).value_or(s.sysdate()),
+                                      intervalArgument(a[3]), a[1].toString());
+                        });
   registry.addProcedure(
       "DBMS_JOB.CHANGE", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "INSTANCE", "FORCE"},
       [&jobs](HostSession& s, const CallArguments& a) {
         jobs.change(s, a[0].toInt(), textArgument(a[1]), dateArgument(a[2]), textArgument(a[3]));
       });
-  registry.addProcedure("DBMS_JOB.INTERVAL", {"JOB", "INTERVAL"},
-                        [&jobs](HostSession& s, const CallArguments& a) {
-                          jobs.change(s, a[0].toInt(), std::nullopt, std::nullopt,
-                                      intervalArgument(a[1]));
-                        });
-  registry.addProcedure("DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"},
-                        [&jobs](HostSession& s, const CallArguments& a) {
-                          jobs.change(s, a[0].toInt(), std::nullopt, dateArgument(a[1]),
-                                      std::nullopt);
-                        });
+  registry.addProcedure(
+      "DBMS_JOB.INTERVAL", {"JOB", "INTERVAL"}, [&jobs](HostSession& s, const CallArguments& a) {
+        jobs.change(s, a[0].toInt(), std::nullopt, std::nullopt, intervalArgument(a[1]));
+      });
+  registry.addProcedure(
+      "DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"}, [&jobs](HostSession& s, const CallArguments& a) {
+        jobs.change(s, a[0].toInt(), std::nullopt, dateArgument(a[1]), std::nullopt);
+      });
   registry.addProcedure(
       "DBMS_JOB.REMOVE", {"JOB"},
       [&jobs](HostSession& s, const CallArguments& a) { jobs.remove(s, a[0].toInt()); });

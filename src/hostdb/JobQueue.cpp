@@ -60,21 +60,25 @@ std::vector<JobInfo> readJobs(HostSession& session, const std::string& where,
   return jobs;
 }
 
-// The interval expression's value at the session's clock; nullopt for a NULL interval.
+// The interval expression's value at the session's clock; nullopt for a NULL interval. An
+// interval that cannot be evaluated fails with ORA-23319 and the reason, at a submit as at a run.
 std::optional<double> evaluateInterval(HostSession& session, const std::string& interval) {
   const std::string text(db::AsciiText::trim(interval));
   if (text.empty()) return std::nullopt;
-  std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
-  // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses too.
-  if (rs->columns().size() != 1 || !rs->next())
-    throw db::Error("ORA-23319: parameter value \"" + text +
-                    "\" is not appropriate (not one date expression)");
-  const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
-  if (v.isNull()) return std::nullopt;
-  if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
-  if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer)
-    return v.toDouble();
-  throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate (not a date)");
+  try {
+    std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
+    // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses.
+    if (rs->columns().size() != 1 || !rs->next()) throw db::Error("not one date expression");
+    const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
+    if (v.isNull()) return std::nullopt;
+    if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
+    if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer)
+      return v.toDouble();
+    throw db::Error("not a date");
+  } catch (const db::Error& e) {
+    if (e.category() == db::ErrorCategory::Busy) throw;
+    throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate\n" + e.what());
+  }
 }
 
 }  // namespace
@@ -83,12 +87,7 @@ namespace {
 
 // As DBMS_JOB does, an interval is checked when it is given, not at the job's first run.
 void checkInterval(HostSession& session, std::string_view interval) {
-  try {
-    evaluateInterval(session, std::string(interval));
-  } catch (const db::Error& e) {
-    throw db::Error("ORA-23319: parameter value \"" + std::string(db::AsciiText::trim(interval)) +
-                    "\" is not appropriate\n" + e.what());
-  }
+  evaluateInterval(session, std::string(interval));
 }
 
 // A block naming an unknown procedure is refused when it is given (PLS-00201).

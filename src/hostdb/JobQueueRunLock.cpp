@@ -29,8 +29,8 @@ std::set<std::string>& runningInMemory() {
 std::unique_ptr<JobQueueRunLock> JobQueueRunLock::tryTake(const HostDatabase& database,
                                                           int64_t job) {
   if (database.folder().empty()) {
-    std::string key = std::to_string(reinterpret_cast<std::uintptr_t>(&database)) + ":" +
-                      std::to_string(job);
+    std::string key =
+        std::to_string(reinterpret_cast<std::uintptr_t>(&database)) + ":" + std::to_string(job);
     std::lock_guard guard(runningMutex());
     if (!runningInMemory().insert(key).second) return nullptr;
     return std::unique_ptr<JobQueueRunLock>(new JobQueueRunLock(std::move(key), -1));

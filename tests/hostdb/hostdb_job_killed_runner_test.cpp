@@ -5,6 +5,7 @@
 // the server runs a job and its bookkeeping in one transaction, which a killed runner rolls back.
 #include "HostDbFixture.h"
 #include "hostdb/JobQueue.h"
+#include "hostdb/JobQueueRunLock.h"
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -116,6 +117,43 @@ TEST_F(KilledRunnerTest, AJobWhoseRunnerIsGoneIsDueAgainOnce) {
     now = job(*host)->nextDate->days();
     host.reset();  // the next runner starts from a process with no database open
   }
+}
+
+// The mark that tells a live runner from a dead one, also for a runner that holds no lock of
+// the database at the moment another looks (between a COMMIT and the next statement).
+TEST_F(KilledRunnerTest, AJobsRunLockIsHeldUntilItsHolderEndsHoweverItEnds) {
+  auto host = openAt(hostdbtest::serverNow().days());
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  const pid_t holder = ::fork();
+  if (holder == 0) {
+    ::close(fds[0]);
+    auto lock = hostdb::JobQueueRunLock::tryTake(*host, 1);
+    const char taken = lock ? 'y' : 'n';
+    if (::write(fds[1], &taken, 1) != 1) ::_exit(2);
+    ::pause();
+  }
+  ::close(fds[1]);
+  char taken = 0;
+  ASSERT_EQ(::read(fds[0], &taken, 1), 1);
+  ::close(fds[0]);
+  EXPECT_EQ(taken, 'y');
+  EXPECT_FALSE(hostdb::JobQueueRunLock::tryTake(*host, 1));
+  EXPECT_TRUE(hostdb::JobQueueRunLock::tryTake(*host, 2));  // another job's is its own
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
+  EXPECT_TRUE(hostdb::JobQueueRunLock::tryTake(*host, 1));
+
+  // In memory, by database: held until the holder lets it go.
+  auto memory = hostdb::HostDatabase::inMemory();
+  auto other = hostdb::HostDatabase::inMemory();
+  {
+    auto lock = hostdb::JobQueueRunLock::tryTake(*memory, 1);
+    ASSERT_TRUE(lock);
+    EXPECT_FALSE(hostdb::JobQueueRunLock::tryTake(*memory, 1));
+    EXPECT_TRUE(hostdb::JobQueueRunLock::tryTake(*other, 1));
+  }
+  EXPECT_TRUE(hostdb::JobQueueRunLock::tryTake(*memory, 1));
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ protected:
     backend_->execAsOwner("INSERT INTO " + table +
                           " (JOB, LOG_USER, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT) VALUES (" +
                           std::to_string(job) + ", 'ANA', " +
-                          (backend_->onServer() ? "TIMESTAMP '2024-03-14 10:30:00'"
-                                                : "TO_DATE('14/03/2024 10:30', 'DD/MM/YYYY HH24:MI')") +
+                          (backend_->onServer()
+                               ? "TIMESTAMP '2024-03-14 10:30:00'"
+                               : "TO_DATE('14/03/2024 10:30', 'DD/MM/YYYY HH24:MI')") +
                           ", 'N', '" + interval + "', 0, '" + what + "')");
   }
   std::string dateOf(const std::string& sql) {

@@ -113,7 +113,8 @@ TEST_F(JobTest, ABusyRowIsNotAFailure) {
   auto holder = server->connect("OUTRO");
   holder->startTransaction();
   holder->execute({"UPDATE kovra_mat.contador SET valor = 100 WHERE id = 1", {}});
-  EXPECT_EQ(server->runDueJobs().runs(), 0);  // waits for the lock time-out, then leaves the job due
+  EXPECT_EQ(server->runDueJobs().runs(),
+            0);  // waits for the lock time-out, then leaves the job due
   EXPECT_EQ(value("SELECT FAILURES FROM DBA_JOBS WHERE JOB = 11").toInt(), 0);
   holder->commit();
   EXPECT_EQ(server->runDueJobs().runs(), 1);

@@ -73,7 +73,7 @@ BEGIN
   RETURN out;
 END $$;
 
--- The value of an interval expression now.
+-- The value of an interval expression now; ORA-23319 with the reason when it has none.
 CREATE FUNCTION ic.job_next_date(p_interval text) RETURNS timestamp(0) LANGUAGE plpgsql
 SET search_path = ic, oracle, pg_catalog, public AS $$
 DECLARE
@@ -85,6 +85,9 @@ BEGIN
   EXECUTE 'SELECT (' || regexp_replace(p_interval, '\msysdate\M', 'ic.sysdate()', 'gi') || ')::timestamp(0)'
     INTO v;
   RETURN v;
+EXCEPTION WHEN OTHERS THEN
+  RAISE EXCEPTION '%', 'ORA-23319: parameter value "' || btrim(p_interval) || '" is not appropriate'
+    || E'\n' || SQLERRM;
 END $$;
 
 -- An interval DBMS_JOB is given: refused, as Oracle does, when it cannot be evaluated now.
@@ -92,9 +95,6 @@ CREATE FUNCTION ic.job_checked_interval(p_interval text) RETURNS text LANGUAGE p
 BEGIN
   PERFORM ic.job_next_date(p_interval);
   RETURN coalesce(btrim(p_interval), 'null');
-EXCEPTION WHEN OTHERS THEN
-  RAISE EXCEPTION '%', 'ORA-23319: parameter value "' || btrim(p_interval) || '" is not appropriate'
-    || E'\n' || SQLERRM;
 END $$;
 
 -- A block DBMS_JOB is given: refused when the runner could not run it or a procedure it calls
