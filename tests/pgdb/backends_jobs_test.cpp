@@ -15,22 +15,17 @@
 namespace {
 
 using pgdbtest::Backend;
-using pgdbtest::HostBackend;
 using pgdbtest::serverNow;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-class JobQueueTest : public ::testing::TestWithParam<Backend> {
+class JobQueueTest : public pgdbtest::BackendTest {
 protected:
   void SetUp() override {
-    const bool server = GetParam() == Backend::Server;
-    if (server && pgdbtest::serverAddress().empty())
-      GTEST_SKIP() << "IC_PG_URL is not set: no PostgreSQL server to test against";
-    backend_ = std::make_unique<HostBackend>(
-        "ANA", HostBackend::Options{.sessionDatabase = false, .useServer = server});
-    backend_->setFixedNow(serverNow());
+    BackendTest::SetUp();
+    if (IsSkipped()) return;
     // The jobs' work: KOVRA_MAT.PKG_TESTE.MARCA(n) writes a row for job n.
-    if (hostdb::HostDatabase* standIn = backend_->standIn()) {
+    if (hostdb::HostDatabase* standIn = backend().standIn()) {
       standIn->executeNative("CREATE TABLE KOVRA_MAT.EXECUCAO (JOB NUMBER)");
       standIn->procedures().addProcedure(
           "KOVRA_MAT.PKG_TESTE.MARCA", {"P_JOB"},
@@ -39,7 +34,7 @@ protected:
           });
       return;
     }
-    backend_->server()->admin().executeNative(R"(
+    backend().server()->admin().executeNative(R"(
       CREATE TABLE kovra_mat.execucao (job numeric);
       GRANT ALL ON kovra_mat.execucao TO PUBLIC;
       CREATE PROCEDURE kovra_mat.pkg_teste$marca(p_job numeric) LANGUAGE plpgsql AS $$
@@ -47,45 +42,25 @@ protected:
     static_cast<pgdb::PgSession&>(session()).refreshRoutines();
   }
 
-  db::Connection& session() { return backend_->session(); }
-  db::Variant value(const std::string& sql, db::ParamList params = {}) {
-    return db::queryValue(session(), {sql, std::move(params)});
-  }
-  void run(const std::string& sql, db::ParamList params = {}) {
-    session().execute({sql, std::move(params)});
-  }
-  std::string errorOf(const std::string& sql, db::ParamList params = {}) {
-    try {
-      run(sql, std::move(params));
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    ADD_FAILURE() << "no error from: " << sql;
-    return {};
-  }
   void clockAt(double minutesAfterStart) {
-    backend_->setFixedNow(db::DateTime(serverNow().days() + minutesAfterStart / 1440.0));
+    setNow(db::DateTime(serverNow().days() + minutesAfterStart / 1440.0));
   }
   // A job written straight into the queue, as a queue that took it unchecked holds it.
   void plantJob(int job, const std::string& interval, const std::string& what) {
-    const std::string table = backend_->onServer() ? "ic.job" : "IC_JOB_QUEUE";
-    backend_->execAsOwner("INSERT INTO " + table +
+    const std::string table = backend().onServer() ? "ic.job" : "IC_JOB_QUEUE";
+    backend().execAsOwner("INSERT INTO " + table +
                           " (JOB, LOG_USER, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT) VALUES (" +
-                          std::to_string(job) + ", 'ANA', " +
-                          (backend_->onServer()
-                               ? "TIMESTAMP '2024-03-14 10:30:00'"
-                               : "TO_DATE('14/03/2024 10:30', 'DD/MM/YYYY HH24:MI')") +
-                          ", 'N', '" + interval + "', 0, '" + what + "')");
+                          std::to_string(job) +
+                          ", 'ANA', TO_DATE('14/03/2024 10:30', 'DD/MM/YYYY HH24:MI'), 'N', '" +
+                          interval + "', 0, '" + what + "')");
   }
   std::string dateOf(const std::string& sql) {
     return value(sql).toDateTime().format("dd/mm/yyyy hh:nn:ss");
   }
-  db::JobRunSummary tick() { return backend_->runJobTick(); }
+  db::JobRunSummary tick() { return backend().runJobTick(); }
   int64_t runsOf(int job) {
     return value("SELECT COUNT(*) FROM KOVRA_MAT.EXECUCAO WHERE JOB = :j", {{"j", job}}).toInt();
   }
-
-  std::unique_ptr<HostBackend> backend_;
 };
 
 std::string submitCall(const std::string& procedure, const std::string& interval,
@@ -120,7 +95,7 @@ TEST_P(JobQueueTest, DbmsJobRefusesAnIntervalItCannotEvaluateAndAnUnknownProcedu
 }
 
 TEST_P(JobQueueTest, DivisionByZeroInAnIntervalIsRefused) {
-  if (!backend_->onServer())
+  if (!backend().onServer())
     GTEST_SKIP() << "the stand-in's division by zero gives NULL, as SQLite's does, so 1/0 reads "
                     "as an interval without a next run";
   EXPECT_THAT(errorOf(submitCall("ISUBMIT", "SYSDATE + 1/0")),
