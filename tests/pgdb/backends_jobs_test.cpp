@@ -26,7 +26,7 @@ protected:
     if (IsSkipped()) return;
     // The jobs' work: KOVRA_MAT.PKG_TESTE.MARCA(n) writes a row for job n.
     if (hostdb::HostDatabase* standIn = backend().standIn()) {
-      standIn->executeNative("CREATE TABLE KOVRA_MAT.EXECUCAO (JOB NUMBER)");
+      standIn->executeNative("CREATE TABLE KOVRA_MAT.EXECUCAO (JOB NUMBER, QUEM VARCHAR2(30))");
       standIn->procedures().addProcedure(
           "KOVRA_MAT.PKG_TESTE.MARCA", {"P_JOB"},
           [](hostdb::HostSession& s, const hostdb::CallArguments& a) {
@@ -35,7 +35,7 @@ protected:
       return;
     }
     backend().server()->admin().executeNative(R"(
-      CREATE TABLE kovra_mat.execucao (job numeric);
+      CREATE TABLE kovra_mat.execucao (job numeric, quem text);
       GRANT ALL ON kovra_mat.execucao TO PUBLIC;
       CREATE PROCEDURE kovra_mat.pkg_teste$marca(p_job numeric) LANGUAGE plpgsql AS $$
       BEGIN INSERT INTO kovra_mat.execucao VALUES (p_job); END $$;)");
@@ -171,6 +171,20 @@ TEST_P(JobQueueTest, SubmitChangeAndIntervalEditAJob) {
                            "BEGIN DBMS_JOB.INTERVAL(9, 'SYSDATE + 1'); END;"})
     EXPECT_THAT(errorOf(call), HasSubstr("ORA-23421: job number 9 is not a job in the job queue"))
         << call;
+}
+
+// As Oracle runs a job in a session of its LOG_USER, with that user's rights, not the runner's.
+TEST_P(JobQueueTest, AJobRunsAsItsUser) {
+  run("BEGIN DBMS_JOB.ISUBMIT(3, 'INSERT INTO KOVRA_MAT.EXECUCAO (JOB, QUEM) VALUES (3, USER);', "
+      "SYSDATE, 'SYSDATE + 1'); END;");
+  ASSERT_EQ(tick().runs(), 1);
+  EXPECT_EQ(value("SELECT QUEM FROM KOVRA_MAT.EXECUCAO WHERE JOB = 3").toString(), "ANA");
+  if (!backend().onServer()) return;  // the stand-in has no rights beyond a user's to take
+  // Everyone may write the queue's table; naming another user there does not lend their rights.
+  run("UPDATE ic.job SET log_user = 'postgres', what = 'INSERT INTO KOVRA_MAT.EXECUCAO (JOB, "
+      "QUEM) VALUES (4, USER);', next_date = ic.sysdate() WHERE job = 3");
+  ASSERT_EQ(tick().runs(), 1);
+  EXPECT_EQ(value("SELECT QUEM FROM KOVRA_MAT.EXECUCAO WHERE JOB = 4").toString(), "ANA");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, JobQueueTest,

@@ -29,6 +29,21 @@ CREATE TABLE ic.job (
   what       text NOT NULL
 );
 
+-- A job runs with the rights of the user who last gave its block or interval: only a superuser
+-- may name another user, since everyone may write the queue's table.
+CREATE FUNCTION ic.job_owner() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    RETURN NEW;
+  END IF;
+  IF TG_OP = 'INSERT' OR (NEW.what, NEW.interval, NEW.log_user)
+                         IS DISTINCT FROM (OLD.what, OLD.interval, OLD.log_user) THEN
+    NEW.log_user := current_user;
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER job_owner BEFORE INSERT OR UPDATE ON ic.job FOR EACH ROW EXECUTE FUNCTION ic.job_owner();
+
 CREATE VIEW ic.dba_jobs AS
   SELECT job, log_user, log_user AS priv_user, log_user AS schema_user,
          last_date::oracle.date AS last_date, this_date::oracle.date AS this_date,
@@ -201,11 +216,17 @@ BEGIN
   SELECT * INTO j FROM ic.job WHERE job = p_job;
   BEGIN
     PERFORM set_config('lock_timeout', '5s', true);
+    -- The runner, a superuser, runs a job with the rights of its user, as Oracle does; a user
+    -- running a job by hand runs it with their own.
+    IF j.log_user <> current_user AND (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      PERFORM set_config('role', j.log_user, true);
+    END IF;
     following := ic.job_next_date(j.interval);
     PERFORM ic.job_checked_what(j.what);  -- an unknown procedure fails as Oracle names it
     FOREACH st IN ARRAY ic.job_statements(j.what) LOOP
       EXECUTE st;
     END LOOP;
+    PERFORM set_config('role', 'none', true);
   EXCEPTION
     WHEN lock_not_available OR deadlock_detected THEN
       RETURN 'busy';
