@@ -81,10 +81,6 @@ std::optional<double> evaluateInterval(HostSession& session, const std::string& 
   }
 }
 
-}  // namespace
-
-namespace {
-
 // As DBMS_JOB does, an interval is checked when it is given, not at the job's first run.
 void checkInterval(HostSession& session, std::string_view interval) {
   evaluateInterval(session, std::string(interval));

@@ -10,11 +10,15 @@
 //   the transaction that runs it (under the write lock, after checking again that it is due) and
 //   moves NEXT_DATE on before the block runs, so the block's own COMMIT commits the claim with
 //   the work. A runner that cannot get the lock (another program holds it longer than the lock
-//   wait) leaves the job due and counts no failure.
+//   wait) leaves the job due and counts no failure. While it runs a job the runner holds the
+//   job's run lock (JobQueueRunLock), so a claim whose runner died before its bookkeeping can
+//   be told from a run under way: such a job is due again once its claim is older than the lock
+//   time-out.
 // - A failed run is rolled back and counted in FAILURES; it is retried after 1, 2, 4 ... minutes
 //   (never later than the interval would schedule it), and after 16 failures in a row the job is
 //   broken (BROKEN = 'Y') and no longer run by the runner. A successful run resets FAILURES and
-//   BROKEN. A job whose interval cannot be evaluated at its run fails alone, the same way.
+//   BROKEN (NEXT_DATE 01/01/4000 once broken). A job whose interval cannot be evaluated at its
+//   run fails alone, the same way.
 // - Changes to the queue are part of the calling session's transaction, as with DBMS_JOB.
 
 #include "db/DateTime.h"
