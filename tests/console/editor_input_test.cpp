@@ -1,6 +1,7 @@
-// The resource editor in the plant's conventions: the frequency typed with a decimal comma (or a
-// point) is saved and shown with the comma, a text that is no number is refused on the field
-// without keeping the user in the window, and a time-interval resource needs a frequency above 0.
+// The resource editor in the plant's conventions: the frequency typed with a decimal comma (a
+// point groups thousands) is saved and shown with the comma, a text that is no number stops the
+// save with a box but does not keep the user in the window, and a time-interval resource needs a
+// frequency above 0.
 
 #include "ConsoleFixture.h"
 
@@ -55,7 +56,7 @@ TEST_P(FrequencyTexts, AreSavedAndShownWithTheDecimalComma) {
 
 INSTANTIATE_TEST_SUITE_P(Typed, FrequencyTexts,
                          ::testing::Values(FrequencyText{"2,5", 2.5, "2,5"},
-                                           FrequencyText{"2.5", 2.5, "2,5"},
+                                           FrequencyText{"1.234,5", 1234.5, "1234,5"},
                                            FrequencyText{" 30 ", 30, "30"}));
 
 TEST_F(EditorInputTest, ATextThatIsNoNumberIsRefusedOnTheFieldAndSairStillLeaves) {
@@ -72,7 +73,10 @@ TEST_F(EditorInputTest, ATextThatIsNoNumberIsRefusedOnTheFieldAndSairStillLeaves
   console->B_Altera->click();
   EXPECT_TRUE(stayed);
   EXPECT_EQ(message, "Número inválido. Digite, por exemplo, 7,5.");
-  EXPECT_TRUE(ui::Dialogs::shown().empty());
+  // The save said why it stopped; leaving asked nothing.
+  ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(shown(ui::MessageIcon::Warning),
+            std::vector<std::string>{"Número inválido. Digite, por exemplo, 7,5."});
   EXPECT_EQ(resourceValue(Pedidos, "FREQUENCIA").toDouble(), before);
   EXPECT_EQ(console->editor(), nullptr);  // the editor is gone
 }
