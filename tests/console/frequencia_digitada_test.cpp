@@ -60,7 +60,8 @@ TEST_P(FrequenciaRecusada, StopsEverySaveWithABoxAndKeepsTheField) {
     e.B_Grava->click();
     afterButton = shown(ui::MessageIcon::Warning);
     // The second try, from the keyboard, says it again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : &e, Qt::Key_S, Qt::ControlModifier);
     afterShortcut = shown(ui::MessageIcon::Warning);
     stayed = e.isVisible();
     focused = QApplication::focusWidget() == e.DBE_Frequencia;
