@@ -3,29 +3,9 @@
 // save with a box but does not keep the user in the window, and a time-interval resource needs a
 // frequency above 0.
 
-#include "ConsoleFixture.h"
-
-#include "forms/PesquisaGlobal2.h"
-#include "ui/DBControls.h"
-#include "ui/DbGrid.h"
+#include "EditorInputFixture.h"
 
 using namespace consoletest;
-
-class EditorInputTest : public ConsoleTest {
-protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    ui::LibraryApplication::instance().createForm(forms::F_PesquisaGlobal2);
-    startAs(DemoData::kAdminUser);
-    openConsole();
-    select(Pedidos);
-  }
-  // The text the console's list shows for the frequency of the current resource.
-  QString listedFrequency() {
-    ui::DbGrid* grid = console->view_Recurso;
-    return grid->cellText(console->MainTable.currentRow(), grid->columnByField("FREQUENCIA"));
-  }
-};
 
 struct FrequencyText {
   const char* typed;
@@ -56,6 +36,7 @@ TEST_P(FrequencyTexts, AreSavedAndShownWithTheDecimalComma) {
 
 INSTANTIATE_TEST_SUITE_P(Typed, FrequencyTexts,
                          ::testing::Values(FrequencyText{"2,5", 2.5, "2,5"},
+                                           FrequencyText{"1.440", 1440, "1440"},
                                            FrequencyText{"1.234,5", 1234.5, "1234,5"},
                                            FrequencyText{" 30 ", 30, "30"}));
 

@@ -1,54 +1,17 @@
-// The resource editor's frequency typed as the plant writes numbers: a point groups thousands
-// ("1.440" is a day of minutes, not 1.44), a comma starts the decimals, and a text outside that
-// grammar stops the save with a warning box, every time it is tried, with the person left on the
-// field.
+// The resource editor's frequency typed outside the plant's grammar of numbers ("2.5": a point
+// only groups thousands) stops the save with a warning box, every time it is tried, with the
+// person left on the field to correct it.
 
-#include "ConsoleFixture.h"
-
-#include "forms/PesquisaGlobal2.h"
-#include "ui/DBControls.h"
+#include "EditorInputFixture.h"
 
 using namespace consoletest;
 
 namespace {
 
-class FrequenciaDigitadaTest : public ConsoleTest {
-protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    ui::LibraryApplication::instance().createForm(forms::F_PesquisaGlobal2);
-    startAs(DemoData::kAdminUser);
-    openConsole();
-    select(Pedidos);
-  }
-};
-
-struct Typed {
-  const char* text;
-  double saved;
-};
-
-class FrequenciaAceita : public FrequenciaDigitadaTest,
-                         public ::testing::WithParamInterface<Typed> {};
+class FrequenciaRecusada : public EditorInputTest,
+                           public ::testing::WithParamInterface<const char*> {};
 
 }  // namespace
-
-TEST_P(FrequenciaAceita, IsSavedAsTheNumberThePlantMeans) {
-  inEditor([&](TF_ConsoleIntegracaoDetalhe& e) {
-    type(e.DBE_Frequencia, GetParam().text);
-    e.B_Grava->click();
-  });
-  console->B_Altera->click();
-  EXPECT_TRUE(ui::Dialogs::shown().empty());
-  EXPECT_DOUBLE_EQ(resourceValue(Pedidos, "FREQUENCIA").toDouble(), GetParam().saved);
-}
-
-INSTANTIATE_TEST_SUITE_P(Typed, FrequenciaAceita,
-                         ::testing::Values(Typed{"1.440", 1440}, Typed{"1.234,5", 1234.5},
-                                           Typed{"2,5", 2.5}));
-
-class FrequenciaRecusada : public FrequenciaDigitadaTest,
-                           public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(FrequenciaRecusada, StopsEverySaveWithABoxAndKeepsTheField) {
   const double before = resourceValue(Pedidos, "FREQUENCIA").toDouble();

@@ -17,13 +17,18 @@ QWidget* focused() { return QApplication::focusWidget(); }
 
 void pressEnter() { QTest::keyClick(focused(), Qt::Key_Return); }
 
+// Keys reach the dialog only while it is the active window.
+void activate(TF_FiltroGlobal2* d) {
+  QApplication::setActiveWindow(d);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(d, 2000));
+}
+
 }  // namespace
 
 TEST_F(FiltroDialogTest, EnterMovesOnSoTheValueIsNotTypedIntoTheField) {
   open();
   ASSERT_TRUE(filter([](TF_FiltroGlobal2* d) {
-    QApplication::setActiveWindow(d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d, 2000));
+    activate(d);
     d->nbInsert->click();
     const FiltroCtrlGrid::RowControls& r = d->DBCtrlGrid1->row(0);
     ASSERT_EQ(focused(), r.DBComboBox1);
@@ -57,8 +62,7 @@ TEST_F(FiltroDialogTest, EnterMovesOnSoTheValueIsNotTypedIntoTheField) {
 TEST_F(FiltroDialogTest, EnterGoesThroughTheRowsInTheOrderTheyAreSeen) {
   open();
   ASSERT_TRUE(filter([](TF_FiltroGlobal2* d) {
-    QApplication::setActiveWindow(d);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(d, 2000));
+    activate(d);
     d->nbInsert->click();
     d->nbInsert->click();  // a new row before the first: created last, seen first
     ASSERT_EQ(focused(), d->DBCtrlGrid1->row(0).DBComboBox1);
