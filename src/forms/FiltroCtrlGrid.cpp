@@ -178,18 +178,15 @@ void FiltroCtrlGrid::paintRows() {
     pal.setColor(QPalette::Window, colour);
     rows_[i].panel->setAutoFillBackground(true);
     rows_[i].panel->setPalette(pal);
-    rows_[i].panel->setToolTip(int(i) == marked_ ? rows_[i].panel->toolTip() : QString());
+    rows_[i].panel->setToolTip(int(i) == marked_ ? markReason_ : QString());
   }
 }
 
 void FiltroCtrlGrid::markRow(int index, const QString& why) {
   marked_ = index >= 0 && index < rowCount() ? index : -1;
-  if (marked_ >= 0) {
-    rows_[size_t(marked_)].panel->setToolTip(why);
-    setCurrentRow(marked_);
-  } else {
-    paintRows();
-  }
+  markReason_ = marked_ >= 0 ? why : QString();
+  if (marked_ >= 0) setCurrentRow(marked_);
+  else paintRows();
 }
 
 int FiltroCtrlGrid::insertRow() {

@@ -87,6 +87,7 @@ private:
   QStringList operators_;
   int current_ = -1;
   int marked_ = -1;
+  QString markReason_;
   bool loading_ = false;
 };
 
