@@ -10,8 +10,10 @@
 #include "session/DatabaseHelpers.h"
 #include "ui/DBControls.h"
 #include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
 #include "ui/EnterKeyNavigation.h"
 #include "ui/HandlerGuard.h"
+#include "ui/NumberText.h"
 #include "ui/PopupMenu.h"
 #include "ui/SiLang.h"
 #include "ui/SpeedButton.h"
@@ -170,7 +172,7 @@ void TF_DetailGrid5::FormClose(ui::CloseAction& action) {
 }
 
 void TF_DetailGrid5::B_NovoClick() {
-  ExecutaOnExit();
+  ExecutaOnExitAntesDeGravar();
   Grava();
   Novo();
   // The descendant's show logic prepares the new row.
@@ -178,7 +180,7 @@ void TF_DetailGrid5::B_NovoClick() {
 }
 
 void TF_DetailGrid5::B_GravaClick() {
-  ExecutaOnExit();
+  ExecutaOnExitAntesDeGravar();
   Grava();
   close();
 }
@@ -319,6 +321,21 @@ void TF_DetailGrid5::ExecutaOnExit() {
     throw;
   }
   restore();
+}
+
+void TF_DetailGrid5::ExecutaOnExitAntesDeGravar() {
+  try {
+    ExecutaOnExit();
+  } catch (const ui::UnreadableInput& refused) {
+    // The field's own mark fades with its tooltip; a save that stops must say why, every time.
+    ui::Dialogs::warning(refused.control() ? refused.control()->fieldMessage()
+                                           : ui::NumberText::unreadableMessage());
+    if (ui::DBEdit* edit = refused.control(); edit && canTakeFocus(edit)) {
+      setActiveControl(edit);
+      edit->selectAll();
+    }
+    throw;
+  }
 }
 
 // --- Read-only mode ------------------------------------------------------------------------------

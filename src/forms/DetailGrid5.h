@@ -103,6 +103,9 @@ public:
   void Cancela();
   // Commits the focused field: the text goes into its field and its exit handler runs once.
   void ExecutaOnExit();
+  // ExecutaOnExit before a save: a number that cannot be read is said in a warning box and the
+  // person is left on its field to correct it.
+  void ExecutaOnExitAntesDeGravar();
 
   // State of the read-only mode, for the browse window's tests and descendants.
   int savedObjectsCount() const { return SavedObjectsCount; }

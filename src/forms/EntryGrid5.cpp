@@ -227,6 +227,14 @@ void TF_EntryGrid5::B_FiltroClick() {
     if (dialog && dialog->form()) dialog->form()->free();
   });
   if (!dialog) return;
+  // The filter offers the fields by the titles this window's grid shows for them.
+  std::vector<std::pair<std::string, std::string>> titles;
+  if (const ui::DbGrid* grid = Grid ? Grid : (cxGridTV ? cxGridTV : cxGridBandTV)) {
+    for (int i = 0; i < grid->columnCount(); ++i)
+      titles.emplace_back(grid->column(i).fieldName.toStdString(),
+                          grid->column(i).caption.toStdString());
+  }
+  dialog->setFieldTitles(std::move(titles));
   dialog->Q_Criterio().copyFrom(Q_Criterio_Filtro2);
   dialog->Filtro(MainTable);
   if (dialog->OK()) Q_Criterio_Filtro2.copyFrom(dialog->Q_Criterio());

@@ -5,6 +5,9 @@
 // the browse window creates one dialog per use, owned by itself, and frees it afterwards.
 
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -24,6 +27,11 @@ public:
   virtual ~FilterDialog() = default;
 
   virtual FilterCriteria& Q_Criterio() = 0;
+  // The titles the browse window's grid shows for its fields (field name, title), given before
+  // Filtro so the person picks fields by the names they read; fields without one show their name.
+  virtual void setFieldTitles(std::vector<std::pair<std::string, std::string>> titles) {
+    (void)titles;
+  }
   virtual void Filtro(db::Query& MTable) = 0;
   // True when the last Filtro rewrote and reopened the main query.
   virtual bool OK() const = 0;

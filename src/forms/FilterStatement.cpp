@@ -1,12 +1,11 @@
 #include "forms/FilterStatement.h"
 
 #include "db/DateTime.h"
-#include "db/FormatSettings.h"
+#include "ui/NumberText.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <cctype>
 #include <optional>
 #include <stdexcept>
 
@@ -34,30 +33,6 @@ constexpr Comparison kComparisons[] = {
     {"MAIOR IGUAL", ">="},  {"MENOR", "<"},   {"MENOR IGUAL", "<="}, {"NULO", "IS NULL"},
 };
 
-// A number as the user types it (with the process's decimal separator), written for the
-// database with a decimal point; nothing else may reach the statement unquoted.
-std::optional<std::string> numberLiteral(const std::string& text) {
-  const char separator = db::FormatSettings::decimalSeparator();
-  std::string out;
-  size_t i = 0;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) out += text[i++];
-  bool digits = false, fraction = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (std::isdigit(static_cast<unsigned char>(c))) {
-      digits = true;
-      out += c;
-    } else if ((c == separator || c == '.') && !fraction) {
-      fraction = true;
-      out += '.';
-    } else {
-      return std::nullopt;
-    }
-  }
-  if (!digits) return std::nullopt;
-  return out;
-}
-
 std::string valueOf(const std::string& typed, db::FieldType type, const std::string& field) {
   switch (type) {
     case db::FieldType::String:
@@ -70,7 +45,9 @@ std::string valueOf(const std::string& typed, db::FieldType type, const std::str
       return "TO_DATE(" + quoteLiteral(date->format("dd/mm/yyyy")) + ", 'DD-MM-YYYY')";
     }
     default: {
-      const std::optional<std::string> number = numberLiteral(typed);
+      // Typed as in every window ("1.440" is 1440), written plainly for the database.
+      const std::optional<std::string> number =
+          ui::NumberText::plain(QString::fromStdString(typed));
       if (!number)
         throw RowError{FilterStatement::Status::InvalidCriteria,
                        "valor não numérico em " + field + ": " + typed};
@@ -171,6 +148,7 @@ FilterStatement::Result FilterStatement::build(const SqlLines& statement,
       if (result.status == Status::Ok || e.status == Status::InvalidDate) {
         result.status = e.status;
         result.error = e.message;
+        result.row = int(i);
       }
       if (e.status == Status::InvalidDate) break;
     }

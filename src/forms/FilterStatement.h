@@ -4,7 +4,8 @@
 // "WHERE " line followed by one condition line each, and the ordering block stays at the end.
 //
 // Values never change what the statement does: texts become literals with their single quotes
-// doubled, dates become TO_DATE of a validated day/month/year, and numbers must be numbers.
+// doubled, dates become TO_DATE of a validated day/month/year, and numbers must follow the grammar
+// of every typed number (ui::NumberText) and are written plainly ("1.234,5" gives 1234.5).
 // A row the database could not run (unknown connector, operator or field, a value that is not a
 // number) makes the whole criteria invalid, reported to the user like a statement the database
 // rejects.
@@ -32,6 +33,7 @@ public:
     SqlLines lines;     // the statement up to and including the new conditions
     SqlLines tail;      // the ordering block that followed the ORDER BY marker
     std::string error;  // what was wrong, for the log of a failed filter
+    int row = -1;       // the row the status names, so the dialog can point the user to it
   };
 
   // The twelve operators, in the order the dialog offers them.

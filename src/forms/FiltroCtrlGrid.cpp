@@ -1,5 +1,7 @@
 #include "forms/FiltroCtrlGrid.h"
 
+#include "ui/Style.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QFrame>
@@ -20,6 +22,24 @@ void setText(QComboBox* box, const std::string& value) {
 
 std::string textOf(const QComboBox* box) { return box->currentText().trimmed().toStdString(); }
 
+// Chooses the field named `name` (in any letter case) on a CAMPO box; a remembered name the
+// query no longer has is still shown and kept, under its own name.
+void chooseField(QComboBox* box, const QString& name) {
+  const QString wanted = name.trimmed();
+  if (wanted.isEmpty()) {
+    box->setCurrentIndex(-1);
+    return;
+  }
+  for (int i = 0; i < box->count(); ++i) {
+    if (box->itemData(i).toString().compare(wanted, Qt::CaseInsensitive) == 0) {
+      box->setCurrentIndex(i);
+      return;
+    }
+  }
+  box->addItem(wanted, wanted);
+  box->setCurrentIndex(box->count() - 1);
+}
+
 }  // namespace
 
 FiltroCtrlGrid::FiltroCtrlGrid(QWidget* parent) : QScrollArea(parent) {
@@ -33,19 +53,29 @@ FiltroCtrlGrid::FiltroCtrlGrid(QWidget* parent) : QScrollArea(parent) {
   bodyLayout_->setSpacing(0);
   bodyLayout_->addStretch(1);
   setWidget(body_);
+  setFocusPolicy(Qt::NoFocus);  // the rows' controls take the focus, not their frame
   setFixedHeight(kVisibleRows * kRowHeight + 2 * frameWidth());
 }
 
 FiltroCtrlGrid::~FiltroCtrlGrid() = default;
 
-void FiltroCtrlGrid::setFieldNames(const QStringList& names) {
-  fieldNames_ = names;
-  for (RowControls& r : rows_) {
-    const QString kept = r.DBComboBox1->currentText();
-    r.DBComboBox1->clear();
-    r.DBComboBox1->addItems(names);
-    r.DBComboBox1->setCurrentText(kept);
+void FiltroCtrlGrid::setFields(const std::vector<FieldChoice>& fields) {
+  fields_ = fields;
+  for (int i = 0; i < rowCount(); ++i) {
+    QComboBox* box = rows_[size_t(i)].DBComboBox1;
+    const QString kept = fieldOf(i);
+    box->clear();
+    for (const FieldChoice& f : fields_) box->addItem(f.title, f.name);
+    chooseField(box, kept);
   }
+}
+
+QString FiltroCtrlGrid::fieldOf(int row) const {
+  return rows_.at(size_t(row)).DBComboBox1->currentData().toString();
+}
+
+void FiltroCtrlGrid::setField(int row, const QString& name) {
+  chooseField(rows_.at(size_t(row)).DBComboBox1, name);
 }
 
 void FiltroCtrlGrid::setOperators(const QStringList& operators) { operators_ = operators; }
@@ -62,6 +92,7 @@ FiltroCtrlGrid::RowControls FiltroCtrlGrid::makeRow() {
     auto* box = new QComboBox(r.panel);
     box->setObjectName(name);
     box->setEditable(true);  // a remembered value outside the list still shows
+    box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems(items);
     box->setFixedWidth(width);
     box->installEventFilter(this);
@@ -69,7 +100,11 @@ FiltroCtrlGrid::RowControls FiltroCtrlGrid::makeRow() {
   };
   r.DBComboBox3 =
       combo(QStringLiteral("DBComboBox3"), {QStringLiteral("E"), QStringLiteral("OU")}, 48);
-  r.DBComboBox1 = combo(QStringLiteral("DBComboBox1"), fieldNames_, 150);
+  r.DBComboBox1 = combo(QStringLiteral("DBComboBox1"), {}, 150);
+  // Chosen from the list only: typing picks a title instead of writing into the field's name.
+  r.DBComboBox1->setEditable(false);
+  for (const FieldChoice& f : fields_) r.DBComboBox1->addItem(f.title, f.name);
+  r.DBComboBox1->setCurrentIndex(-1);
   r.DBComboBox2 = combo(QStringLiteral("DBComboBox2"), operators_, 112);
   r.DBEdit1 = new QLineEdit(r.panel);
   r.DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
@@ -98,6 +133,7 @@ void FiltroCtrlGrid::setRows(const std::vector<CriterioRow>& rows) {
   for (RowControls& r : rows_) delete r.panel;
   rows_.clear();
   current_ = -1;
+  marked_ = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     rows_.push_back(makeRow());
     setRow(int(i), rows[i]);
@@ -110,7 +146,7 @@ void FiltroCtrlGrid::setRow(int index, const CriterioRow& values) {
   const RowControls& r = rows_.at(size_t(index));
   loading_ = true;
   setText(r.DBComboBox3, values.CONECTOR);
-  setText(r.DBComboBox1, values.CAMPO);
+  chooseField(r.DBComboBox1, QString::fromStdString(values.CAMPO));
   setText(r.DBComboBox2, values.OPERADOR);
   r.DBEdit1->setText(QString::fromStdString(values.VALOR1));
   r.DBEdit2->setText(QString::fromStdString(values.VALOR2));
@@ -120,26 +156,42 @@ void FiltroCtrlGrid::setRow(int index, const CriterioRow& values) {
 std::vector<CriterioRow> FiltroCtrlGrid::rows() const {
   std::vector<CriterioRow> out;
   for (const RowControls& r : rows_)
-    out.push_back({textOf(r.DBComboBox3), textOf(r.DBComboBox1), textOf(r.DBComboBox2),
-                   r.DBEdit1->text().toStdString(), r.DBEdit2->text().toStdString()});
+    out.push_back({textOf(r.DBComboBox3), r.DBComboBox1->currentData().toString().toStdString(),
+                   textOf(r.DBComboBox2), r.DBEdit1->text().toStdString(),
+                   r.DBEdit2->text().toStdString()});
   return out;
 }
 
 void FiltroCtrlGrid::setCurrentRow(int index) {
   if (index < 0 || index >= rowCount()) return;
   current_ = index;
+  paintRows();
+  ensureWidgetVisible(rows_[size_t(index)].panel, 0, 0);
+}
+
+void FiltroCtrlGrid::paintRows() {
   for (size_t i = 0; i < rows_.size(); ++i) {
     QPalette pal = rows_[i].panel->palette();
-    pal.setColor(QPalette::Window,
-                 int(i) == index ? QColor(255, 255, 225) : palette().color(QPalette::Window));
+    QColor colour = palette().color(QPalette::Window);
+    if (int(i) == marked_) colour = ui::style::errorRow;
+    else if (int(i) == current_) colour = QColor(255, 255, 225);
+    pal.setColor(QPalette::Window, colour);
     rows_[i].panel->setAutoFillBackground(true);
     rows_[i].panel->setPalette(pal);
+    rows_[i].panel->setToolTip(int(i) == marked_ ? markReason_ : QString());
   }
-  ensureWidgetVisible(rows_[size_t(index)].panel, 0, 0);
+}
+
+void FiltroCtrlGrid::markRow(int index, const QString& why) {
+  marked_ = index >= 0 && index < rowCount() ? index : -1;
+  markReason_ = marked_ >= 0 ? why : QString();
+  if (marked_ >= 0) setCurrentRow(marked_);
+  else paintRows();
 }
 
 int FiltroCtrlGrid::insertRow() {
   const int at = current_ < 0 ? 0 : current_;
+  marked_ = -1;
   rows_.insert(rows_.begin() + at, makeRow());
   relayout();
   setCurrentRow(at);
@@ -150,6 +202,7 @@ int FiltroCtrlGrid::insertRow() {
 
 void FiltroCtrlGrid::deleteRow() {
   if (current_ < 0 || current_ >= rowCount()) return;
+  marked_ = -1;
   delete rows_[size_t(current_)].panel;
   rows_.erase(rows_.begin() + current_);
   relayout();
@@ -163,6 +216,16 @@ void FiltroCtrlGrid::relayout() {
     bodyLayout_->removeWidget(rows_[size_t(i)].panel);
     bodyLayout_->insertWidget(i, rows_[size_t(i)].panel);
     rows_[size_t(i)].panel->show();
+  }
+  // Tab and Enter go through the rows as they are seen, whatever order they were added in.
+  QWidget* previous = this;
+  for (const RowControls& r : rows_) {
+    for (QWidget* w : {static_cast<QWidget*>(r.DBComboBox3), static_cast<QWidget*>(r.DBComboBox1),
+                       static_cast<QWidget*>(r.DBComboBox2), static_cast<QWidget*>(r.DBEdit1),
+                       static_cast<QWidget*>(r.DBEdit2)}) {
+      QWidget::setTabOrder(previous, w);
+      previous = w;
+    }
   }
 }
 

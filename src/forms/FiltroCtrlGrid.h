@@ -2,7 +2,9 @@
 // The criteria rows of the filter builder, one panel per row (the host's data-bound control
 // grid, eight rows high): connector, field, operator and the two values, each row's controls side
 // by side. The current row is the one the user last worked in; inserting puts a new row before it
-// and deleting removes it, as the navigator's buttons do.
+// and deleting removes it, as the navigator's buttons do. CAMPO offers the fields by the titles the
+// person knows from the browse window's grid and stores their names. A row the dialog refused is
+// marked until the person tries again.
 
 #include "forms/FilterCriteria.h"
 
@@ -29,14 +31,21 @@ public:
   struct RowControls {
     QFrame* panel = nullptr;
     QComboBox* DBComboBox3 = nullptr;  // CONECTOR
-    QComboBox* DBComboBox1 = nullptr;  // CAMPO
+    QComboBox* DBComboBox1 = nullptr;  // CAMPO: shows a title, holds the field name as data
     QComboBox* DBComboBox2 = nullptr;  // OPERADOR
     QLineEdit* DBEdit1 = nullptr;      // VALOR1
     QLineEdit* DBEdit2 = nullptr;      // VALOR2
   };
 
-  // The field names offered for CAMPO (the main query's fields).
-  void setFieldNames(const QStringList& names);
+  // A field offered for CAMPO: the main query's name and the title shown for it.
+  struct FieldChoice {
+    QString name;
+    QString title;
+  };
+  void setFields(const std::vector<FieldChoice>& fields);
+  // The field name CAMPO holds on a row ("" when none is chosen), and choosing one by name.
+  QString fieldOf(int row) const;
+  void setField(int row, const QString& name);
   void setOperators(const QStringList& operators);
 
   void setRows(const std::vector<CriterioRow>& rows);
@@ -52,6 +61,10 @@ public:
   // Removes the current row; the row after it (or the new last one) becomes current.
   void deleteRow();
 
+  // Marks the row the person must correct (-1: none), makes it current and tells why on it.
+  void markRow(int index, const QString& why);
+  int markedRow() const { return marked_; }
+
 signals:
   void rowInserted(int row);
   void operatorChanged(int row);
@@ -65,13 +78,16 @@ private:
   RowControls makeRow();
   int rowOf(const QObject* control) const;
   void relayout();
+  void paintRows();
 
   QWidget* body_ = nullptr;
   QVBoxLayout* bodyLayout_ = nullptr;
   std::vector<RowControls> rows_;
-  QStringList fieldNames_;
+  std::vector<FieldChoice> fields_;
   QStringList operators_;
   int current_ = -1;
+  int marked_ = -1;
+  QString markReason_;
   bool loading_ = false;
 };
 

@@ -1,9 +1,9 @@
 #include "forms/FiltroGlobal2.h"
 
-#include "forms/FilterStatement.h"
 #include "forms/FiltroCtrlGrid.h"
 
 #include "ui/Dialogs.h"
+#include "ui/EnterKeyNavigation.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
 #include "ui/Style.h"
@@ -17,17 +17,48 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace forms {
+namespace {
+
+const QString kCriterioErrado = QStringLiteral("Erro no Critério de Seleção!");
+
+// The main query's fields under the titles the browse window's grid gives them; a title two
+// fields share names each field too, so the person can tell them apart.
+std::vector<FiltroCtrlGrid::FieldChoice> fieldChoices(
+    db::Query& MTable, const std::vector<std::pair<std::string, std::string>>& titles) {
+  std::vector<FiltroCtrlGrid::FieldChoice> choices;
+  for (int i = 0; i < MTable.fieldCount(); ++i) {
+    const QString name = QString::fromStdString(MTable.field(i).name());
+    QString title = name;
+    for (const auto& [field, caption] : titles)
+      if (!caption.empty() && QString::fromStdString(field).compare(name, Qt::CaseInsensitive) == 0)
+        title = QString::fromStdString(caption).trimmed();
+    choices.push_back({name, title});
+  }
+  for (FiltroCtrlGrid::FieldChoice& c : choices) {
+    const auto shared = std::count_if(choices.begin(), choices.end(), [&](const auto& other) {
+      return other.title.compare(c.title, Qt::CaseInsensitive) == 0;
+    });
+    if (shared > 1 && c.title != c.name) c.title += QStringLiteral(" (%1)").arg(c.name);
+  }
+  return choices;
+}
+
+}  // namespace
 
 TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : ui::Form(parent) {
   setObjectName(QStringLiteral("F_FiltroGlobal2"));
   setWindowTitle(QStringLiteral("Filtro"));
   QryTeste.setName("QryTeste");
+  setKeyPreview(true);  // Enter moves on before an editable box can take it
   buildLayout();
   setBorder(ui::BorderStyle::Single, false, false);
   // The host's layout is 602 x 309 with a 37-pixel toolbar; ours is taller.
@@ -118,7 +149,15 @@ void TF_FiltroGlobal2::buildLayout() {
           [this](int row) { ui::guard([&] { DBEdit2Click(row); }); });
 }
 
-void TF_FiltroGlobal2::B_OKClick() { setModalResult(ui::ModalResult::Ok); }
+void TF_FiltroGlobal2::B_OKClick() {
+  accepted_ = statementOfRows();
+  if (accepted_) setModalResult(ui::ModalResult::Ok);
+}
+
+void TF_FiltroGlobal2::FormKeyPress(QKeyEvent* event, bool& swallow) {
+  ui::Form::FormKeyPress(event, swallow);
+  if (ui::enterKeyNavigation(*this, event, /*memoException=*/false)) swallow = true;
+}
 
 void TF_FiltroGlobal2::B_CancelaClick() { setModalResult(ui::ModalResult::Cancel); }
 
@@ -157,8 +196,8 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert(int row) {
   const FiltroCtrlGrid::RowControls& r = DBCtrlGrid1->row(row);
   r.DBComboBox3->setCurrentText(QStringLiteral("E"));
   r.DBComboBox2->setCurrentText(QStringLiteral("IGUAL"));
-  if (r.DBComboBox1->currentText().trimmed().isEmpty())
-    r.DBComboBox1->setCurrentText(QString::fromStdString(CampoDefault));
+  if (DBCtrlGrid1->fieldOf(row).isEmpty())
+    DBCtrlGrid1->setField(row, QString::fromStdString(CampoDefault));
   applyValueStates(row);
 }
 
@@ -166,54 +205,82 @@ void TF_FiltroGlobal2::Q_CriterioAfterInsert(int row) {
 // ----------------------------------------------------------------------------------------
 
 void TF_FiltroGlobal2::Filtro(db::Query& MTable) {
-  db::ScopeExit forget([this] { ParametersValues.clear(); });
+  db::ScopeExit forget([this] {
+    ParametersValues.clear();
+    working_.clear();
+    accepted_.reset();
+  });
 
-  QStringList names;
-  FilterStatement::Fields fields;
-  for (int i = 0; i < MTable.fieldCount(); ++i) {
-    names << QString::fromStdString(MTable.field(i).name());
-    fields.emplace_back(MTable.field(i).name(), MTable.field(i).type());
-  }
-  DBCtrlGrid1->setFieldNames(names);
-  CampoDefault = fields.empty() ? std::string() : fields.front().first;
+  fields_.clear();
+  for (int i = 0; i < MTable.fieldCount(); ++i)
+    fields_.emplace_back(MTable.field(i).name(), MTable.field(i).type());
+  DBCtrlGrid1->setFields(fieldChoices(MTable, titles_));
+  CampoDefault = fields_.empty() ? std::string() : fields_.front().first;
 
   ParametersValues.clear();
   for (int i = 0; i < MTable.paramCount(); ++i) {
     const db::Param& p = MTable.param(i);
     ParametersValues.push_back(p.isBound() ? std::optional<db::Variant>(p.value()) : std::nullopt);
   }
-  const SqlLines working = MTable.sql();
+  working_ = MTable.sql();
 
   criterios_.open();
   DBCtrlGrid1->setRows(criterios_.rows());
   for (int i = 0; i < DBCtrlGrid1->rowCount(); ++i) applyValueStates(i);
   DBCtrlGrid1->setCurrentRow(0);
   OK_ = false;
+  accepted_.reset();
 
   if (showModal() != ui::ModalResult::Ok) return;
+  // OK tried the rows before closing; a result set by other means is tried here.
+  if (!accepted_) accepted_ = statementOfRows();
+  if (!accepted_) return;
 
   // What the user confirmed is the dialog's criteria table from now on.
-  const std::vector<CriterioRow> rows = DBCtrlGrid1->rows();
   criterios_.close();
-  for (const CriterioRow& row : rows) criterios_.append(row);
+  for (const CriterioRow& row : DBCtrlGrid1->rows()) criterios_.append(row);
 
-  const FilterStatement::Result built = FilterStatement::build(working, rows, fields);
-  if (built.status == FilterStatement::Status::InvalidDate) {
-    ui::Dialogs::error(QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
-    return;
-  }
-  if (built.status != FilterStatement::Status::Ok || !TestaCriterio(built.lines, !rows.empty())) {
-    ui::Dialogs::error(QStringLiteral("Erro no Critério de Seleção!"));
-    return;
-  }
-
-  SqlLines filtered = built.lines;
-  filtered.insert(filtered.end(), built.tail.begin(), built.tail.end());
+  SqlLines filtered = accepted_->lines;
+  filtered.insert(filtered.end(), accepted_->tail.begin(), accepted_->tail.end());
   MTable.setSql(std::move(filtered));
   for (int i = 0; i < MTable.paramCount() && i < int(ParametersValues.size()); ++i)
     if (ParametersValues[size_t(i)]) MTable.param(i).setValue(*ParametersValues[size_t(i)]);
   MTable.open();
   OK_ = true;
+}
+
+std::optional<FilterStatement::Result> TF_FiltroGlobal2::statementOfRows() {
+  DBCtrlGrid1->markRow(-1, {});
+  const std::vector<CriterioRow> rows = DBCtrlGrid1->rows();
+  FilterStatement::Result built = FilterStatement::build(working_, rows, fields_);
+  int row = built.row;
+  QString why = QString::fromStdString(built.error);
+  if (built.status == FilterStatement::Status::InvalidDate) {
+    ui::Dialogs::error(QStringLiteral("Data Inválida!\n\rFormato válido : DD/MM/AAAA"));
+  } else if (built.status != FilterStatement::Status::Ok) {
+    ui::Dialogs::error(kCriterioErrado);
+  } else if (!TestaCriterio(built.lines, !rows.empty())) {
+    ui::Dialogs::error(kCriterioErrado);
+    row = refusedRow(rows);
+    why = QStringLiteral("O banco de dados recusou este critério.");
+  } else {
+    return built;
+  }
+  if (row >= 0) {
+    DBCtrlGrid1->markRow(row, why);
+    DBCtrlGrid1->row(row).DBComboBox1->setFocus(Qt::OtherFocusReason);
+  }
+  return std::nullopt;
+}
+
+int TF_FiltroGlobal2::refusedRow(const std::vector<CriterioRow>& rows) {
+  // The rows are tried one more at a time: the first that makes the statement fail is the one.
+  for (size_t count = 0; count <= rows.size(); ++count) {
+    const std::vector<CriterioRow> first(rows.begin(), rows.begin() + std::ptrdiff_t(count));
+    const FilterStatement::Result built = FilterStatement::build(working_, first, fields_);
+    if (!TestaCriterio(built.lines, count > 0)) return int(count) - 1;
+  }
+  return -1;
 }
 
 bool TF_FiltroGlobal2::TestaCriterio(const SqlLines& lines, bool hasCriteria) {

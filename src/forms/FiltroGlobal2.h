@@ -3,11 +3,14 @@
 // (connector, field, operator, one or two values); on OK the rows become a WHERE block between the
 // main query's markers, the statement is tried against the database under a false condition, and
 // only a statement the database accepts replaces the main query's, which is then opened again with
-// the same parameter values. The browse window creates the dialog for one use, fills its criteria
-// from its memory before Filtro and copies them back when OK() is true.
+// the same parameter values. The criteria are built and tried when OK is pressed: a refused one
+// is said, its row marked, and the dialog stays open with every row as typed. Enter moves to the
+// next control. The browse window creates the dialog for one use, fills its criteria from its
+// memory before Filtro and copies them back when OK() is true.
 
 #include "forms/FilterCriteria.h"
 #include "forms/FilterDialog.h"
+#include "forms/FilterStatement.h"
 #include "forms/StatementClauses.h"
 
 #include "db/Query.h"
@@ -38,6 +41,9 @@ public:
 
   // --- FilterDialog ----------------------------------------------------------------------------
   FilterCriteria& Q_Criterio() override { return criterios_; }
+  void setFieldTitles(std::vector<std::pair<std::string, std::string>> titles) override {
+    titles_ = std::move(titles);
+  }
   // Runs the dialog modally; when the user confirms criteria the database accepts, rewrites and
   // reopens MTable. The outcome is left in OK().
   void Filtro(db::Query& MTable) override;
@@ -67,16 +73,28 @@ protected:
   virtual void Q_CriterioAfterInsert(int row);
   // Whether the database accepts the statement (run under a false condition, returning no row).
   bool TestaCriterio(const SqlLines& lines, bool hasCriteria);
+  void FormKeyPress(QKeyEvent* event, bool& swallow) override;
 
 private:
   void buildLayout();
   void applyValueStates(int row);
+  // Builds and tries the statement of the rows on screen. A refusal is told, its row marked
+  // and nothing returned.
+  std::optional<FilterStatement::Result> statementOfRows();
+  // The first row whose condition the database refuses (-1: none, or the statement without
+  // any row is refused already).
+  int refusedRow(const std::vector<CriterioRow>& rows);
 
   FilterCriteria criterios_;
   // The main query's parameter values by position (unset ones stay unset).
   std::vector<std::optional<db::Variant>> ParametersValues;
   std::string CampoDefault;
   bool OK_ = false;
+  std::vector<std::pair<std::string, std::string>> titles_;
+  // What Filtro works on while the dialog shows, and the statement OK accepted.
+  SqlLines working_;
+  FilterStatement::Fields fields_;
+  std::optional<FilterStatement::Result> accepted_;
 };
 
 }  // namespace forms

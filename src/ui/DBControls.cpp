@@ -93,7 +93,7 @@ void DBEdit::updateRecord() {
         f.setAsInteger(int64_t(*number));
       else f.setAsFloat(*number);
     });
-    // The number as the plant writes it ("3.5" typed shows "3,5").
+    // The number as the plant writes it ("1.234,5" typed shows "1234,5").
     loading_ = true;
     setText(fieldText(field));
     loading_ = false;

@@ -2,11 +2,16 @@
 
 #include "db/Variant.h"
 
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace ui {
+namespace {
+
+bool isDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
 
 QString NumberText::show(const db::Variant& value) {
   QString text = QString::fromStdString(value.toString());
@@ -14,30 +19,47 @@ QString NumberText::show(const db::Variant& value) {
   return text;
 }
 
-std::optional<double> NumberText::read(const QString& typed) {
-  std::string s = typed.trimmed().toStdString();
-  if (s.empty()) return std::nullopt;
-  const size_t comma = s.find(',');
-  if (comma != std::string::npos) {
-    if (s.find(',', comma + 1) != std::string::npos) return std::nullopt;
-    // Points before the comma group thousands ("1.234,5"): three digits after each.
-    std::string whole;
-    for (size_t i = 0; i < comma; ++i) {
-      if (s[i] != '.') {
-        whole += s[i];
-        continue;
-      }
-      const size_t next = s.find_first_of(".,", i + 1);
-      if (next - i != 4) return std::nullopt;
-    }
-    if (s.find('.', comma) != std::string::npos) return std::nullopt;
-    s = whole + "." + s.substr(comma + 1);
+std::optional<std::string> NumberText::plain(const QString& typed) {
+  const std::string s = typed.trimmed().toStdString();
+  std::string out;
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
+    if (s[i] == '-') out += '-';
+    ++i;
   }
-  const char* begin = s.data();
-  const char* end = s.data() + s.size();
-  if (begin != end && *begin == '+') ++begin;
+  // The whole part: a run of digits, or groups of three after a first group of one to three.
+  size_t group = 0;
+  bool grouped = false;
+  for (; i < s.size() && s[i] != ','; ++i) {
+    if (isDigit(s[i])) {
+      out += s[i];
+      ++group;
+    } else if (s[i] == '.' && group > 0 && (grouped ? group == 3 : group <= 3)) {
+      grouped = true;
+      group = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (group == 0 || (grouped && group != 3)) return std::nullopt;
+  if (i == s.size()) return out;
+  // The decimals after the comma: digits only, at least one.
+  out += '.';
+  const size_t decimals = ++i;
+  for (; i < s.size(); ++i) {
+    if (!isDigit(s[i])) return std::nullopt;
+    out += s[i];
+  }
+  if (i == decimals) return std::nullopt;
+  return out;
+}
+
+std::optional<double> NumberText::read(const QString& typed) {
+  const std::optional<std::string> text = plain(typed);
+  if (!text) return std::nullopt;
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::fixed);
+  const char* end = text->data() + text->size();
+  const auto [ptr, ec] = std::from_chars(text->data(), end, value, std::chars_format::fixed);
   if (ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
   return value;
 }

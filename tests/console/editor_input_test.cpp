@@ -1,30 +1,11 @@
-// The resource editor in the plant's conventions: the frequency typed with a decimal comma (or a
-// point) is saved and shown with the comma, a text that is no number is refused on the field
-// without keeping the user in the window, and a time-interval resource needs a frequency above 0.
+// The resource editor in the plant's conventions: the frequency typed with a decimal comma (a
+// point groups thousands) is saved and shown with the comma, a text that is no number stops the
+// save with a box but does not keep the user in the window, and a time-interval resource needs a
+// frequency above 0.
 
-#include "ConsoleFixture.h"
-
-#include "forms/PesquisaGlobal2.h"
-#include "ui/DBControls.h"
-#include "ui/DbGrid.h"
+#include "EditorInputFixture.h"
 
 using namespace consoletest;
-
-class EditorInputTest : public ConsoleTest {
-protected:
-  void SetUp() override {
-    ConsoleTest::SetUp();
-    ui::LibraryApplication::instance().createForm(forms::F_PesquisaGlobal2);
-    startAs(DemoData::kAdminUser);
-    openConsole();
-    select(Pedidos);
-  }
-  // The text the console's list shows for the frequency of the current resource.
-  QString listedFrequency() {
-    ui::DbGrid* grid = console->view_Recurso;
-    return grid->cellText(console->MainTable.currentRow(), grid->columnByField("FREQUENCIA"));
-  }
-};
 
 struct FrequencyText {
   const char* typed;
@@ -55,7 +36,8 @@ TEST_P(FrequencyTexts, AreSavedAndShownWithTheDecimalComma) {
 
 INSTANTIATE_TEST_SUITE_P(Typed, FrequencyTexts,
                          ::testing::Values(FrequencyText{"2,5", 2.5, "2,5"},
-                                           FrequencyText{"2.5", 2.5, "2,5"},
+                                           FrequencyText{"1.440", 1440, "1440"},
+                                           FrequencyText{"1.234,5", 1234.5, "1234,5"},
                                            FrequencyText{" 30 ", 30, "30"}));
 
 TEST_F(EditorInputTest, ATextThatIsNoNumberIsRefusedOnTheFieldAndSairStillLeaves) {
@@ -72,7 +54,10 @@ TEST_F(EditorInputTest, ATextThatIsNoNumberIsRefusedOnTheFieldAndSairStillLeaves
   console->B_Altera->click();
   EXPECT_TRUE(stayed);
   EXPECT_EQ(message, "Número inválido. Digite, por exemplo, 7,5.");
-  EXPECT_TRUE(ui::Dialogs::shown().empty());
+  // The save said why it stopped; leaving asked nothing.
+  ASSERT_EQ(ui::Dialogs::shown().size(), 1u);
+  EXPECT_EQ(shown(ui::MessageIcon::Warning),
+            std::vector<std::string>{"Número inválido. Digite, por exemplo, 7,5."});
   EXPECT_EQ(resourceValue(Pedidos, "FREQUENCIA").toDouble(), before);
   EXPECT_EQ(console->editor(), nullptr);  // the editor is gone
 }

@@ -3,101 +3,12 @@
 // criteria the database refuses, parameters kept, cancelling, removing the filter, and the value
 // edits following the operator.
 
-#include "ReportFixture.h"
-
-#include "forms/EntryGrid5.h"
-#include "forms/FilterAndPrintHooks.h"
-#include "forms/FiltroCtrlGrid.h"
-#include "forms/FiltroGlobal2.h"
-
-#include "ui/DbGrid.h"
-#include "ui/SpeedButton.h"
-
-#include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
+#include "FiltroFixture.h"
 
 #include <algorithm>
-#include <functional>
 
-using forms::FiltroCtrlGrid;
-using forms::TF_FiltroGlobal2;
+using namespace filtrotest;
 using reporttest::shownTexts;
-
-namespace {
-
-const std::vector<std::string> kMarked = {"SELECT ID, NOME, PRECO, ATIVO, VALIDADE",
-                                          "FROM KOVRA_MAT.PRODUTO", "/* Clausula WHERE */",
-                                          "/* Clausula ORDER BY */", "ORDER BY ID"};
-
-class FiltroBrowse : public forms::TF_EntryGrid5 {
-public:
-  explicit FiltroBrowse(std::vector<std::string> sql) {
-    setWindowTitle("Produtos");
-    MainTable.setSql(std::move(sql));
-    grd = new ui::DbGrid("grd_Produto", this);
-    grd->setDataSource(&DS_MainTable);
-    grd->addColumn(reporttest::gridColumn("Código", "ID", 60));
-    grd->addColumn(reporttest::gridColumn("Nome", "NOME", 200));
-    clientLayout()->addWidget(grd);
-    Grid = grd;
-  }
-  ui::DbGrid* grd = nullptr;
-};
-
-// Sets one row of the dialog as a user does, operator first so its rules apply to the values.
-void fillRow(TF_FiltroGlobal2* d, int row, const forms::CriterioRow& values) {
-  const FiltroCtrlGrid::RowControls& r = d->DBCtrlGrid1->row(row);
-  r.DBComboBox3->setCurrentText(QString::fromStdString(values.CONECTOR));
-  r.DBComboBox1->setCurrentText(QString::fromStdString(values.CAMPO));
-  r.DBComboBox2->setCurrentText(QString::fromStdString(values.OPERADOR));
-  r.DBEdit1->setText(QString::fromStdString(values.VALOR1));
-  r.DBEdit2->setText(QString::fromStdString(values.VALOR2));
-}
-
-class FiltroDialogTest : public reporttest::StandInFixture {
-protected:
-  void SetUp() override {
-    StandInFixture::SetUp();
-    forms::FilterAndPrintHooks::install();
-  }
-  void TearDown() override {
-    if (window) window->free();
-    forms::FilterAndPrintHooks::uninstall();
-    StandInFixture::TearDown();
-  }
-  FiltroBrowse* open(std::vector<std::string> sql = kMarked) {
-    window = ui::createForm<FiltroBrowse>(std::move(sql));
-    uitest::showActive(window);
-    return window;
-  }
-  // Clicks Filter and acts in the dialog once it shows.
-  bool filter(const std::function<void(TF_FiltroGlobal2*)>& act) {
-    bool shown = false;
-    uitest::whenModal([&](QWidget* modal) {
-      auto* dialog = qobject_cast<TF_FiltroGlobal2*>(modal);
-      ASSERT_NE(dialog, nullptr);
-      shown = true;
-      act(dialog);
-    });
-    window->B_Filtro->click();
-    return shown;
-  }
-  std::vector<std::string> names() {
-    std::vector<std::string> out;
-    for (int r = 0; r < window->MainTable.rowCount(); ++r)
-      out.push_back(window->MainTable.valueAt(r, 1).toString());
-    return out;
-  }
-  int lines(const std::string& needle) {
-    int n = 0;
-    for (const std::string& l : window->MainTable.sql()) n += l.find(needle) != std::string::npos;
-    return n;
-  }
-  FiltroBrowse* window = nullptr;
-};
-
-}  // namespace
 
 TEST_F(FiltroDialogTest, ANewRowTakesItsDefaultsAndFilteringAgainReplacesTheConditions) {
   open();
@@ -108,7 +19,8 @@ TEST_F(FiltroDialogTest, ANewRowTakesItsDefaultsAndFilteringAgainReplacesTheCond
     const FiltroCtrlGrid::RowControls& r = d->DBCtrlGrid1->row(0);
     EXPECT_EQ(r.DBComboBox3->currentText(), "E");
     EXPECT_EQ(r.DBComboBox2->currentText(), "IGUAL");
-    EXPECT_EQ(r.DBComboBox1->currentText(), "ID");  // the main query's first field
+    EXPECT_EQ(d->DBCtrlGrid1->fieldOf(0), "ID");        // the main query's first field ...
+    EXPECT_EQ(r.DBComboBox1->currentText(), "Código");  // ... under the grid's title
     fillRow(d, 0, {"E", "NOME", "CONTENDO", "a", ""});
     d->B_OK->click();
   }));
@@ -140,6 +52,9 @@ TEST_F(FiltroDialogTest, AnInvalidDateIsReportedAndChangesNothing) {
     d->nbInsert->click();
     fillRow(d, 0, {"E", "VALIDADE", "INICIADO", "01/01/2024", ""});
     d->B_OK->click();
+    EXPECT_TRUE(d->isVisible());  // the row stays to be corrected
+    EXPECT_EQ(d->DBCtrlGrid1->markedRow(), 0);
+    d->B_Cancela->click();
   }));
   EXPECT_EQ(shownTexts(ui::MessageIcon::Error),
             std::vector<std::string>{"Data Inválida!\n\rFormato válido : DD/MM/AAAA"});
@@ -156,12 +71,17 @@ TEST_F(FiltroDialogTest, CriteriaTheDatabaseOrTheFieldRefusesAreReported) {
     d->nbInsert->click();
     fillRow(d, 0, {"E", "NOME", "IGUAL", "Picanha", ""});
     d->B_OK->click();
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_EQ(d->DBCtrlGrid1->markedRow(), -1);  // the statement itself, not a row, is refused
+    d->B_Cancela->click();
   }));
   // A value that is not a number for a number field.
   ASSERT_TRUE(filter([](TF_FiltroGlobal2* d) {
     d->nbInsert->click();
     fillRow(d, 0, {"E", "PRECO", "IGUAL", "10 OR 1=1", ""});
     d->B_OK->click();
+    EXPECT_EQ(d->DBCtrlGrid1->markedRow(), 0);
+    d->B_Cancela->click();
   }));
   EXPECT_EQ(
       shownTexts(ui::MessageIcon::Error),

@@ -53,7 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConditionCase{"Finalizado", {"E", "NOME", "FINALIZADO", "ha", ""}, "  \"NOME\" LIKE '%ha'"},
         ConditionCase{"Maior", {"E", "PRECO", "MAIOR", "20", ""}, "  \"PRECO\" > 20"},
         ConditionCase{"MaiorIgual", {"E", "PRECO", "MAIOR IGUAL", "20", ""}, "  \"PRECO\" >= 20"},
-        ConditionCase{"Menor", {"E", "PRECO", "MENOR", "-2.5", ""}, "  \"PRECO\" < -2.5"},
+        ConditionCase{"Menor", {"E", "PRECO", "MENOR", "-2,5", ""}, "  \"PRECO\" < -2.5"},
+        // A number is typed as in every window: the point groups thousands.
+        ConditionCase{"Milhar", {"E", "PRECO", "IGUAL", "1.440", ""}, "  \"PRECO\" = 1440"},
+        ConditionCase{
+            "MilharComDecimais", {"E", "PRECO", "MAIOR", "1.234,5", ""}, "  \"PRECO\" > 1234.5"},
         ConditionCase{"MenorIgual",
                       {"E", "VALIDADE", "MENOR IGUAL", "5/1/2024", ""},
                       "  \"VALIDADE\" <= TO_DATE('05/01/2024', 'DD-MM-YYYY')"},
@@ -89,6 +93,12 @@ INSTANTIATE_TEST_SUITE_P(
                       {"E", "PRECO", "IGUAL", "10 OR 1=1", ""},
                       nullptr,
                       Status::InvalidCriteria},
+        ConditionCase{
+            "PontoDecimal", {"E", "PRECO", "IGUAL", "2.5", ""}, nullptr, Status::InvalidCriteria},
+        ConditionCase{"GrupoIncompleto",
+                      {"E", "PRECO", "ENTRE", "1", "1.44"},
+                      nullptr,
+                      Status::InvalidCriteria},
         ConditionCase{"ContendoEmNumero",
                       {"E", "PRECO", "CONTENDO", "5", ""},
                       nullptr,
@@ -122,11 +132,23 @@ TEST(FiltroStatement, RowsAreJoinedByTheirConnectorsUnderOneWhereLine) {
   EXPECT_EQ(r.lines, expected);  // the first row's connector is ignored
   EXPECT_EQ(r.tail, (forms::SqlLines{"/* Clausula ORDER BY */", "ORDER BY \"NOME\""}));
 
-  // An unknown connector after the first row spoils the criteria.
-  EXPECT_EQ(FilterStatement::build(
-                kBase, {{"E", "ID", "MAIOR", "1", ""}, {"OR", "ID", "MENOR", "9", ""}}, kFields)
-                .status,
-            Status::InvalidCriteria);
+  // An unknown connector after the first row spoils the criteria, and names its row.
+  const FilterStatement::Result spoiled = FilterStatement::build(
+      kBase, {{"E", "ID", "MAIOR", "1", ""}, {"OR", "ID", "MENOR", "9", ""}}, kFields);
+  EXPECT_EQ(spoiled.status, Status::InvalidCriteria);
+  EXPECT_EQ(spoiled.row, 1);
+  EXPECT_EQ(r.row, -1);
+}
+
+TEST(FiltroStatement, TheRowNamedIsTheFirstFaultOrALaterInvalidDate) {
+  const CriterioRow good{"E", "ID", "MAIOR", "1", ""};
+  const CriterioRow notNumber{"E", "PRECO", "IGUAL", "2.5", ""};
+  const CriterioRow badDate{"E", "VALIDADE", "IGUAL", "31/02/2024", ""};
+  EXPECT_EQ(FilterStatement::build(kBase, {good, notNumber, notNumber}, kFields).row, 1);
+  const FilterStatement::Result dated =
+      FilterStatement::build(kBase, {notNumber, good, badDate}, kFields);
+  EXPECT_EQ(dated.status, Status::InvalidDate);
+  EXPECT_EQ(dated.row, 2);
 }
 
 TEST(FiltroStatement, FilteringAgainReplacesTheConditionsAndNoneRemovesThem) {

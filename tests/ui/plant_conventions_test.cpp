@@ -1,6 +1,6 @@
 // The plant's conventions in the controls: numbers shown and typed with the decimal comma (a point
-// accepted too, anything else refused on the field with a short message), coloured column headers
-// painted as given, and message boxes titled in the language of their text.
+// only groups thousands, anything else refused on the field with a short message), coloured column
+// headers painted as given, and message boxes titled in the language of their text.
 
 #include "ui/ColouredHeader.h"
 #include "ui/DBControls.h"
@@ -34,7 +34,7 @@ struct Reading {
 
 class NumberReadings : public ::testing::TestWithParam<Reading> {};
 
-TEST_P(NumberReadings, AcceptTheCommaAndThePointAndNothingElse) {
+TEST_P(NumberReadings, FollowTheOneGrammarOfTypedNumbers) {
   const std::optional<double> read = ui::NumberText::read(QString::fromUtf8(GetParam().typed));
   ASSERT_EQ(read.has_value(), GetParam().value.has_value()) << GetParam().typed;
   if (read) {
@@ -44,13 +44,17 @@ TEST_P(NumberReadings, AcceptTheCommaAndThePointAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NumberReadings,
-    ::testing::Values(Reading{"2,5", 2.5}, Reading{"2.5", 2.5}, Reading{" 7,5 ", 7.5},
-                      Reading{"-3", -3.0}, Reading{"+0,25", 0.25}, Reading{"1.234,5", 1234.5},
-                      Reading{"1.234.567,89", 1234567.89}, Reading{"", std::nullopt},
-                      Reading{"dois", std::nullopt}, Reading{"2,5,1", std::nullopt},
-                      Reading{"12.34,5", std::nullopt}, Reading{"2,5.1", std::nullopt},
-                      Reading{"2 5", std::nullopt}, Reading{"1e5", std::nullopt},
-                      Reading{"nan", std::nullopt}));
+    ::testing::Values(
+        Reading{"2,5", 2.5}, Reading{" 7,5 ", 7.5}, Reading{"-3", -3.0}, Reading{"+0,25", 0.25},
+        Reading{"1.440", 1440.0}, Reading{"1.234,5", 1234.5}, Reading{"1.234.567,89", 1234567.89},
+        Reading{"-1.440,5", -1440.5}, Reading{"1440", 1440.0}, Reading{"2.5", std::nullopt},
+        Reading{"1.44", std::nullopt}, Reading{"1,2,3", std::nullopt},
+        Reading{"1234.567", std::nullopt}, Reading{".440", std::nullopt},
+        Reading{"1.440.", std::nullopt}, Reading{"1..440", std::nullopt},
+        Reading{",5", std::nullopt}, Reading{"5,", std::nullopt}, Reading{"-", std::nullopt},
+        Reading{"", std::nullopt}, Reading{"dois", std::nullopt}, Reading{"2,5,1", std::nullopt},
+        Reading{"12.34,5", std::nullopt}, Reading{"2,5.1", std::nullopt},
+        Reading{"2 5", std::nullopt}, Reading{"1e5", std::nullopt}, Reading{"nan", std::nullopt}));
 
 TEST(NumberShowing, FloatsTakeTheCommaAndOtherValuesStayAsTheyAre) {
   EXPECT_EQ(ui::NumberText::show(db::Variant(7.5)), "7,5");
@@ -130,10 +134,10 @@ TEST_F(PlantConventionsTest, NumbersAreShownAndTypedWithTheDecimalComma) {
   w->setActiveControl(nullptr);
   EXPECT_DOUBLE_EQ(w->query.fieldByName("PRECO").asFloat(), 2.25);
   EXPECT_TRUE(w->preco->fieldMessage().isEmpty());
-  type(w->preco, "3.5");
+  type(w->preco, "1.234,5");  // the point groups thousands
   w->setActiveControl(nullptr);
-  EXPECT_DOUBLE_EQ(w->query.fieldByName("PRECO").asFloat(), 3.5);
-  EXPECT_EQ(w->preco->text(), "3,5");
+  EXPECT_DOUBLE_EQ(w->query.fieldByName("PRECO").asFloat(), 1234.5);
+  EXPECT_EQ(w->preco->text(), "1234,5");
 }
 
 TEST_F(PlantConventionsTest, AnUnreadableNumberIsRefusedOnTheFieldAndCanBeGivenBack) {
