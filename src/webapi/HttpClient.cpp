@@ -230,7 +230,6 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
     curl_easy_setopt(h, CURLOPT_PASSWORD, impl_->password.c_str());
   }
 
-  const auto started = std::chrono::steady_clock::now();
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
     if (reply.exceeded || rc == CURLE_FILESIZE_EXCEEDED)
@@ -238,17 +237,19 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
     // libcurl refuses a header line it cannot hold with "Out of memory".
     if (rc == CURLE_OUT_OF_MEMORY && !headerEnded)
       throw HttpLimitError("cabeçalho da resposta grande demais");
-    if (rc == CURLE_OPERATION_TIMEDOUT &&
-        std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(impl_->deadlineMs))
-      throw HttpLimitError("sem resposta completa em " + secondsText(impl_->deadlineMs));
     if (idle.timedOut)
       throw HttpTransportError("Read timed out: no data from the server for " +
                                std::to_string(impl_->readTimeoutMs) + " ms");
-    curl_off_t connectTime = 0;
-    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
-    if (rc == CURLE_OPERATION_TIMEDOUT && connectTime == 0)
-      throw HttpTransportError("Connect timed out: no connection to the server within " +
-                               std::to_string(impl_->connectTimeoutMs) + " ms");
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+      // Two of libcurl's limits end in this code: while connecting, the shorter of the connect
+      // time-out and the deadline; once connected, only the deadline.
+      curl_off_t connectTime = 0;
+      curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+      if (connectTime == 0 && impl_->connectTimeoutMs < impl_->deadlineMs)
+        throw HttpTransportError("Connect timed out: no connection to the server within " +
+                                 std::to_string(impl_->connectTimeoutMs) + " ms");
+      throw HttpLimitError("sem resposta completa em " + secondsText(impl_->deadlineMs));
+    }
     throw HttpTransportError(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   long status = 0;
