@@ -100,8 +100,8 @@ TEST_F(ApiClientTest, NulBytesAreLoggedWrittenOut) {
 }
 
 // The port of a server that has just served (its closed connections still linger) can be taken
-// again by the next run at once.
-TEST(DemoApiServerPort, CanBeBoundAgainRightAfterUse) {
+// again by the next run at once, and by one server at a time.
+TEST(DemoApiServerPort, CanBeBoundAgainRightAfterUseAndByOneServerOnly) {
   int port = 0;
   {
     host::DemoApiServer first{{"127.0.0.1", 0, kApiUser, kApiPassword}};
@@ -124,6 +124,10 @@ TEST(DemoApiServerPort, CanBeBoundAgainRightAfterUse) {
   }
   host::DemoApiServer second{{"127.0.0.1", port, kApiUser, kApiPassword}};
   EXPECT_NO_THROW(second.start());
+  // While it listens, the port is its own: a second server is refused, not given half the
+  // requests.
+  host::DemoApiServer third{{"127.0.0.1", port, kApiUser, kApiPassword}};
+  EXPECT_THROW(third.start(), std::runtime_error);
 }
 
 }  // namespace
