@@ -91,6 +91,13 @@ bool documentHasKey(const std::string& body, const std::string& key) {
   return false;
 }
 
+DemoApiServer::Rule ruleOf(DemoApiServer::Rule::Kind kind, std::string key) {
+  DemoApiServer::Rule r;
+  r.kind = kind;
+  r.key = std::move(key);
+  return r;
+}
+
 }  // namespace
 
 struct DemoApiServer::Impl {
@@ -123,22 +130,21 @@ void DemoApiServer::Impl::misbehave(const Rule& rule, httplib::Response& res) {
   const std::string accepted = kAcceptedReply;
   switch (rule.kind) {
     case Rule::Kind::Trickle:
-      res.set_content_provider(
-          accepted.size(), "application/json",
-          [this, accepted, interval = rule.intervalMs](size_t offset, size_t,
-                                                      httplib::DataSink& sink) {
-            return pause(interval) && sink.write(accepted.data() + offset, 1);
-          });
+      res.set_content_provider(accepted.size(), "application/json",
+                               [this, accepted, interval = rule.intervalMs](
+                                   size_t offset, size_t, httplib::DataSink& sink) {
+                                 return pause(interval) && sink.write(accepted.data() + offset, 1);
+                               });
       return;
     case Rule::Kind::Stall:
-      res.set_content_provider(
-          accepted.size(), "application/json",
-          [this, accepted](size_t offset, size_t, httplib::DataSink& sink) {
-            if (offset == 0) return sink.write(accepted.data(), accepted.size() / 2);
-            while (pause(100)) {
-            }
-            return false;
-          });
+      res.set_content_provider(accepted.size(), "application/json",
+                               [this, accepted](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0)
+                                   return sink.write(accepted.data(), accepted.size() / 2);
+                                 while (pause(100)) {
+                                 }
+                                 return false;
+                               });
       return;
     case Rule::Kind::Flood: {
       res.status = rule.httpStatus;
@@ -149,11 +155,11 @@ void DemoApiServer::Impl::misbehave(const Rule& rule, httplib::Response& res) {
               return pause(0) && sink.write(filler->data(), filler->size());
             });
       } else {
-        res.set_content_provider(
-            rule.size, "text/plain",
-            [this, filler](size_t, size_t length, httplib::DataSink& sink) {
-              return pause(0) && sink.write(filler->data(), std::min(length, filler->size()));
-            });
+        res.set_content_provider(rule.size, "text/plain",
+                                 [this, filler](size_t, size_t length, httplib::DataSink& sink) {
+                                   return pause(0) && sink.write(filler->data(),
+                                                                 std::min(length, filler->size()));
+                                 });
       }
       return;
     }
@@ -305,33 +311,22 @@ void DemoApiServer::replyWith(std::string rawBody, std::string key) {
 }
 
 void DemoApiServer::trickle(int intervalMs, std::string key) {
-  Rule r;
-  r.key = std::move(key);
-  r.kind = Rule::Kind::Trickle;
+  Rule r = ruleOf(Rule::Kind::Trickle, std::move(key));
   r.intervalMs = intervalMs;
   addRule(std::move(r));
 }
 
-void DemoApiServer::stall(std::string key) {
-  Rule r;
-  r.key = std::move(key);
-  r.kind = Rule::Kind::Stall;
-  addRule(std::move(r));
-}
+void DemoApiServer::stall(std::string key) { addRule(ruleOf(Rule::Kind::Stall, std::move(key))); }
 
 void DemoApiServer::flood(size_t bytes, int httpStatus, std::string key) {
-  Rule r;
-  r.key = std::move(key);
-  r.kind = Rule::Kind::Flood;
+  Rule r = ruleOf(Rule::Kind::Flood, std::move(key));
   r.size = bytes;
   r.httpStatus = httpStatus;
   addRule(std::move(r));
 }
 
 void DemoApiServer::sendHugeHeader(size_t bytes, std::string key) {
-  Rule r;
-  r.key = std::move(key);
-  r.kind = Rule::Kind::HugeHeader;
+  Rule r = ruleOf(Rule::Kind::HugeHeader, std::move(key));
   r.size = bytes;
   addRule(std::move(r));
 }

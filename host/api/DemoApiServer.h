@@ -41,7 +41,7 @@ public:
   struct Rule {
     enum class Kind {
       Refuse,
-      HttpError,   // a 3xx status also gets a Location header
+      HttpError,  // a 3xx status also gets a Location header
       RawReply,
       Trickle,     // the accepted reply, one byte every intervalMs
       Stall,       // the header and half the accepted reply, then silence until stopped

@@ -9,7 +9,8 @@ std::string logColumnText(std::string text) {
   if (text.find('\0') != std::string::npos) {
     constexpr std::string_view kEscapedNul = "\\u0000";
     std::string escaped;
-    escaped.reserve(text.size() + 5 * static_cast<size_t>(std::count(text.begin(), text.end(), '\0')));
+    escaped.reserve(text.size() +
+                    5 * static_cast<size_t>(std::count(text.begin(), text.end(), '\0')));
     for (char c : text) {
       if (c == '\0') escaped += kEscapedNul;
       else escaped += c;

@@ -41,8 +41,8 @@ TEST(ApiLimitsSettings, OtherValuesRefuseTheFileNamingTheRule) {
       ADD_FAILURE() << bad << " was taken";
     } catch (const std::runtime_error& e) {
       const std::string key = std::string(bad).substr(0, std::string(bad).find('='));
-      EXPECT_EQ(std::string(e.what()).rfind(key + " de [VizodiruRID] deve ser um número inteiro", 0),
-                0u)
+      EXPECT_EQ(
+          std::string(e.what()).rfind(key + " de [VizodiruRID] deve ser um número inteiro", 0), 0u)
           << e.what();
     }
   }

@@ -28,7 +28,20 @@ struct HostileCase {
   std::string message;  // after the resource path
 };
 
-class BoundedExchange : public ApiClientTest, public ::testing::WithParamInterface<HostileCase> {};
+class BoundedLog : public ApiClientTest {
+protected:
+  // The exchange fails with `expected`, logged as the reply and the message of one failure.
+  void expectLoggedFailure(webapi::tVizodiruRid& api, const std::string& expected) {
+    EXPECT_EQ(failure([&] { api.integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
+    auto log = logRows();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].situacao, "Falha na Execução");
+    EXPECT_EQ(log[0].jsonRetorno.toString(), expected);
+    EXPECT_EQ(log[0].mensagem.toString(), expected);
+  }
+};
+
+class BoundedExchange : public BoundedLog, public ::testing::WithParamInterface<HostileCase> {};
 
 TEST_P(BoundedExchange, FailsLogsAndLeavesTheClientUsable) {
   const HostileCase& c = GetParam();
@@ -37,13 +50,7 @@ TEST_P(BoundedExchange, FailsLogsAndLeavesTheClientUsable) {
   api->setReadTimeoutMs(60000);  // only the bound under test may end the exchange
   api->setDeadlineMs(3000);
   api->setReplyLimitBytes(kMiB);
-  const std::string expected = kPrefix + c.message;
-  EXPECT_EQ(failure([&] { api->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
-  auto log = logRows();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].situacao, "Falha na Execução");
-  EXPECT_EQ(log[0].jsonRetorno.toString(), expected);
-  EXPECT_EQ(log[0].mensagem.toString(), expected);
+  expectLoggedFailure(*api, kPrefix + c.message);
 
   // The same client, the next exchange: answered as usual.
   server.clearRules();
@@ -75,28 +82,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A reply within the cap but too large for a log column: each column keeps its first MiB,
 // ending on a whole character, and says how much was left out.
-TEST_F(ApiClientTest, LargeErrorBodyIsLoggedCutInEveryColumn) {
+TEST_F(BoundedLog, LargeErrorBodyIsLoggedCutInEveryColumn) {
   std::string body = std::string(kMiB - kPrefix.size() - 1, 'e') + "ção" + std::string(kMiB, 'f');
   server.failWithHttpStatus(500, body);
   const std::string whole = kPrefix + body;
   const size_t kept = kMiB - 1;  // "ç" would straddle the first MiB
   const std::string expected =
       whole.substr(0, kept) + " [… cortado: " + std::to_string(whole.size() - kept) + " bytes]";
-  EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
-  auto log = logRows();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].jsonRetorno.toString(), expected);
-  EXPECT_EQ(log[0].mensagem.toString(), expected);
+  expectLoggedFailure(*client(), expected);
 }
 
-TEST_F(ApiClientTest, NulBytesAreLoggedWrittenOut) {
+TEST_F(BoundedLog, NulBytesAreLoggedWrittenOut) {
   server.replyWith(std::string("antes\0depois\0", 13));
-  const std::string expected = "antes\\u0000depois\\u0000";
-  EXPECT_EQ(failure([&] { client()->integrarEscalaAbate(date(2024, 5, 3), tInsere); }), expected);
-  auto log = logRows();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].jsonRetorno.toString(), expected);
-  EXPECT_EQ(log[0].mensagem.toString(), expected);
+  expectLoggedFailure(*client(), "antes\\u0000depois\\u0000");
 }
 
 // The port of a server that has just served (its closed connections still linger) can be taken
@@ -113,7 +111,8 @@ TEST(DemoApiServerPort, CanBeBoundAgainRightAfterUseAndByOneServerOnly) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0) << std::strerror(errno);
+    ASSERT_EQ(::connect(sock, reinterpret_cast<sockaddr*>(&a), sizeof a), 0)
+        << std::strerror(errno);
     const std::string request = "PUT /x HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}";
     ASSERT_EQ(::write(sock, request.data(), request.size()), static_cast<ssize_t>(request.size()));
     char buffer[4096];

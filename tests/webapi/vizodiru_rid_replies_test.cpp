@@ -86,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Judged whole; each log column keeps its first MiB.
         ReplyCase{"Huge", kHuge, true,
                   std::string(1 << 20, 'a') + " [… cortado: " + std::to_string(3 << 20) + " bytes]",
-                  kHuge.substr(0, 1 << 20) + " [… cortado: " +
-                      std::to_string(kHuge.size() - (1 << 20)) + " bytes]"}),
+                  kHuge.substr(0, 1 << 20) +
+                      " [… cortado: " + std::to_string(kHuge.size() - (1 << 20)) + " bytes]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiClientTest, InvalidUtf8ReplyIsReadAsUtf8) {
