@@ -86,6 +86,9 @@ int serve(const ApiServerArgs& a, std::ostream& out) {
     usageError(
         "give --db DIR, or set the API password in the environment variable IC_API_PASSWORD");
 
+  // Before the server says it listens: whoever reads that may stop it at once.
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
   DemoApiServer server(options);
   for (auto& r : rules(a)) server.addRule(r);
   if (a.trickleMs > 0) server.trickle(a.trickleMs);
@@ -96,8 +99,6 @@ int serve(const ApiServerArgs& a, std::ostream& out) {
   out << "Demo slaughter-data API listening on " << server.baseUrl() << " (user " << options.user
       << "); Ctrl+C stops it." << std::endl;
 
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   size_t shown = 0;
   while (!interrupted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
