@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <thread>
 
@@ -27,6 +28,10 @@ struct ApiServerArgs {
   std::string user = "frigorifico.demo";
   std::vector<std::string> refuse, fail500, reply;
   int delayMs = 0;
+  // Hostile behaviour for every request no rule above decided.
+  int trickleMs = 0;
+  bool stall = false;
+  std::optional<long long> floodBytes;
   bool quiet = false;
   // The options that add rules, in the order of the command line: the first rule that matches a
   // request decides.
@@ -81,15 +86,19 @@ int serve(const ApiServerArgs& a, std::ostream& out) {
     usageError(
         "give --db DIR, or set the API password in the environment variable IC_API_PASSWORD");
 
+  // Before the server says it listens: whoever reads that may stop it at once.
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
   DemoApiServer server(options);
   for (auto& r : rules(a)) server.addRule(r);
+  if (a.trickleMs > 0) server.trickle(a.trickleMs);
+  if (a.stall) server.stall();
+  if (a.floodBytes) server.flood(static_cast<size_t>(*a.floodBytes));
   server.setDelayMs(a.delayMs);
   server.start();
   out << "Demo slaughter-data API listening on " << server.baseUrl() << " (user " << options.user
       << "); Ctrl+C stops it." << std::endl;
 
-  std::signal(SIGINT, onSignal);
-  std::signal(SIGTERM, onSignal);
   size_t shown = 0;
   while (!interrupted) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -140,6 +149,14 @@ Command apiServerCommand() {
             app.add_option("--slow", a->delayMs, "waits this long before each answer")
                 ->type_name("MS")
                 ->check(wholeNumber(0, 3600000));
+            app.add_option("--trickle", a->trickleMs, "sends each answer one byte every MS")
+                ->type_name("MS")
+                ->check(wholeNumber(1, 3600000));
+            app.add_flag("--stall", a->stall, "sends half of each answer, then nothing");
+            app.add_option("--flood", a->floodBytes,
+                           "answers with this many bytes of filler (0: an answer that never ends)")
+                ->type_name("BYTES")
+                ->check(wholeNumber(0, 1LL << 40));
             app.add_flag("--quiet", a->quiet, "does not print each request");
             return [a](std::ostream& out, std::ostream&) { return serve(*a, out); };
           }};

@@ -9,8 +9,10 @@
 #include "db/DateTime.h"
 #include "db/QueryValue.h"
 #include "hostdb/DemoData.h"
+#include "session/LibrarySettings.h"
 #include "webapi/VizodiruRid.h"
 
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -136,6 +138,12 @@ int runClient(ClientOperation operation, const ClientArgs& a, std::ostream& out,
   }
 
   webapi::tVizodiruRid client(database);
+  // The library's bounds of a request, as the plug-in reads them in the host.
+  const auto settings = session::LibrarySettings::load(session::LibrarySettings::configPath(
+      std::filesystem::read_symlink("/proc/self/exe").parent_path()));
+  client.setConnectTimeoutMs(settings.apiConnectTimeoutMs);
+  client.setDeadlineMs(settings.apiDeadlineMs);
+  client.setReplyLimitBytes(settings.apiReplyLimitBytes);
   if (a.timeoutMs > 0) client.setReadTimeoutMs(a.timeoutMs);
   int code = ExitCode::Done;
   try {

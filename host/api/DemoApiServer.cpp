@@ -3,6 +3,9 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -88,6 +91,13 @@ bool documentHasKey(const std::string& body, const std::string& key) {
   return false;
 }
 
+DemoApiServer::Rule ruleOf(DemoApiServer::Rule::Kind kind, std::string key) {
+  DemoApiServer::Rule r;
+  r.kind = kind;
+  r.key = std::move(key);
+  return r;
+}
+
 }  // namespace
 
 struct DemoApiServer::Impl {
@@ -105,7 +115,61 @@ struct DemoApiServer::Impl {
   std::vector<ReceivedRequest> received;
 
   void handle(const httplib::Request& req, httplib::Response& res);
+  // Answers as a hostile peer would (the rules of Trickle, Stall, Flood and HugeHeader).
+  void misbehave(const Rule& rule, httplib::Response& res);
+  // Waits `ms`; false when the server is stopping meanwhile.
+  bool pause(int ms);
 };
+
+bool DemoApiServer::Impl::pause(int ms) {
+  std::unique_lock lock(mutex);
+  return !wake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return stopping; });
+}
+
+void DemoApiServer::Impl::misbehave(const Rule& rule, httplib::Response& res) {
+  const std::string accepted = kAcceptedReply;
+  switch (rule.kind) {
+    case Rule::Kind::Trickle:
+      res.set_content_provider(accepted.size(), "application/json",
+                               [this, accepted, interval = rule.intervalMs](
+                                   size_t offset, size_t, httplib::DataSink& sink) {
+                                 return pause(interval) && sink.write(accepted.data() + offset, 1);
+                               });
+      return;
+    case Rule::Kind::Stall:
+      res.set_content_provider(accepted.size(), "application/json",
+                               [this, accepted](size_t offset, size_t, httplib::DataSink& sink) {
+                                 if (offset == 0)
+                                   return sink.write(accepted.data(), accepted.size() / 2);
+                                 while (pause(100)) {
+                                 }
+                                 return false;
+                               });
+      return;
+    case Rule::Kind::Flood: {
+      res.status = rule.httpStatus;
+      auto filler = std::make_shared<const std::string>(64 * 1024, 'x');
+      if (rule.size == 0) {
+        res.set_chunked_content_provider(
+            "text/plain", [this, filler](size_t, httplib::DataSink& sink) {
+              return pause(0) && sink.write(filler->data(), filler->size());
+            });
+      } else {
+        res.set_content_provider(rule.size, "text/plain",
+                                 [this, filler](size_t, size_t length, httplib::DataSink& sink) {
+                                   return pause(0) && sink.write(filler->data(),
+                                                                 std::min(length, filler->size()));
+                                 });
+      }
+      return;
+    }
+    case Rule::Kind::HugeHeader:
+      res.set_header("X-Demo-Fill", std::string(rule.size, 'a'));
+      res.set_content(accepted, "application/json");
+      return;
+    default: return;
+  }
+}
 
 void DemoApiServer::Impl::handle(const httplib::Request& req, httplib::Response& res) {
   ReceivedRequest r;
@@ -148,9 +212,12 @@ void DemoApiServer::Impl::handle(const httplib::Request& req, httplib::Response&
       }
       case Rule::Kind::HttpError:
         res.status = rule.httpStatus;
+        if (rule.httpStatus >= 300 && rule.httpStatus <= 399)
+          res.set_header("Location", "http://127.0.0.1:1/elsewhere");
         res.set_content(rule.body, "text/plain; charset=utf-8");
         return;
       case Rule::Kind::RawReply: res.set_content(rule.body, "application/json"); return;
+      default: misbehave(rule, res); return;
     }
   }
   res.set_content(kAcceptedReply, "application/json");
@@ -169,6 +236,12 @@ void DemoApiServer::start() {
   d.server.Put(".*", handler);
   d.server.Post(".*", handler);
   d.server.set_keep_alive_max_count(1);
+  // The port can be bound again at once after a run (its closed connections linger a minute),
+  // and never by two servers at the same time.
+  d.server.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (d.options.port == 0) {
     d.port = d.server.bind_to_any_port(d.options.address);
     if (d.port < 0)
@@ -234,6 +307,27 @@ void DemoApiServer::replyWith(std::string rawBody, std::string key) {
   r.key = std::move(key);
   r.kind = Rule::Kind::RawReply;
   r.body = std::move(rawBody);
+  addRule(std::move(r));
+}
+
+void DemoApiServer::trickle(int intervalMs, std::string key) {
+  Rule r = ruleOf(Rule::Kind::Trickle, std::move(key));
+  r.intervalMs = intervalMs;
+  addRule(std::move(r));
+}
+
+void DemoApiServer::stall(std::string key) { addRule(ruleOf(Rule::Kind::Stall, std::move(key))); }
+
+void DemoApiServer::flood(size_t bytes, int httpStatus, std::string key) {
+  Rule r = ruleOf(Rule::Kind::Flood, std::move(key));
+  r.size = bytes;
+  r.httpStatus = httpStatus;
+  addRule(std::move(r));
+}
+
+void DemoApiServer::sendHugeHeader(size_t bytes, std::string key) {
+  Rule r = ruleOf(Rule::Kind::HugeHeader, std::move(key));
+  r.size = bytes;
   addRule(std::move(r));
 }
 

@@ -4,8 +4,10 @@
 // ("PUT http://host/path HTTP/1.1") that a request sent through the API's host as proxy has,
 // checks the Basic credentials (401 otherwise), keeps every request it received and answers
 // {"result": 1, "status": "ok"}. Rules make it refuse a key, fail with an HTTP status, answer a
-// given text, or be slow.
+// given text, or be slow; and behave as a hostile peer would: trickle its answer, stall in the
+// middle of it, send more than any client should take (or never end), or send a giant header.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,13 +39,23 @@ public:
   // request. A key matches when a scalar value of the document, as text, equals it (numbers in
   // their shortest form; a date-and-time text also matches its date part "yyyy-mm-dd").
   struct Rule {
-    enum class Kind { Refuse, HttpError, RawReply };
+    enum class Kind {
+      Refuse,
+      HttpError,  // a 3xx status also gets a Location header
+      RawReply,
+      Trickle,     // the accepted reply, one byte every intervalMs
+      Stall,       // the header and half the accepted reply, then silence until stopped
+      Flood,       // `size` bytes of filler with status httpStatus; size 0: it never ends
+      HugeHeader,  // the accepted reply behind a header line of `size` bytes
+    };
     std::string key;
     Kind kind = Kind::Refuse;
     std::string result = "0";  // Refuse: the JSON value of "result"
     std::string status;        // Refuse: the "status" text
-    int httpStatus = 500;      // HttpError
+    int httpStatus = 500;      // HttpError and Flood
     std::string body;          // HttpError and RawReply: the reply body as given
+    int intervalMs = 500;      // Trickle
+    size_t size = 0;           // Flood and HugeHeader
   };
 
   explicit DemoApiServer(Options options);
@@ -54,7 +66,7 @@ public:
   // Binds and starts serving on a thread of its own. Throws std::runtime_error when the port
   // cannot be bound.
   void start();
-  // Stops serving; a slow answer in progress is cut short.
+  // Stops serving; a slow, trickled, stalled or endless answer in progress is cut short.
   void stop();
   int port() const;
   std::string baseUrl() const;  // "http://127.0.0.1:<port>"
@@ -64,6 +76,10 @@ public:
   void refuseKey(std::string key, std::string status, std::string result = "0");
   void failWithHttpStatus(int httpStatus, std::string body, std::string key = {});
   void replyWith(std::string rawBody, std::string key = {});
+  void trickle(int intervalMs, std::string key = {});
+  void stall(std::string key = {});
+  void flood(size_t bytes, int httpStatus = 200, std::string key = {});
+  void sendHugeHeader(size_t bytes, std::string key = {});
   void clearRules();
   // Wait this long before answering each request.
   void setDelayMs(int ms);

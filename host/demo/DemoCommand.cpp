@@ -76,6 +76,11 @@ std::unique_ptr<DemoApiServer> startApiServer(const DemoOptions& o, db::Connecti
         e.what());
     return nullptr;
   }
+  // The library finds the API through the catalogue: it follows the server when it moved.
+  if (server->port() != api->port) {
+    DemoDatabase::pointSlaughterApiAt(session, server->port());
+    std::printf("The catalogue's VIZODIRURID now points at port %d\n", server->port());
+  }
   std::printf("Demo slaughter-data API listening on %s\n", server->baseUrl().c_str());
   std::fflush(stdout);
   return server;

@@ -28,6 +28,18 @@ std::optional<DemoDatabase::ApiConnection> DemoDatabase::slaughterApi(db::Connec
   return api;
 }
 
+void DemoDatabase::pointSlaughterApiAt(db::Connection& session, int port) {
+  const auto api = slaughterApi(session);
+  if (!api) return;
+  const size_t colon = api->url.rfind(':');
+  // "http://host" has its only colon after the scheme: the port is appended.
+  const bool hasPort = colon != std::string::npos && api->url.find("://") != colon;
+  const std::string url =
+      (hasPort ? api->url.substr(0, colon) : api->url) + ":" + std::to_string(port);
+  session.execute({"UPDATE KOVRA_MAT.INTEGRACAO_API SET URL = :url WHERE NOME = 'VIZODIRURID'",
+                   {{"url", db::Variant(url)}}});
+}
+
 void DemoDatabase::writeHandOver(db::Connection& session, int language, int company) {
   const char* const insert =
       "INSERT INTO KOVRA.KOVRA_SESSION (NAME, C_VALUE, N_VALUE) VALUES (:name, :value, :n)";

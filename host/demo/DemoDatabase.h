@@ -28,6 +28,10 @@ public:
     std::string password;
   };
   static std::optional<ApiConnection> slaughterApi(db::Connection& session);
+  // Points the catalogue's slaughter-data API at `port` of its host (the number after the URL's
+  // last ":" is replaced, or appended when there is none), so that the library's exchanges and
+  // re-sends reach a demo server moved with --api-port.
+  static void pointSlaughterApiAt(db::Connection& session, int port);
 
   // The hand-over rows of the library ("*BDE*" + parameter): the language and the company.
   static void writeHandOver(db::Connection& session, int language, int company);

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -27,24 +28,28 @@ LibrarySettings LibrarySettings::load(const std::filesystem::path& path) {
   read("UserName", settings.userName);
   read("Password", settings.password);
   read("RolePassword", settings.rolePassword);
-  if (auto v = ini.value("VizodiruRID", "ConnectTimeout")) {
-    long seconds = 0;
-    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 1 ||
-        seconds > 3600)
-      throw std::runtime_error(
-          "ConnectTimeout de [VizodiruRID] deve ser um número inteiro de segundos entre 1 e 3600");
-    settings.apiConnectTimeoutMs = seconds * 1000;
-  }
-  if (auto v = ini.value("Console", "AtualizarSegundos")) {
-    int seconds = -1;
-    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), seconds);
-    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || seconds < 0 ||
-        seconds > 86400)
-      throw std::runtime_error(
-          "AtualizarSegundos de [Console] deve ser um número inteiro de segundos entre 0 e 86400");
-    settings.consoleRefreshSeconds = seconds;
-  }
+  // A whole number from `low` to `high`, or the file is refused with the key's rule.
+  auto wholeNumber = [&](const char* section, const char* key, long low, long high,
+                         const char* unit) -> std::optional<long> {
+    auto v = ini.value(section, key);
+    if (!v) return std::nullopt;
+    long number = 0;
+    auto [end, ec] = std::from_chars(v->data(), v->data() + v->size(), number);
+    if (v->empty() || ec != std::errc() || end != v->data() + v->size() || number < low ||
+        number > high)
+      throw std::runtime_error(std::string(key) + " de [" + section +
+                               "] deve ser um número inteiro de " + unit + " entre " +
+                               std::to_string(low) + " e " + std::to_string(high));
+    return number;
+  };
+  if (auto s = wholeNumber("VizodiruRID", "ConnectTimeout", 1, 3600, "segundos"))
+    settings.apiConnectTimeoutMs = *s * 1000;
+  if (auto s = wholeNumber("VizodiruRID", "PrazoTotal", 1, 3600, "segundos"))
+    settings.apiDeadlineMs = *s * 1000;
+  if (auto mib = wholeNumber("VizodiruRID", "RespostaMaxima", 1, 4096, "MiB"))
+    settings.apiReplyLimitBytes = static_cast<size_t>(*mib) << 20;
+  if (auto s = wholeNumber("Console", "AtualizarSegundos", 0, 86400, "segundos"))
+    settings.consoleRefreshSeconds = static_cast<int>(*s);
   return settings;
 }
 

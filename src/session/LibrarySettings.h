@@ -13,6 +13,8 @@
 //
 //   [VizodiruRID]
 //   ConnectTimeout=<seconds the slaughter-data API client waits for a connection; 30>
+//   PrazoTotal=<seconds a whole request of that client may take, reply included; 120>
+//   RespostaMaxima=<MiB of the largest reply that client takes in; 64>
 //
 //   [Console]
 //   AtualizarSegundos=<seconds between the console's own refreshes of its list; 30, 0 for none>
@@ -21,6 +23,7 @@
 // beside the host's executable. A missing file or a missing key leaves the built-in default
 // (empty: not configured).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,6 +40,8 @@ public:
   std::string password;
   std::string rolePassword;
   long apiConnectTimeoutMs = 30000;
+  long apiDeadlineMs = 120000;
+  size_t apiReplyLimitBytes = size_t{64} << 20;
   int consoleRefreshSeconds = 30;
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else

@@ -22,9 +22,49 @@ void initCurlOnce() {
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The reply body, taken in up to the cap. Past it the transfer is cut off at once (returning
+// less than was offered aborts it), so an endless reply never holds more than the cap.
+struct BoundedBody {
+  std::string text;
+  size_t limit = 0;
+  bool exceeded = false;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* target) {
-  static_cast<std::string*>(target)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<BoundedBody*>(target);
+  const size_t n = size * count;
+  if (n > body->limit - body->text.size()) {
+    body->exceeded = true;
+    return 0;
+  }
+  body->text.append(data, n);
+  return n;
+}
+
+// Notes the blank line that ends the reply's header, so that a failure before it can be told
+// apart from one in the body.
+size_t watchHeader(char*, size_t size, size_t count, void* target) {
+  const size_t n = size * count;
+  if (n <= 2) *static_cast<bool*>(target) = true;
+  return n;
+}
+
+// "120 s", "1,5 s": the deadline as people read it.
+std::string secondsText(long ms) {
+  std::string text = std::to_string(ms / 1000);
+  if (ms % 1000 != 0) {
+    std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+    while (fraction.back() == '0') fraction.pop_back();
+    text += "," + fraction;
+  }
+  return text + " s";
+}
+
+// "64 MiB"; a cap that is not a whole number of MiB is given in bytes.
+std::string sizeText(size_t bytes) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  if (bytes % kMiB == 0) return std::to_string(bytes / kMiB) + " MiB";
+  return std::to_string(bytes) + " bytes";
 }
 
 struct HeaderList {
@@ -81,6 +121,8 @@ struct HttpClient::Impl {
   uint16_t proxyPort = 0;
   long readTimeoutMs = kDefaultReadTimeoutMs;
   long connectTimeoutMs = kDefaultConnectTimeoutMs;
+  long deadlineMs = kDefaultDeadlineMs;
+  size_t replyLimitBytes = kDefaultReplyLimitBytes;
   Method method = Method::Put;
   std::string contentType;
   std::vector<std::pair<std::string, std::string>> customHeaders;
@@ -103,6 +145,10 @@ void HttpClient::setReadTimeoutMs(long ms) { impl_->readTimeoutMs = ms; }
 long HttpClient::readTimeoutMs() const { return impl_->readTimeoutMs; }
 void HttpClient::setConnectTimeoutMs(long ms) { impl_->connectTimeoutMs = ms; }
 long HttpClient::connectTimeoutMs() const { return impl_->connectTimeoutMs; }
+void HttpClient::setDeadlineMs(long ms) { impl_->deadlineMs = ms > 0 ? ms : 1; }
+long HttpClient::deadlineMs() const { return impl_->deadlineMs; }
+void HttpClient::setReplyLimitBytes(size_t bytes) { impl_->replyLimitBytes = bytes; }
+size_t HttpClient::replyLimitBytes() const { return impl_->replyLimitBytes; }
 void HttpClient::setMethod(Method method) { impl_->method = method; }
 HttpClient::Method HttpClient::method() const { return impl_->method; }
 
@@ -134,7 +180,9 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   if (!curl) throw HttpTransportError("Could not create the HTTP request");
   CURL* h = curl.get();
   char errorText[CURL_ERROR_SIZE] = {0};
-  std::string reply;
+  BoundedBody reply;
+  reply.limit = impl_->replyLimitBytes;
+  bool headerEnded = false;
 
   HeaderList headers;
   if (!impl_->contentType.empty()) headers.add("Content-Type: " + impl_->contentType);
@@ -152,6 +200,10 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, collectBody);
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &reply);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, watchHeader);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &headerEnded);
+  // A reply that announces more than the cap is refused before its body is read.
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(reply.limit));
   // Every request goes through the configured proxy, whatever no_proxy says.
   curl_easy_setopt(h, CURLOPT_NOPROXY, "");
   if (!impl_->proxyHost.empty()) {
@@ -168,6 +220,7 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
   curl_easy_setopt(h, CURLOPT_XFERINFODATA, &idle);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
                    impl_->connectTimeoutMs > 0 ? impl_->connectTimeoutMs : 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, impl_->deadlineMs);
   // One connection per exchange.
   curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
   curl_easy_setopt(h, CURLOPT_FRESH_CONNECT, 1L);
@@ -179,21 +232,32 @@ std::string HttpClient::send(const std::string& url, std::string_view body) {
 
   const CURLcode rc = curl_easy_perform(h);
   if (rc != CURLE_OK) {
+    if (reply.exceeded || rc == CURLE_FILESIZE_EXCEEDED)
+      throw HttpLimitError("resposta maior que " + sizeText(reply.limit));
+    // libcurl refuses a header line it cannot hold with "Out of memory".
+    if (rc == CURLE_OUT_OF_MEMORY && !headerEnded)
+      throw HttpLimitError("cabeçalho da resposta grande demais");
     if (idle.timedOut)
       throw HttpTransportError("Read timed out: no data from the server for " +
                                std::to_string(impl_->readTimeoutMs) + " ms");
-    curl_off_t connectTime = 0;
-    curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
-    if (rc == CURLE_OPERATION_TIMEDOUT && connectTime == 0)
-      throw HttpTransportError("Connect timed out: no connection to the server within " +
-                               std::to_string(impl_->connectTimeoutMs) + " ms");
+    if (rc == CURLE_OPERATION_TIMEDOUT) {
+      // Two of libcurl's limits end in this code: while connecting, the shorter of the connect
+      // time-out and the deadline; once connected, only the deadline.
+      curl_off_t connectTime = 0;
+      curl_easy_getinfo(h, CURLINFO_CONNECT_TIME_T, &connectTime);
+      if (connectTime == 0 && impl_->connectTimeoutMs < impl_->deadlineMs)
+        throw HttpTransportError("Connect timed out: no connection to the server within " +
+                                 std::to_string(impl_->connectTimeoutMs) + " ms");
+      throw HttpLimitError("sem resposta completa em " + secondsText(impl_->deadlineMs));
+    }
     throw HttpTransportError(errorText[0] ? errorText : curl_easy_strerror(rc));
   }
   long status = 0;
   curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-  std::string text = toValidUtf8(reply);
-  if (status < 200 || status > 299) throw HttpProtocolError(status, std::move(text));
-  return text;
+  // In place: a reply near the cap is not held twice.
+  makeValidUtf8(reply.text);
+  if (status < 200 || status > 299) throw HttpProtocolError(status, std::move(reply.text));
+  return std::move(reply.text);
 }
 
 }  // namespace webapi

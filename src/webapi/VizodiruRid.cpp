@@ -9,6 +9,7 @@
 #include "webapi/DMVizodiruRID.h"
 #include "webapi/HttpClient.h"
 #include "webapi/JsonWriter.h"
+#include "webapi/LogColumnText.h"
 #include "webapi/ReplyJudgement.h"
 
 #include <nlohmann/json.hpp>
@@ -38,14 +39,20 @@ void wipe(std::string& s) {
   s.clear();
 }
 
+// The library's settings, or the built-in defaults outside a library session.
+session::LibrarySettings librarySettings() {
+  return session::DataModule_Library ? session::DataModule_Library->settings()
+                                     : session::LibrarySettings();
+}
+
 }  // namespace
 
 tVizodiruRid::tVizodiruRid(db::Database& dataBase)
     : FDataBase(&dataBase),
       FReadTimeoutMs(HttpClient::kDefaultReadTimeoutMs),
-      FConnectTimeoutMs(session::DataModule_Library
-                            ? session::DataModule_Library->settings().apiConnectTimeoutMs
-                            : session::LibrarySettings().apiConnectTimeoutMs) {
+      FConnectTimeoutMs(librarySettings().apiConnectTimeoutMs),
+      FDeadlineMs(librarySettings().apiDeadlineMs),
+      FReplyLimitBytes(librarySettings().apiReplyLimitBytes) {
   FDMVizodiruRID = std::make_unique<TDMVizodiruRID>();
   lerConfiguracao();
   SQLBuscaRecurso =
@@ -109,6 +116,9 @@ void tVizodiruRid::criarClienteHttp() {
   FHttpClient->setReadTimeoutMs(FReadTimeoutMs);
   // An unreachable host must not hold the console for the transport's default of minutes.
   FHttpClient->setConnectTimeoutMs(FConnectTimeoutMs);
+  // A server that trickles or never ends its reply must not hold the window either.
+  FHttpClient->setDeadlineMs(FDeadlineMs);
+  FHttpClient->setReplyLimitBytes(FReplyLimitBytes);
 }
 
 std::string tVizodiruRid::gerarJSON(const nlohmann::ordered_json& documento) const {
@@ -124,7 +134,14 @@ std::string tVizodiruRid::enviarRequisicao(const std::string& textoDocumento) {
     FHttpClient->setBasicAuthentication(FUsuario, FSenha);
     reply = FHttpClient->send(FServicoHost, textoDocumento);
   } catch (const HttpProtocolError& e) {
-    reply = "Erro na requisição" + FServico + e.body();
+    // A redirect is not followed (the request would go elsewhere than the catalogue says), and
+    // its body is seldom more than an empty page: name the status.
+    if (e.status() >= 300 && e.status() <= 399)
+      reply = "Erro na requisição" + FServico + ": HTTP " + std::to_string(e.status()) +
+              " (redirecionamento não seguido)";
+    else reply = "Erro na requisição" + FServico + e.body();
+  } catch (const HttpLimitError& e) {
+    reply = "Erro na requisição" + FServico + ": " + e.what();
   } catch (const HttpTransportError& e) {
     reply = "Erro na requisição" + FServico + e.what();
   }
@@ -210,6 +227,9 @@ TResultado tVizodiruRid::executarTrocaDeTexto(const std::string& nomeRecurso,
   }
   R.jsonEnvio = std::move(texto);
   R = tratarRetorno(std::move(R));
+  // Judged whole; logged (and raised) as the log's columns can hold it.
+  R.jsonRetorno = logColumnText(std::move(R.jsonRetorno));
+  R.mensagemRetorno = logColumnText(std::move(R.mensagemRetorno));
   gravarLog(chave, identificador, R, FServicoIdRecurso);
   if (!R.result && !R.mensagemRetorno.empty()) throw EVizodiruRid(R.mensagemRetorno);
   return R;

@@ -9,7 +9,8 @@
 //   TResultado r = api.integrarEscalaAbate(db::DateTime::fromDate(2024, 5, 3), tInsere);
 //
 // Everything runs on the caller's thread; a request waits at most the connect time-out (30 s by
-// default) for the connection and the read time-out (120 s) for data.
+// default) for the connection, the read time-out (120 s) for data, and the whole exchange takes
+// at most the deadline (120 s by default) and a reply of at most 64 MiB by default.
 
 #include "db/DateTime.h"
 #include "db/Variant.h"
@@ -17,6 +18,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -69,6 +71,11 @@ public:
   // The longest wait for the connection to the API's host (the library's setting, 30 s unless
   // configured).
   void setConnectTimeoutMs(long ms) { FConnectTimeoutMs = ms; }
+  // The longest a whole exchange may take, connect, send and the complete reply (the library's
+  // setting, 120 s unless configured).
+  void setDeadlineMs(long ms) { FDeadlineMs = ms; }
+  // The largest reply taken in (the library's setting, 64 MiB unless configured).
+  void setReplyLimitBytes(size_t bytes) { FReplyLimitBytes = bytes; }
 
   TDMVizodiruRID& DMVizodiruRID() { return *FDMVizodiruRID; }
 
@@ -134,6 +141,8 @@ private:
   std::unique_ptr<TDMVizodiruRID> FDMVizodiruRID;
   long FReadTimeoutMs;
   long FConnectTimeoutMs;
+  long FDeadlineMs;
+  size_t FReplyLimitBytes;
 };
 
 }  // namespace webapi

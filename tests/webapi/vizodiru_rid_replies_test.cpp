@@ -3,6 +3,8 @@
 
 #include "ApiClientFixture.h"
 
+#include <optional>
+
 using namespace webapitest;
 using webapi::tInsere;
 
@@ -13,6 +15,7 @@ struct ReplyCase {
   std::string reply;
   bool accepted;
   std::string message;  // the message of the result, of the log row and of the raised error
+  std::optional<std::string> loggedReply = {};  // the log's reply column, when not the reply
 };
 
 class VizodiruRidReplies : public ApiClientTest, public ::testing::WithParamInterface<ReplyCase> {};
@@ -30,7 +33,7 @@ TEST_P(VizodiruRidReplies, JudgesTheReply) {
   }
   auto log = logRows();
   ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0].jsonRetorno.toString(), c.reply);
+  EXPECT_EQ(log[0].jsonRetorno.toString(), c.loggedReply.value_or(c.reply));
   EXPECT_EQ(log[0].mensagem.toString(), c.message);
   if (c.accepted) {
     EXPECT_EQ(raised, "");
@@ -80,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"NotJson", "Servidor em manutenção", false, "Servidor em manutenção"},
         ReplyCase{"Empty", "", false, kEmptyReply}, ReplyCase{"Blank", " \r\n", false, kEmptyReply},
         ReplyCase{"DeeplyNested", kDeep, true, "ok"},
-        ReplyCase{"Huge", kHuge, true, std::string(4 << 20, 'a')}),
+        // Judged whole; each log column keeps its first MiB.
+        ReplyCase{"Huge", kHuge, true,
+                  std::string(1 << 20, 'a') + " [… cortado: " + std::to_string(3 << 20) + " bytes]",
+                  kHuge.substr(0, 1 << 20) +
+                      " [… cortado: " + std::to_string(kHuge.size() - (1 << 20)) + " bytes]"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ApiClientTest, InvalidUtf8ReplyIsReadAsUtf8) {
