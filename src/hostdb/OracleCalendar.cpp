@@ -129,14 +129,24 @@ double OracleCalendar::truncDay(double days) {
   return std::floor(days);
 }
 
+namespace {
+
+bool isMonthFormat(const std::string& f) {
+  return f == "MM" || f == "MON" || f == "MONTH" || f == "RM";
+}
+bool isYearFormat(const std::string& f) {
+  return f == "YYYY" || f == "YYY" || f == "YY" || f == "Y" || f == "YEAR" || f == "SYYYY" ||
+         f == "RRRR" || f == "RR";
+}
+
+}  // namespace
+
 std::optional<double> OracleCalendar::trunc(double days, std::string_view format) {
   std::string f = db::LetterCase::upper(std::string(format));
   while (!f.empty() && f.back() == ' ') f.pop_back();
   const CivilDateTime t = toCivil(days);
-  if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return fromDate(t.year, t.month, 1);
-  if (f == "YYYY" || f == "YYY" || f == "YY" || f == "Y" || f == "YEAR" || f == "SYYYY" ||
-      f == "RRRR" || f == "RR")
-    return fromDate(t.year, 1, 1);
+  if (isMonthFormat(f)) return fromDate(t.year, t.month, 1);
+  if (isYearFormat(f)) return fromDate(t.year, 1, 1);
   if (f == "DD" || f == "DDD" || f == "J") return std::floor(days);
   if (f == "HH" || f == "HH12" || f == "HH24") return std::floor(days) + t.hour / 24.0;
   if (f == "MI") return std::floor(days) + (t.hour * 60 + t.minute) / 1440.0;
@@ -144,6 +154,25 @@ std::optional<double> OracleCalendar::trunc(double days, std::string_view format
   if (f == "IW") return std::floor(days) - ((dayOfWeek(days) + 5) % 7);
   if (f == "Q") return fromDate(t.year, ((t.month - 1) / 3) * 3 + 1, 1);
   return std::nullopt;
+}
+
+std::optional<double> OracleCalendar::round(double days, std::string_view format) {
+  std::string f = db::LetterCase::upper(std::string(format));
+  while (!f.empty() && f.back() == ' ') f.pop_back();
+  const std::optional<double> start = trunc(days, f);
+  if (!start) return std::nullopt;
+  const CivilDateTime t = toCivil(days);
+  if (isMonthFormat(f)) return t.day >= 16 ? addMonths(*start, 1) : *start;
+  if (isYearFormat(f)) return t.month >= 7 ? addMonths(*start, 12) : *start;
+  if (f == "Q") {
+    const int second = (t.month - 1) / 3 * 3 + 2;  // the quarter's second month
+    return t.month > second || (t.month == second && t.day >= 16) ? addMonths(*start, 3) : *start;
+  }
+  if (f == "DD" || f == "DDD" || f == "J") return days - *start >= 0.5 ? *start + 1 : *start;
+  if (f == "HH" || f == "HH12" || f == "HH24")
+    return days - *start >= 1.0 / 48 ? *start + 1.0 / 24 : *start;
+  if (f == "MI") return days - *start >= 1.0 / 2880 ? *start + 1.0 / 1440 : *start;
+  return days - *start >= 3.5 ? *start + 7 : *start;  // D, DY, DAY, IW: the nearest week start
 }
 
 double OracleCalendar::addMonths(double days, int months) {

@@ -186,6 +186,35 @@ void fnTrunc(sqlite3_context* ctx, int argc, Args argv) {
   });
 }
 
+// Rounds half away from zero at `places` decimals (left of the point when negative). The scaled
+// value is read back from its 15 significant digits first, so that 1.005 at 2 places, stored as
+// 1.00499..., rounds as the decimal it was written as.
+double roundHalfAway(double x, int places) {
+  const double scale = std::pow(10.0, places);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", x * scale);
+  return std::round(std::strtod(buf, nullptr)) / scale;
+}
+
+void fnRound(sqlite3_context* ctx, int argc, Args argv) {
+  guarded(ctx, [&] {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (argc > 1 && !isNumeric(argv[1])) {
+      // ROUND(date, 'fmt')
+      const std::optional<double> r = OracleCalendar::round(*dateArg(argv[0]), textOf(argv[1]));
+      if (!r) throw db::Error("ORA-01898: too many precision specifiers");
+      return sqlite3_result_double(ctx, *r);
+    }
+    // ROUND(number[, places]), also ROUND(date) to the nearest day (day numbers are positive).
+    const double x = isNumeric(argv[0]) ? sqlite3_value_double(argv[0]) : numberArg(argv[0]);
+    const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const double r = roundHalfAway(x, places);
+    if (places <= 0 && std::fabs(r) < 9e15)
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+    else sqlite3_result_double(ctx, r);
+  });
+}
+
 void fnNextDay(sqlite3_context* ctx, int, Args argv) {
   guarded(ctx, [&] {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
@@ -502,6 +531,8 @@ const FunctionDef kFunctions[] = {
     {"decode", -1, fnDecode, true},
     {"trunc", 1, fnTrunc, true},
     {"trunc", 2, fnTrunc, true},
+    {"round", 1, fnRound, true},
+    {"round", 2, fnRound, true},
     {"next_day", 2, fnNextDay, true},
     {"last_day", 1, fnLastDay, true},
     {"add_months", 2, fnAddMonths, true},

@@ -289,6 +289,19 @@ void rewriteClockUserAndMinus(Tokens& s, const SelectItems& items, PgStatement& 
   }
 }
 
+// Functions the schema IC gives with Oracle's meaning are called under its name, so that only
+// its overloads are candidates (an untyped literal or NULL finds one of them). The column of an
+// unaliased call keeps the function's name.
+void qualifyIcFunctions(Tokens& s) {
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.kind != SqlToken::Kind::Word || s.taken(p) || s.afterDot(p) || !s.symbolAt(p + 1, "("))
+      continue;
+    if (t.isOneOf({"SUBSTR", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "TO_DATE", "MONTHS_BETWEEN"}))
+      t.text = "ic." + AsciiText::lower(t.text);
+  }
+}
+
 // DELETE table WHERE ... -> DELETE FROM table WHERE ...
 void deleteFrom(Tokens& s) {
   if (s.size() >= 2 && s.at(0).isWord("DELETE") && !s.at(1).isWord("FROM"))
@@ -341,6 +354,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   const SelectItems items(s);
   rewriteRoutines(s, items, routines_, out);
   rewriteClockUserAndMinus(s, items, out);
+  qualifyIcFunctions(s);
   deleteFrom(s);
   if (callEnd > 0) unwrapSingleCall(s, callEnd);
   else if (block) wrapInDo(s, sql);

@@ -161,3 +161,102 @@ SET search_path = pg_catalog AS $$
                                     AND length(s) - length(replace(s, ',', '')) = 1
                                THEN replace(s, ',', '.') ELSE s END)
 $$;
+
+-- Oracle subtracts two dates as a number of days whatever made them: orafce's TRUNC,
+-- ADD_MONTHS, LAST_DAY, NEXT_DAY and date + n give timestamps, which PostgreSQL would subtract
+-- as an interval.
+CREATE FUNCTION ic.days_between(a timestamp, b timestamp) RETURNS double precision LANGUAGE sql
+IMMUTABLE AS $$ SELECT extract(epoch FROM a OPERATOR(pg_catalog.-) b)::double precision / 86400 $$;
+CREATE OPERATOR ic.- (LEFTARG = timestamp, RIGHTARG = timestamp, FUNCTION = ic.days_between);
+-- orafce's own date - date, shadowed: it subtracts with the operator above in its path.
+CREATE FUNCTION ic.days_between(a oracle.date, b oracle.date) RETURNS double precision
+LANGUAGE sql IMMUTABLE AS $$ SELECT ic.days_between(a::timestamp, b::timestamp) $$;
+CREATE OPERATOR ic.- (LEFTARG = oracle.date, RIGHTARG = oracle.date, FUNCTION = ic.days_between);
+
+-- The functions below are called by the translator under the schema's name (ic.substr(...)),
+-- so that only these overloads are candidates: untyped literals and NULLs find one of them,
+-- where orafce's and PostgreSQL's many overloads leave the server unable to choose.
+
+-- TO_CHAR of a number as Oracle writes it: no zero before the decimal point (0.5 is .5).
+CREATE FUNCTION ic.to_char(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT regexp_replace(oracle.to_char(n), '^(-?)0\.', '\1.') $$;
+CREATE FUNCTION ic.to_char(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
+CREATE FUNCTION ic.to_char(n numeric, fmt text) RETURNS text LANGUAGE sql STABLE AS
+  $$ SELECT pg_catalog.to_char(n, fmt) $$;
+
+-- An empty result is NULL, as every text is in Oracle.
+CREATE FUNCTION ic.substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT nullif(oracle.substr(s, p), '') $$;
+CREATE FUNCTION ic.substr(s text, p numeric, n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN n >= 1 THEN nullif(oracle.substr(s, p, n), '') END $$;
+CREATE FUNCTION ic.substr(s numeric, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.substr(ic.to_char(s), p) $$;
+CREATE FUNCTION ic.substr(s numeric, p numeric, n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.substr(ic.to_char(s), p, n) $$;
+
+-- LPAD/RPAD to a length of at most 4000, Oracle's longest text in SQL; 0 or less is NULL.
+CREATE FUNCTION ic.lpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text LANGUAGE sql
+IMMUTABLE AS $$ SELECT nullif(oracle.lpad(s, least(trunc(n), 4000)::integer, fill), '') $$;
+CREATE FUNCTION ic.rpad(s text, n numeric, fill text DEFAULT ' ') RETURNS text LANGUAGE sql
+IMMUTABLE AS $$ SELECT nullif(oracle.rpad(s, least(trunc(n), 4000)::integer, fill), '') $$;
+
+-- REPLACE with a NULL (or empty) replacement removes the searched text; a NULL search leaves the
+-- text as it is.
+CREATE FUNCTION ic.replace(s text, search text, replacement text DEFAULT NULL) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN search IS NULL THEN s
+              ELSE nullif(pg_catalog.replace(s, search, coalesce(replacement, '')), '') END
+$$;
+
+-- TO_DATE as Oracle reads it: RR puts 00..49 in this century and 50..99 in the last one; the
+-- whole text must be read; the year is 1 to 9999.
+CREATE FUNCTION ic.to_date(s text, fmt text) RETURNS oracle.date LANGUAGE plpgsql STABLE
+SET search_path = pg_catalog AS $$
+DECLARE
+  f text := regexp_replace(fmt, '(?<![Rr])[Rr][Rr](?![Rr])', 'YY', 'g');
+  widest integer;
+  v timestamp;
+BEGIN
+  IF s IS NULL OR fmt IS NULL THEN
+    RETURN NULL;
+  END IF;
+  -- The longest text the format can read, near enough: names of months and days up to 9
+  -- letters, other elements and separators as long as they are written.
+  widest := length(regexp_replace(upper(f), 'MONTH|DAY', '123456789', 'g'));
+  IF length(btrim(s)) > widest + 2 THEN
+    RAISE EXCEPTION 'ORA-01830: date format picture ends before converting entire input string';
+  END IF;
+  IF s ~ '(^|[^0-9])-[0-9]' AND f !~* 'SYYYY' THEN
+    RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
+  END IF;
+  v := oracle.to_date(s, f);
+  IF extract(year FROM v) < 1 OR extract(year FROM v) > 9999 THEN
+    RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
+  END IF;
+  IF f <> fmt AND extract(year FROM v) BETWEEN 2050 AND 2069 THEN
+    v := v - interval '100 years';
+  END IF;
+  RETURN v;
+END $$;
+CREATE FUNCTION ic.to_date(s text) RETURNS oracle.date LANGUAGE sql STABLE AS
+  $$ SELECT oracle.to_date(s) $$;
+
+-- MONTHS_BETWEEN with the time of day: whole months when the days of the month agree or both
+-- are last days, else the difference of days and times over a month of 31 days.
+CREATE FUNCTION ic.months_between(a timestamp, b timestamp) RETURNS numeric LANGUAGE sql
+IMMUTABLE SET search_path = pg_catalog AS $$
+  SELECT CASE
+    WHEN extract(day FROM a) = extract(day FROM b)
+      OR (a::date = (date_trunc('month', a) + interval '1 month - 1 day')::date
+          AND b::date = (date_trunc('month', b) + interval '1 month - 1 day')::date)
+    THEN ((extract(year FROM a) - extract(year FROM b)) * 12
+          + extract(month FROM a) - extract(month FROM b))::numeric
+    ELSE ((extract(year FROM a) - extract(year FROM b)) * 12
+          + extract(month FROM a) - extract(month FROM b))::numeric
+         + (extract(epoch FROM (a - date_trunc('month', a)))
+            - extract(epoch FROM (b - date_trunc('month', b))))::numeric / (86400 * 31)
+  END
+$$;
+
+-- NUMBER in a CAST.
+CREATE DOMAIN ic.number AS numeric;
