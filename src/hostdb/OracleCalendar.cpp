@@ -346,8 +346,12 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     std::optional<int> v;
     if (e == "YYYY" || e == "SYYYY" || e == "RRRR") {
       const std::size_t start = pos;
+      // A minus sign after a separator (01/01/-4000) belongs to the year, which must be 1 or more.
+      const bool signed_ = start > 0 && text[start - 1] == '-' &&
+                           (start == 1 || !std::isalnum(static_cast<unsigned char>(text[start - 2])));
       v = readNumber(4);
-      if (!v) return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+      if (!v || signed_)
+        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
       // RRRR with two digits behaves like RR.
       if (e == "RRRR" && pos - start <= 2) {
         const int cur = today.year % 100, century = today.year - cur;

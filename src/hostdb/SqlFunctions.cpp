@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +84,10 @@ HostSession* sessionOf(sqlite3_context* ctx) {
   return static_cast<HostSession*>(sqlite3_user_data(ctx));
 }
 
+// SYSDATE has whole seconds, as an Oracle DATE.
 void fnSysdate(sqlite3_context* ctx, int, Args) {
-  sqlite3_result_double(ctx, sessionOf(ctx)->sysdate().days());
+  const double days = sessionOf(ctx)->sysdate().days();
+  sqlite3_result_double(ctx, std::floor(days * 86400.0 + 1e-6) / 86400.0);
 }
 
 void fnUser(sqlite3_context* ctx, int, Args) { resultText(ctx, sessionOf(ctx)->userName()); }
@@ -357,11 +360,14 @@ void fnToDate(sqlite3_context* ctx, int argc, Args argv) {
   });
 }
 
-void fnToNumber(sqlite3_context* ctx, int, Args argv) {
+void fnToNumber(sqlite3_context* ctx, int argc, Args argv) {
   guarded(ctx, [&] {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     if (isNumeric(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     std::string s = textOf(argv[0]);
+    // With a format ('9G999D99', '9,999.99'), its group separators are not part of the number.
+    if (argc > 1 && textOf(argv[1]).find_first_of(",G") != std::string::npos)
+      std::erase(s, ',');
     // A decimal comma alone is read as the decimal point.
     if (s.find('.') == std::string::npos && s.find(',') != std::string::npos &&
         s.find(',') == s.rfind(','))
@@ -450,7 +456,9 @@ void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
     for (int i = 0; i < argc; ++i)
       if (isNull(argv[i])) return sqlite3_result_null(ctx);
     const std::string s = textOf(argv[0]);
-    const int64_t width = static_cast<int64_t>(std::trunc(numberArg(argv[1])));
+    // Oracle's longest text in SQL is 4000 characters.
+    const int64_t width =
+        static_cast<int64_t>(std::trunc(std::min(numberArg(argv[1]), 4000.0)));
     const std::string fill = argc > 2 ? textOf(argv[2]) : std::string(" ");
     if (width <= 0) return sqlite3_result_null(ctx);
     const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);
@@ -542,6 +550,7 @@ const FunctionDef kFunctions[] = {
     {"to_date", 1, fnToDate, true},
     {"to_date", 2, fnToDate, true},
     {"to_number", 1, fnToNumber, true},
+    {"to_number", 2, fnToNumber, true},
     {"instr", 3, fnInstr, true},
     {"instr", 4, fnInstr, true},
     {"substr", 2, fnSubstr, true},

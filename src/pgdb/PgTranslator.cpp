@@ -289,6 +289,18 @@ void rewriteClockUserAndMinus(Tokens& s, const SelectItems& items, PgStatement& 
   }
 }
 
+// DECODE's text literals are typed as texts: with only untyped literals to compare, orafce's
+// DECODE cannot choose among its overloads. `open` is the call's parenthesis.
+void typeDecodeTexts(Tokens& s, std::size_t open) {
+  int depth = 0;
+  for (std::size_t p = open; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.isSymbol("(")) ++depth;
+    else if (t.isSymbol(")") && --depth == 0) return;
+    else if (depth == 1 && t.kind == SqlToken::Kind::String) t.suffix += "::text";
+  }
+}
+
 // Functions the schema IC gives with Oracle's meaning are called under its name, so that only
 // its overloads are candidates (an untyped literal or NULL finds one of them). The column of an
 // unaliased call keeps the function's name.
@@ -297,8 +309,10 @@ void qualifyIcFunctions(Tokens& s) {
     SqlToken& t = s.at(p);
     if (t.kind != SqlToken::Kind::Word || s.taken(p) || s.afterDot(p) || !s.symbolAt(p + 1, "("))
       continue;
-    if (t.isOneOf({"SUBSTR", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "TO_DATE", "MONTHS_BETWEEN"}))
+    if (t.isOneOf({"SUBSTR", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "TO_DATE", "MONTHS_BETWEEN",
+                   "NVL", "INSTR", "ADD_MONTHS", "CONCAT"}))
       t.text = "ic." + AsciiText::lower(t.text);
+    else if (t.isWord("DECODE")) typeDecodeTexts(s, p + 1);
   }
 }
 

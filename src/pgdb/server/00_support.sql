@@ -30,6 +30,13 @@ CREATE OPERATOR ic./ (LEFTARG = bigint, RIGHTARG = bigint, FUNCTION = ic.divide)
 CREATE OPERATOR ic./ (LEFTARG = integer, RIGHTARG = bigint, FUNCTION = ic.divide);
 CREATE OPERATOR ic./ (LEFTARG = bigint, RIGHTARG = integer, FUNCTION = ic.divide);
 
+-- TO_CHAR of a number as Oracle writes it: no zero before the decimal point (0.5 is .5).
+CREATE FUNCTION ic.to_char(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT regexp_replace(oracle.to_char(n), '^(-?)0\.', '\1.') $$;
+CREATE FUNCTION ic.to_char(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
+CREATE FUNCTION ic.to_char(n numeric, fmt text) RETURNS text LANGUAGE sql STABLE AS
+  $$ SELECT pg_catalog.to_char(n, fmt) $$;
+
 -- Oracle concatenates NULL as an empty text, and an empty result is NULL.
 CREATE FUNCTION ic.concat(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
   $$ SELECT nullif(coalesce(a, '') OPERATOR(pg_catalog.||) coalesce(b, ''), '') $$;
@@ -40,12 +47,31 @@ CREATE FUNCTION ic.concat(a text, b anynonarray) RETURNS text LANGUAGE sql IMMUT
 CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = text, FUNCTION = ic.concat);
 CREATE OPERATOR ic.|| (LEFTARG = anynonarray, RIGHTARG = text, FUNCTION = ic.concat);
 CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = anynonarray, FUNCTION = ic.concat);
+-- A number is written as TO_CHAR writes it (3, not 3.000; .5, not 0.5). (Two numbers have no
+-- operator of their own: with one, an untyped text beside a number would be read as a number.)
+CREATE FUNCTION ic.concat(a numeric, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.concat(ic.to_char(a), b) $$;
+CREATE FUNCTION ic.concat(a text, b numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.concat(a, ic.to_char(b)) $$;
+CREATE FUNCTION ic.concat(a integer, b text) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.concat(a::text, b) $$;
+CREATE FUNCTION ic.concat(a text, b integer) RETURNS text LANGUAGE sql IMMUTABLE AS
+  $$ SELECT ic.concat(a, b::text) $$;
+CREATE OPERATOR ic.|| (LEFTARG = numeric, RIGHTARG = text, FUNCTION = ic.concat);
+CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ic.concat);
+CREATE OPERATOR ic.|| (LEFTARG = integer, RIGHTARG = text, FUNCTION = ic.concat);
+CREATE OPERATOR ic.|| (LEFTARG = text, RIGHTARG = integer, FUNCTION = ic.concat);
 
 -- NVL turns its second argument into the first one's type, as Oracle does: a text column with a
 -- number for its default (NVL(CHAVE_CARACTER, CHAVE)) is a text. orafce's NVL wants one type.
 CREATE FUNCTION ic.nvl(a text, b text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT coalesce(a, b) $$;
 CREATE FUNCTION ic.nvl(a text, b numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
   $$ SELECT coalesce(a, b::text) $$;
+-- The translator calls NVL as ic.nvl, so these are its only overloads: texts, numbers, dates.
+CREATE FUNCTION ic.nvl(a numeric, b numeric) RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT coalesce(a, b) $$;
+CREATE FUNCTION ic.nvl(a oracle.date, b oracle.date) RETURNS oracle.date LANGUAGE sql IMMUTABLE AS
+  $$ SELECT coalesce(a, b) $$;
 
 -- Role passwords for SET ROLE <role> IDENTIFIED BY <password>, kept as SHA-256 digests.
 CREATE TABLE ic.role_password (role_name text PRIMARY KEY, digest bytea NOT NULL);
@@ -177,13 +203,6 @@ CREATE OPERATOR ic.- (LEFTARG = oracle.date, RIGHTARG = oracle.date, FUNCTION = 
 -- so that only these overloads are candidates: untyped literals and NULLs find one of them,
 -- where orafce's and PostgreSQL's many overloads leave the server unable to choose.
 
--- TO_CHAR of a number as Oracle writes it: no zero before the decimal point (0.5 is .5).
-CREATE FUNCTION ic.to_char(n numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
-  $$ SELECT regexp_replace(oracle.to_char(n), '^(-?)0\.', '\1.') $$;
-CREATE FUNCTION ic.to_char(s text) RETURNS text LANGUAGE sql IMMUTABLE AS $$ SELECT s $$;
-CREATE FUNCTION ic.to_char(n numeric, fmt text) RETURNS text LANGUAGE sql STABLE AS
-  $$ SELECT pg_catalog.to_char(n, fmt) $$;
-
 -- An empty result is NULL, as every text is in Oracle.
 CREATE FUNCTION ic.substr(s text, p numeric) RETURNS text LANGUAGE sql IMMUTABLE AS
   $$ SELECT nullif(oracle.substr(s, p), '') $$;
@@ -240,6 +259,24 @@ BEGIN
 END $$;
 CREATE FUNCTION ic.to_date(s text) RETURNS oracle.date LANGUAGE sql STABLE AS
   $$ SELECT oracle.to_date(s) $$;
+
+-- INSTR from position 0 finds nothing.
+CREATE FUNCTION ic.instr(s text, search text, p numeric DEFAULT 1, n numeric DEFAULT 1)
+RETURNS numeric LANGUAGE sql IMMUTABLE AS
+  $$ SELECT CASE WHEN trunc(p) = 0 THEN 0 ELSE oracle.instr(s, search, trunc(p)::integer,
+                                                            trunc(n)::integer) END $$;
+
+-- ADD_MONTHS within the years 1 to 9999.
+CREATE FUNCTION ic.add_months(d oracle.date, n numeric) RETURNS oracle.date LANGUAGE plpgsql
+IMMUTABLE AS $$
+DECLARE
+  v timestamp := oracle.add_months(d, trunc(n)::integer);
+BEGIN
+  IF extract(year FROM v) < 1 OR extract(year FROM v) > 9999 THEN
+    RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
+  END IF;
+  RETURN v;
+END $$;
 
 -- MONTHS_BETWEEN with the time of day: whole months when the days of the month agree or both
 -- are last days, else the difference of days and times over a month of 31 days.
