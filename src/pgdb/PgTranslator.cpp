@@ -289,15 +289,36 @@ void rewriteClockUserAndMinus(Tokens& s, const SelectItems& items, PgStatement& 
   }
 }
 
-// DECODE's text literals are typed as texts: with only untyped literals to compare, orafce's
-// DECODE cannot choose among its overloads. `open` is the call's parenthesis.
-void typeDecodeTexts(Tokens& s, std::size_t open) {
+// Rewrites the literals of `kind` written directly as arguments of the call whose parenthesis is
+// at `open`.
+template <typename Rewrite>
+void rewriteArgumentLiterals(Tokens& s, std::size_t open, SqlToken::Kind kind, Rewrite rewrite) {
   int depth = 0;
   for (std::size_t p = open; p < s.size(); ++p) {
     SqlToken& t = s.at(p);
     if (t.isSymbol("(")) ++depth;
     else if (t.isSymbol(")") && --depth == 0) return;
-    else if (depth == 1 && t.kind == SqlToken::Kind::String) t.suffix += "::text";
+    else if (depth == 1 && t.kind == kind && (s.symbolAt(p - 1, "(") || s.symbolAt(p - 1, ",")) &&
+             (s.symbolAt(p + 1, ")") || s.symbolAt(p + 1, ",")))
+      rewrite(t);
+  }
+}
+
+// A number literal that is a whole operand of || is written as Oracle's text of it: PostgreSQL
+// has no || of two numbers (1 || 2 is '12').
+void numbersBesideConcatAsText(Tokens& s) {
+  auto arithmetic = [&](std::size_t p) {
+    if (p >= s.size()) return false;
+    const SqlToken& t = s.at(p);
+    return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("*") || t.isSymbol("/") ||
+           t.isSymbol("**") || t.isSymbol(".");
+  };
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.kind != SqlToken::Kind::Number || s.taken(p)) continue;
+    const bool left = s.symbolAt(p + 1, "||") && (p == 0 || !arithmetic(p - 1));
+    const bool right = p > 0 && s.symbolAt(p - 1, "||") && !arithmetic(p + 1);
+    if (left || right) t.text = "ic.to_char(" + t.text + ")";
   }
 }
 
@@ -309,10 +330,18 @@ void qualifyIcFunctions(Tokens& s) {
     SqlToken& t = s.at(p);
     if (t.kind != SqlToken::Kind::Word || s.taken(p) || s.afterDot(p) || !s.symbolAt(p + 1, "("))
       continue;
+    // DECODE's text literals are typed as texts: with only untyped literals to compare, orafce's
+    // DECODE cannot choose among its overloads.
+    if (t.isWord("DECODE"))
+      rewriteArgumentLiterals(s, p + 1, SqlToken::Kind::String,
+                              [](SqlToken& a) { a.suffix += "::text"; });
+    // CONCAT of two numbers: there is no overload for them, so a number literal is its text.
+    if (t.isWord("CONCAT"))
+      rewriteArgumentLiterals(s, p + 1, SqlToken::Kind::Number,
+                              [](SqlToken& a) { a.text = "ic.to_char(" + a.text + ")"; });
     if (t.isOneOf({"SUBSTR", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "TO_DATE", "MONTHS_BETWEEN",
                    "NVL", "INSTR", "ADD_MONTHS", "CONCAT"}))
       t.text = "ic." + AsciiText::lower(t.text);
-    else if (t.isWord("DECODE")) typeDecodeTexts(s, p + 1);
   }
 }
 
@@ -369,6 +398,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   rewriteRoutines(s, items, routines_, out);
   rewriteClockUserAndMinus(s, items, out);
   qualifyIcFunctions(s);
+  numbersBesideConcatAsText(s);
   deleteFrom(s);
   if (callEnd > 0) unwrapSingleCall(s, callEnd);
   else if (block) wrapInDo(s, sql);
