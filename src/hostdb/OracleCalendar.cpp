@@ -347,8 +347,9 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     if (e == "YYYY" || e == "SYYYY" || e == "RRRR") {
       const std::size_t start = pos;
       // A minus sign after a separator (01/01/-4000) belongs to the year, which must be 1 or more.
-      const bool signed_ = start > 0 && text[start - 1] == '-' &&
-                           (start == 1 || !std::isalnum(static_cast<unsigned char>(text[start - 2])));
+      const bool signed_ =
+          start > 0 && text[start - 1] == '-' &&
+          (start == 1 || !std::isalnum(static_cast<unsigned char>(text[start - 2])));
       v = readNumber(4);
       if (!v || signed_)
         return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
@@ -442,8 +443,9 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
   if (meridian && pm) hour += 12;
   if (dayOfYear > 0)
     return fromDate(year, 1, 1) + dayOfYear - 1 + (hour * 3600 + minute * 60 + second) / 86400.0;
-  if (day < 1 || day > daysInMonth(year, month))
+  if (day < 1 || day > 31)
     return fail("ORA-01847: day of month must be between 1 and last day of month");
+  if (day > daysInMonth(year, month)) return fail("ORA-01839: date not valid for month specified");
   return fromCivil({year, month, day, hour, minute, second, 0});
 }
 

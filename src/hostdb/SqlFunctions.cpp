@@ -366,8 +366,7 @@ void fnToNumber(sqlite3_context* ctx, int argc, Args argv) {
     if (isNumeric(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     std::string s = textOf(argv[0]);
     // With a format ('9G999D99', '9,999.99'), its group separators are not part of the number.
-    if (argc > 1 && textOf(argv[1]).find_first_of(",G") != std::string::npos)
-      std::erase(s, ',');
+    if (argc > 1 && textOf(argv[1]).find_first_of(",G") != std::string::npos) std::erase(s, ',');
     // A decimal comma alone is read as the decimal point.
     if (s.find('.') == std::string::npos && s.find(',') != std::string::npos &&
         s.find(',') == s.rfind(','))
@@ -457,8 +456,7 @@ void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
       if (isNull(argv[i])) return sqlite3_result_null(ctx);
     const std::string s = textOf(argv[0]);
     // Oracle's longest text in SQL is 4000 characters.
-    const int64_t width =
-        static_cast<int64_t>(std::trunc(std::min(numberArg(argv[1]), 4000.0)));
+    const int64_t width = static_cast<int64_t>(std::trunc(std::min(numberArg(argv[1]), 4000.0)));
     const std::string fill = argc > 2 ? textOf(argv[2]) : std::string(" ");
     if (width <= 0) return sqlite3_result_null(ctx);
     const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);

@@ -190,8 +190,7 @@ const OracleCase kCases[] = {
      "25/04/2014 10:13:05"},
     // TO_DATE: RR's century, the whole input read, years 1 to 9999.
     {"TO_DATE", SHOW("TO_DATE('2014/04/25 10:13', 'YYYY/MM/DD HH:MI')"), "2014-04-25 10:13:00"},
-    {"TO_DATE", SHOW("TO_DATE('02/16/09 04:12:12', 'MM/DD/YY HH24:MI:SS')"),
-     "2009-02-16 04:12:12"},
+    {"TO_DATE", SHOW("TO_DATE('02/16/09 04:12:12', 'MM/DD/YY HH24:MI:SS')"), "2009-02-16 04:12:12"},
     {"TO_DATE", SHOW("TO_DATE('021609 111213', 'MMDDYY HHMISS')"), "2009-02-16 11:12:13"},
     {"TO_DATE", SHOW("TO_DATE('20020315111212', 'yyyymmddhh12miss')"), "2002-03-15 11:12:12"},
     {"TO_DATE", SHOW("TO_DATE('27-10-98', 'DD-MM-RR')"), "1998-10-27 00:00:00"},
@@ -202,6 +201,8 @@ const OracleCase kCases[] = {
     {"TO_DATE", "TO_DATE('01/01/0000', 'DD/MM/YYYY')", "ORA-01841"},
     {"TO_DATE", "TO_DATE('32/01/2014', 'DD/MM/YYYY')", "ORA-01847"},
     {"TO_DATE", "TO_DATE('01/13/2014', 'DD/MM/YYYY')", "ORA-01843"},
+    {"TO_DATE", "TO_DATE('31/02/2014', 'DD/MM/YYYY')", "ORA-01839"},
+    {"TO_DATE", "TO_DATE('01/01/2014 25:00', 'DD/MM/YYYY HH24:MI')", "ORA-01850"},
     // TO_NUMBER
     {"TO_NUMBER", "TO_NUMBER('123')", "123"},
     {"TO_NUMBER", "TO_NUMBER('123.456')", "123.456"},

@@ -12,13 +12,7 @@ namespace {
 using pgdbtest::Backend;
 using pgdbtest::BackendTest;
 
-class OracleStatementsTest : public BackendTest {
-protected:
-  std::string text(const std::string& sql, db::ParamList params = {}) {
-    const db::Variant v = value(sql, std::move(params));
-    return v.isNull() ? "<null>" : v.toString();
-  }
-};
+class OracleStatementsTest : public BackendTest {};
 
 TEST_P(OracleStatementsTest, StatementsOracleRefusesAreRefusedWithItsCodes) {
   struct Case {

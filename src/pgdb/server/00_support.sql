@@ -227,6 +227,40 @@ LANGUAGE sql IMMUTABLE AS $$
               ELSE nullif(pg_catalog.replace(s, search, coalesce(replacement, '')), '') END
 $$;
 
+-- Which field of a date text (with separators between its fields) is out of its range, raised
+-- with Oracle's code; nothing when none is.
+CREATE FUNCTION ic.to_date_field_error(s text, fmt text) RETURNS void LANGUAGE plpgsql IMMUTABLE
+SET search_path = pg_catalog AS $$
+DECLARE
+  elementos text[] := regexp_split_to_array(upper(btrim(fmt)), '[^A-Z0-9]+');
+  partes text[] := regexp_split_to_array(btrim(s), '[^[:alnum:]]+');
+  v integer;
+BEGIN
+  IF coalesce(array_length(elementos, 1), 0) <> coalesce(array_length(partes, 1), 0) THEN
+    RETURN;
+  END IF;
+  FOR k IN 1 .. array_length(elementos, 1) LOOP
+    CONTINUE WHEN partes[k] !~ '^[0-9]{1,9}$';
+    v := partes[k]::integer;
+    IF elementos[k] = 'MM' AND v NOT BETWEEN 1 AND 12 THEN
+      RAISE EXCEPTION 'ORA-01843: not a valid month';
+    ELSIF elementos[k] = 'DD' AND v NOT BETWEEN 1 AND 31 THEN
+      RAISE EXCEPTION 'ORA-01847: day of month must be between 1 and last day of month';
+    ELSIF elementos[k] = 'HH24' AND v > 23 THEN
+      RAISE EXCEPTION 'ORA-01850: hour must be between 0 and 23';
+    ELSIF elementos[k] IN ('HH', 'HH12') AND v NOT BETWEEN 1 AND 12 THEN
+      RAISE EXCEPTION 'ORA-01849: hour must be between 1 and 12';
+    ELSIF elementos[k] = 'MI' AND v > 59 THEN
+      RAISE EXCEPTION 'ORA-01851: minutes must be between 0 and 59';
+    ELSIF elementos[k] = 'SS' AND v > 59 THEN
+      RAISE EXCEPTION 'ORA-01852: seconds must be between 0 and 59';
+    END IF;
+  END LOOP;
+  IF 'DD' = ANY (elementos) THEN
+    RAISE EXCEPTION 'ORA-01839: date not valid for month specified';
+  END IF;
+END $$;
+
 -- TO_DATE as Oracle reads it: RR puts 00..49 in this century and 50..99 in the last one; the
 -- whole text must be read; the year is 1 to 9999.
 CREATE FUNCTION ic.to_date(s text, fmt text) RETURNS oracle.date LANGUAGE plpgsql STABLE
@@ -248,7 +282,12 @@ BEGIN
   IF s ~ '(^|[^0-9])-[0-9]' AND f !~* 'SYYYY' THEN
     RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
   END IF;
-  v := oracle.to_date(s, f);
+  BEGIN
+    v := oracle.to_date(s, f);
+  EXCEPTION WHEN datetime_field_overflow THEN
+    PERFORM ic.to_date_field_error(s, f);
+    RAISE;
+  END;
   IF extract(year FROM v) < 1 OR extract(year FROM v) > 9999 THEN
     RAISE EXCEPTION 'ORA-01841: (full) year must be between -4713 and +9999, and not be 0';
   END IF;
