@@ -322,6 +322,52 @@ void numbersBesideConcatAsText(Tokens& s) {
   }
 }
 
+// Oracle evaluates ||, + and - at one level from left to right ('1' || 2 + 10 is 22), where
+// PostgreSQL adds first: a || whose right operand is followed by + or - gets its chain, from the
+// start of its expression to that operand, in parentheses.
+bool endsExpression(const SqlToken& t) {
+  if (t.kind == SqlToken::Kind::Word)
+    return t.isOneOf({"SELECT", "FROM",  "WHERE",   "AND", "OR",   "NOT",    "WHEN",
+                      "THEN",   "ELSE",  "END",     "AS",  "SET",  "VALUES", "ON",
+                      "IN",     "LIKE",  "BETWEEN", "IS",  "BY",   "HAVING", "INTO",
+                      "CASE",   "ORDER", "GROUP",   "ASC", "DESC", "UNION",  "RETURNING"});
+  if (t.kind != SqlToken::Kind::Symbol) return false;
+  return t.isSymbol(",") || t.isSymbol(";") || t.isSymbol("=") || t.isSymbol("<") ||
+         t.isSymbol(">") || t.isSymbol("<=") || t.isSymbol(">=") || t.isSymbol("<>") ||
+         t.isSymbol("!=") || t.isSymbol(":=") || t.isSymbol("=>");
+}
+
+void concatAtTheLevelOfSums(Tokens& s) {
+  const std::size_t n = s.size();
+  for (std::size_t p = 1; p + 1 < n; ++p) {
+    if (!s.at(p).isSymbol("||")) continue;
+    // The right operand: up to a + or - after it at its level.
+    std::size_t q = p + 1;
+    bool operand = false;
+    for (int depth = 0; q < n; ++q) {
+      const SqlToken& t = s.at(q);
+      if (t.isSymbol("(")) ++depth;
+      else if (t.isSymbol(")")) {
+        if (--depth < 0) break;
+      } else if (depth == 0 && (endsExpression(t) || t.isSymbol("||"))) break;
+      else if (depth == 0 && operand && (t.isSymbol("+") || t.isSymbol("-"))) break;
+      if (depth == 0) operand = t.kind != SqlToken::Kind::Symbol || t.isSymbol(")");
+    }
+    if (q >= n || !(s.at(q).isSymbol("+") || s.at(q).isSymbol("-"))) continue;
+    // The start of the expression on the left.
+    std::size_t start = p;
+    for (int depth = 0; start > 0; --start) {
+      const SqlToken& t = s.at(start - 1);
+      if (t.isSymbol(")")) ++depth;
+      else if (t.isSymbol("(")) {
+        if (--depth < 0) break;
+      } else if (depth == 0 && endsExpression(t)) break;
+    }
+    s.at(start).prefix += "(";
+    s.at(q - 1).suffix += ")";
+  }
+}
+
 // Functions the schema IC gives with Oracle's meaning are called under its name, so that only
 // its overloads are candidates (an untyped literal or NULL finds one of them). The column of an
 // unaliased call keeps the function's name.
@@ -399,6 +445,7 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   rewriteClockUserAndMinus(s, items, out);
   qualifyIcFunctions(s);
   numbersBesideConcatAsText(s);
+  concatAtTheLevelOfSums(s);
   deleteFrom(s);
   if (callEnd > 0) unwrapSingleCall(s, callEnd);
   else if (block) wrapInDo(s, sql);

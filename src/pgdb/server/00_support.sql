@@ -336,3 +336,12 @@ $$;
 
 -- NUMBER in a CAST.
 CREATE DOMAIN ic.number AS numeric;
+
+-- A text beside + or - is read as a number, as Oracle converts it ('1' || 2 + 10 is 22: the
+-- translator puts the || first, as Oracle evaluates them).
+CREATE FUNCTION ic.text_plus(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE AS
+  $$ SELECT ic.to_number(a) + b $$;
+CREATE FUNCTION ic.text_minus(a text, b numeric) RETURNS numeric LANGUAGE sql STABLE AS
+  $$ SELECT ic.to_number(a) - b $$;
+CREATE OPERATOR ic.+ (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ic.text_plus);
+CREATE OPERATOR ic.- (LEFTARG = text, RIGHTARG = numeric, FUNCTION = ic.text_minus);
