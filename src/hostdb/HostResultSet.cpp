@@ -1,5 +1,6 @@
 #include "hostdb/HostResultSet.h"
 
+#include "db/Calendar.h"
 #include "hostdb/OracleErrors.h"
 #include "hostdb/StatementCache.h"
 
@@ -14,7 +15,9 @@ HostResultSet::HostResultSet(PooledStatement statement, int firstRc,
     : statement_(std::move(statement)), alive_(std::move(alive)), columns_(std::move(columns)) {
   numeric_.reserve(columns_.size());
   text_.reserve(columns_.size());
+  date_.reserve(columns_.size());
   for (const auto& c : columns_) {
+    date_.push_back(c.type == db::FieldType::DateTime);
     numeric_.push_back(c.type == db::FieldType::Float || c.type == db::FieldType::DateTime);
     text_.push_back(c.type == db::FieldType::String || c.type == db::FieldType::Memo);
   }
@@ -110,6 +113,10 @@ db::CellView HostResultSet::read(int column) const {
     }
     default: break;
   }
+  // Dates are stored counted on continuously (see db::Calendar); a time before 30/12/1899 is
+  // handed out as the host writes it.
+  if (c.kind == db::CellView::Kind::Float && date_[static_cast<std::size_t>(column)])
+    c.real = db::Calendar::toHostDays(c.real);
   return c;
 }
 

@@ -36,6 +36,7 @@ private:
   std::vector<db::ColumnInfo> columns_;
   std::vector<char> numeric_;  // Float/DateTime columns: integer cells are handed out as Float
   std::vector<char> text_;     // String/Memo columns: numeric cells are handed out as text
+  std::vector<char> date_;     // DateTime columns: stored counted on, handed out the host's way
   bool pending_ = false;       // the first row is fetched and not yet handed out
   bool done_ = true;
 };

@@ -173,13 +173,12 @@ db::Variant HostSession::Impl::toVariant(const db::CellView& cell, db::FieldType
     case db::CellView::Kind::Null: return db::Variant();
     case db::CellView::Kind::Integer:
       if (type == db::FieldType::DateTime)
-        return db::Variant(
-            db::DateTime(db::Calendar::toHostDays(static_cast<double>(cell.integer))));
+        return db::Variant(db::DateTime(static_cast<double>(cell.integer)));
       if (type == db::FieldType::Float) return db::Variant(static_cast<double>(cell.integer));
       return db::Variant(cell.integer);
     case db::CellView::Kind::Float:
-      if (type == db::FieldType::DateTime)
-        return db::Variant(db::DateTime(db::Calendar::toHostDays(cell.real)));
+      // HostResultSet hands dates out the host's way already.
+      if (type == db::FieldType::DateTime) return db::Variant(db::DateTime(cell.real));
       return db::Variant(cell.real);
     case db::CellView::Kind::Text: return db::Variant(std::string(cell.bytes));
     case db::CellView::Kind::Blob: return db::Variant(db::Blob{std::string(cell.bytes)});

@@ -129,14 +129,24 @@ double OracleCalendar::truncDay(double days) {
   return std::floor(days);
 }
 
+namespace {
+
+bool isMonthFormat(const std::string& f) {
+  return f == "MM" || f == "MON" || f == "MONTH" || f == "RM";
+}
+bool isYearFormat(const std::string& f) {
+  return f == "YYYY" || f == "YYY" || f == "YY" || f == "Y" || f == "YEAR" || f == "SYYYY" ||
+         f == "RRRR" || f == "RR";
+}
+
+}  // namespace
+
 std::optional<double> OracleCalendar::trunc(double days, std::string_view format) {
   std::string f = db::LetterCase::upper(std::string(format));
   while (!f.empty() && f.back() == ' ') f.pop_back();
   const CivilDateTime t = toCivil(days);
-  if (f == "MM" || f == "MON" || f == "MONTH" || f == "RM") return fromDate(t.year, t.month, 1);
-  if (f == "YYYY" || f == "YYY" || f == "YY" || f == "Y" || f == "YEAR" || f == "SYYYY" ||
-      f == "RRRR" || f == "RR")
-    return fromDate(t.year, 1, 1);
+  if (isMonthFormat(f)) return fromDate(t.year, t.month, 1);
+  if (isYearFormat(f)) return fromDate(t.year, 1, 1);
   if (f == "DD" || f == "DDD" || f == "J") return std::floor(days);
   if (f == "HH" || f == "HH12" || f == "HH24") return std::floor(days) + t.hour / 24.0;
   if (f == "MI") return std::floor(days) + (t.hour * 60 + t.minute) / 1440.0;
@@ -144,6 +154,25 @@ std::optional<double> OracleCalendar::trunc(double days, std::string_view format
   if (f == "IW") return std::floor(days) - ((dayOfWeek(days) + 5) % 7);
   if (f == "Q") return fromDate(t.year, ((t.month - 1) / 3) * 3 + 1, 1);
   return std::nullopt;
+}
+
+std::optional<double> OracleCalendar::round(double days, std::string_view format) {
+  std::string f = db::LetterCase::upper(std::string(format));
+  while (!f.empty() && f.back() == ' ') f.pop_back();
+  const std::optional<double> start = trunc(days, f);
+  if (!start) return std::nullopt;
+  const CivilDateTime t = toCivil(days);
+  if (isMonthFormat(f)) return t.day >= 16 ? addMonths(*start, 1) : *start;
+  if (isYearFormat(f)) return t.month >= 7 ? addMonths(*start, 12) : *start;
+  if (f == "Q") {
+    const int second = (t.month - 1) / 3 * 3 + 2;  // the quarter's second month
+    return t.month > second || (t.month == second && t.day >= 16) ? addMonths(*start, 3) : *start;
+  }
+  if (f == "DD" || f == "DDD" || f == "J") return days - *start >= 0.5 ? *start + 1 : *start;
+  if (f == "HH" || f == "HH12" || f == "HH24")
+    return days - *start >= 1.0 / 48 ? *start + 1.0 / 24 : *start;
+  if (f == "MI") return days - *start >= 1.0 / 2880 ? *start + 1.0 / 1440 : *start;
+  return days - *start >= 3.5 ? *start + 7 : *start;  // D, DY, DAY, IW: the nearest week start
 }
 
 double OracleCalendar::addMonths(double days, int months) {
@@ -317,8 +346,13 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
     std::optional<int> v;
     if (e == "YYYY" || e == "SYYYY" || e == "RRRR") {
       const std::size_t start = pos;
+      // A minus sign after a separator (01/01/-4000) belongs to the year, which must be 1 or more.
+      const bool signed_ =
+          start > 0 && text[start - 1] == '-' &&
+          (start == 1 || !std::isalnum(static_cast<unsigned char>(text[start - 2])));
       v = readNumber(4);
-      if (!v) return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
+      if (!v || signed_)
+        return fail("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
       // RRRR with two digits behaves like RR.
       if (e == "RRRR" && pos - start <= 2) {
         const int cur = today.year % 100, century = today.year - cur;
@@ -409,8 +443,9 @@ double OracleCalendar::parse(std::string_view text, std::string_view fmt) {
   if (meridian && pm) hour += 12;
   if (dayOfYear > 0)
     return fromDate(year, 1, 1) + dayOfYear - 1 + (hour * 3600 + minute * 60 + second) / 86400.0;
-  if (day < 1 || day > daysInMonth(year, month))
+  if (day < 1 || day > 31)
     return fail("ORA-01847: day of month must be between 1 and last day of month");
+  if (day > daysInMonth(year, month)) return fail("ORA-01839: date not valid for month specified");
   return fromCivil({year, month, day, hour, minute, second, 0});
 }
 

@@ -33,6 +33,9 @@ public:
   // TRUNC(date, fmt): 'MM', 'YYYY', 'DD', 'HH24', 'MI', 'D', 'IW', 'Q' and their synonyms.
   // std::nullopt for a format it does not know (the caller raises ORA-01898/ORA-01899-like errors).
   static std::optional<double> trunc(double days, std::string_view format);
+  // ROUND(date, fmt), the same formats: a year rounds up from 1 July, a quarter from the 16th of
+  // its second month, a month from the 16th, a day from noon, a week from its middle.
+  static std::optional<double> round(double days, std::string_view format);
   static double addMonths(double days, int months);
   static double lastDay(double days);
   // NEXT_DAY: `weekday` 1..7 (1 = Sunday); the first later day with that weekday, same time.

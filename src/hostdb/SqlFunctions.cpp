@@ -13,6 +13,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -83,8 +84,10 @@ HostSession* sessionOf(sqlite3_context* ctx) {
   return static_cast<HostSession*>(sqlite3_user_data(ctx));
 }
 
+// SYSDATE has whole seconds, as an Oracle DATE.
 void fnSysdate(sqlite3_context* ctx, int, Args) {
-  sqlite3_result_double(ctx, sessionOf(ctx)->sysdate().days());
+  const double days = sessionOf(ctx)->sysdate().days();
+  sqlite3_result_double(ctx, std::floor(days * 86400.0 + 1e-6) / 86400.0);
 }
 
 void fnUser(sqlite3_context* ctx, int, Args) { resultText(ctx, sessionOf(ctx)->userName()); }
@@ -180,6 +183,35 @@ void fnTrunc(sqlite3_context* ctx, int argc, Args argv) {
     const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
     const double scale = std::pow(10.0, places);
     const double r = std::trunc(x * scale) / scale;
+    if (places <= 0 && std::fabs(r) < 9e15)
+      sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
+    else sqlite3_result_double(ctx, r);
+  });
+}
+
+// Rounds half away from zero at `places` decimals (left of the point when negative). The scaled
+// value is read back from its 15 significant digits first, so that 1.005 at 2 places, stored as
+// 1.00499..., rounds as the decimal it was written as.
+double roundHalfAway(double x, int places) {
+  const double scale = std::pow(10.0, places);
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.15g", x * scale);
+  return std::round(std::strtod(buf, nullptr)) / scale;
+}
+
+void fnRound(sqlite3_context* ctx, int argc, Args argv) {
+  guarded(ctx, [&] {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (argc > 1 && !isNumeric(argv[1])) {
+      // ROUND(date, 'fmt')
+      const std::optional<double> r = OracleCalendar::round(*dateArg(argv[0]), textOf(argv[1]));
+      if (!r) throw db::Error("ORA-01898: too many precision specifiers");
+      return sqlite3_result_double(ctx, *r);
+    }
+    // ROUND(number[, places]), also ROUND(date) to the nearest day (day numbers are positive).
+    const double x = isNumeric(argv[0]) ? sqlite3_value_double(argv[0]) : numberArg(argv[0]);
+    const int places = argc > 1 ? sqlite3_value_int(argv[1]) : 0;
+    const double r = roundHalfAway(x, places);
     if (places <= 0 && std::fabs(r) < 9e15)
       sqlite3_result_int64(ctx, static_cast<sqlite3_int64>(r));
     else sqlite3_result_double(ctx, r);
@@ -328,11 +360,13 @@ void fnToDate(sqlite3_context* ctx, int argc, Args argv) {
   });
 }
 
-void fnToNumber(sqlite3_context* ctx, int, Args argv) {
+void fnToNumber(sqlite3_context* ctx, int argc, Args argv) {
   guarded(ctx, [&] {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     if (isNumeric(argv[0])) return sqlite3_result_value(ctx, argv[0]);
     std::string s = textOf(argv[0]);
+    // With a format ('9G999D99', '9,999.99'), its group separators are not part of the number.
+    if (argc > 1 && textOf(argv[1]).find_first_of(",G") != std::string::npos) std::erase(s, ',');
     // A decimal comma alone is read as the decimal point.
     if (s.find('.') == std::string::npos && s.find(',') != std::string::npos &&
         s.find(',') == s.rfind(','))
@@ -421,7 +455,8 @@ void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
     for (int i = 0; i < argc; ++i)
       if (isNull(argv[i])) return sqlite3_result_null(ctx);
     const std::string s = textOf(argv[0]);
-    const int64_t width = static_cast<int64_t>(std::trunc(numberArg(argv[1])));
+    // Oracle's longest text in SQL is 4000 characters.
+    const int64_t width = static_cast<int64_t>(std::trunc(std::min(numberArg(argv[1]), 4000.0)));
     const std::string fill = argc > 2 ? textOf(argv[2]) : std::string(" ");
     if (width <= 0) return sqlite3_result_null(ctx);
     const std::vector<std::size_t> offs = Utf8Characters::characterOffsets(s);
@@ -502,6 +537,8 @@ const FunctionDef kFunctions[] = {
     {"decode", -1, fnDecode, true},
     {"trunc", 1, fnTrunc, true},
     {"trunc", 2, fnTrunc, true},
+    {"round", 1, fnRound, true},
+    {"round", 2, fnRound, true},
     {"next_day", 2, fnNextDay, true},
     {"last_day", 1, fnLastDay, true},
     {"add_months", 2, fnAddMonths, true},
@@ -511,6 +548,7 @@ const FunctionDef kFunctions[] = {
     {"to_date", 1, fnToDate, true},
     {"to_date", 2, fnToDate, true},
     {"to_number", 1, fnToNumber, true},
+    {"to_number", 2, fnToNumber, true},
     {"instr", 3, fnInstr, true},
     {"instr", 4, fnInstr, true},
     {"substr", 2, fnSubstr, true},

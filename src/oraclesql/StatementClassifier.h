@@ -20,6 +20,8 @@ enum class StatementKind {
 
 class StatementClassifier {
 public:
+  // Throws db::Error for what no statement may be: a literal or quoted name without its closing
+  // quote (ORA-01756, ORA-01740), a statement beginning with ';' (ORA-00911).
   static StatementKind classify(const std::vector<SqlToken>& tokens);
 };
 

@@ -289,6 +289,108 @@ void rewriteClockUserAndMinus(Tokens& s, const SelectItems& items, PgStatement& 
   }
 }
 
+// Rewrites the literals of `kind` written directly as arguments of the call whose parenthesis is
+// at `open`.
+template <typename Rewrite>
+void rewriteArgumentLiterals(Tokens& s, std::size_t open, SqlToken::Kind kind, Rewrite rewrite) {
+  int depth = 0;
+  for (std::size_t p = open; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.isSymbol("(")) ++depth;
+    else if (t.isSymbol(")") && --depth == 0) return;
+    else if (depth == 1 && t.kind == kind && (s.symbolAt(p - 1, "(") || s.symbolAt(p - 1, ",")) &&
+             (s.symbolAt(p + 1, ")") || s.symbolAt(p + 1, ",")))
+      rewrite(t);
+  }
+}
+
+// A number literal that is a whole operand of || is written as Oracle's text of it: PostgreSQL
+// has no || of two numbers (1 || 2 is '12').
+void numbersBesideConcatAsText(Tokens& s) {
+  auto arithmetic = [&](std::size_t p) {
+    if (p >= s.size()) return false;
+    const SqlToken& t = s.at(p);
+    return t.isSymbol("+") || t.isSymbol("-") || t.isSymbol("*") || t.isSymbol("/") ||
+           t.isSymbol("**") || t.isSymbol(".");
+  };
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.kind != SqlToken::Kind::Number || s.taken(p)) continue;
+    const bool left = s.symbolAt(p + 1, "||") && (p == 0 || !arithmetic(p - 1));
+    const bool right = p > 0 && s.symbolAt(p - 1, "||") && !arithmetic(p + 1);
+    if (left || right) t.text = "ic.to_char(" + t.text + ")";
+  }
+}
+
+// Oracle evaluates ||, + and - at one level from left to right ('1' || 2 + 10 is 22), where
+// PostgreSQL adds first: a || whose right operand is followed by + or - gets its chain, from the
+// start of its expression to that operand, in parentheses.
+bool endsExpression(const SqlToken& t) {
+  if (t.kind == SqlToken::Kind::Word)
+    return t.isOneOf({"SELECT", "FROM",  "WHERE",   "AND", "OR",   "NOT",    "WHEN",
+                      "THEN",   "ELSE",  "END",     "AS",  "SET",  "VALUES", "ON",
+                      "IN",     "LIKE",  "BETWEEN", "IS",  "BY",   "HAVING", "INTO",
+                      "CASE",   "ORDER", "GROUP",   "ASC", "DESC", "UNION",  "RETURNING"});
+  if (t.kind != SqlToken::Kind::Symbol) return false;
+  return t.isSymbol(",") || t.isSymbol(";") || t.isSymbol("=") || t.isSymbol("<") ||
+         t.isSymbol(">") || t.isSymbol("<=") || t.isSymbol(">=") || t.isSymbol("<>") ||
+         t.isSymbol("!=") || t.isSymbol(":=") || t.isSymbol("=>");
+}
+
+void concatAtTheLevelOfSums(Tokens& s) {
+  const std::size_t n = s.size();
+  for (std::size_t p = 1; p + 1 < n; ++p) {
+    if (!s.at(p).isSymbol("||")) continue;
+    // The right operand: up to a + or - after it at its level.
+    std::size_t q = p + 1;
+    bool operand = false;
+    for (int depth = 0; q < n; ++q) {
+      const SqlToken& t = s.at(q);
+      if (t.isSymbol("(")) ++depth;
+      else if (t.isSymbol(")")) {
+        if (--depth < 0) break;
+      } else if (depth == 0 && (endsExpression(t) || t.isSymbol("||"))) break;
+      else if (depth == 0 && operand && (t.isSymbol("+") || t.isSymbol("-"))) break;
+      if (depth == 0) operand = t.kind != SqlToken::Kind::Symbol || t.isSymbol(")");
+    }
+    if (q >= n || !(s.at(q).isSymbol("+") || s.at(q).isSymbol("-"))) continue;
+    // The start of the expression on the left.
+    std::size_t start = p;
+    for (int depth = 0; start > 0; --start) {
+      const SqlToken& t = s.at(start - 1);
+      if (t.isSymbol(")")) ++depth;
+      else if (t.isSymbol("(")) {
+        if (--depth < 0) break;
+      } else if (depth == 0 && endsExpression(t)) break;
+    }
+    s.at(start).prefix += "(";
+    s.at(q - 1).suffix += ")";
+  }
+}
+
+// Functions the schema IC gives with Oracle's meaning are called under its name, so that only
+// its overloads are candidates (an untyped literal or NULL finds one of them). The column of an
+// unaliased call keeps the function's name.
+void qualifyIcFunctions(Tokens& s) {
+  for (std::size_t p = 0; p < s.size(); ++p) {
+    SqlToken& t = s.at(p);
+    if (t.kind != SqlToken::Kind::Word || s.taken(p) || s.afterDot(p) || !s.symbolAt(p + 1, "("))
+      continue;
+    // DECODE's text literals are typed as texts: with only untyped literals to compare, orafce's
+    // DECODE cannot choose among its overloads.
+    if (t.isWord("DECODE"))
+      rewriteArgumentLiterals(s, p + 1, SqlToken::Kind::String,
+                              [](SqlToken& a) { a.suffix += "::text"; });
+    // CONCAT of two numbers: there is no overload for them, so a number literal is its text.
+    if (t.isWord("CONCAT"))
+      rewriteArgumentLiterals(s, p + 1, SqlToken::Kind::Number,
+                              [](SqlToken& a) { a.text = "ic.to_char(" + a.text + ")"; });
+    if (t.isOneOf({"SUBSTR", "LPAD", "RPAD", "REPLACE", "TO_CHAR", "TO_DATE", "MONTHS_BETWEEN",
+                   "NVL", "INSTR", "ADD_MONTHS", "CONCAT"}))
+      t.text = "ic." + AsciiText::lower(t.text);
+  }
+}
+
 // DELETE table WHERE ... -> DELETE FROM table WHERE ..., for the statement and for each DELETE
 // that begins a statement of a block.
 void deleteFrom(Tokens& s) {
@@ -346,6 +448,9 @@ PgStatement PgTranslator::translate(std::string_view sql, const db::ParamList& p
   const SelectItems items(s);
   rewriteRoutines(s, items, routines_, out);
   rewriteClockUserAndMinus(s, items, out);
+  qualifyIcFunctions(s);
+  numbersBesideConcatAsText(s);
+  concatAtTheLevelOfSums(s);
   deleteFrom(s);
   if (callEnd > 0) unwrapSingleCall(s, callEnd);
   else if (block) wrapInDo(s, sql);

@@ -117,7 +117,7 @@ TEST_F(HostDbTest, EmptyTextIsStoredAsNull) {
 }
 
 TEST_F(HostDbTest, ErrorsOfFunctionsReadLikeOracle) {
-  EXPECT_NE(failure("select to_date('31/02/2024', 'DD/MM/YYYY') from dual").find("ORA-01847"),
+  EXPECT_NE(failure("select to_date('31/02/2024', 'DD/MM/YYYY') from dual").find("ORA-01839"),
             std::string::npos);
   EXPECT_NE(failure("select to_date('01/13/2024', 'DD/MM/YYYY') from dual").find("ORA-01843"),
             std::string::npos);

@@ -32,6 +32,11 @@ protected:
   db::Variant value(const std::string& sql, db::ParamList params = {}) {
     return db::queryValue(session(), {sql, std::move(params)});
   }
+  // A value's text, "<null>" for NULL.
+  std::string text(const std::string& sql, db::ParamList params = {}) {
+    const db::Variant v = value(sql, std::move(params));
+    return v.isNull() ? "<null>" : v.toString();
+  }
   void run(const std::string& sql, db::ParamList params = {}) {
     session().execute({sql, std::move(params)});
   }

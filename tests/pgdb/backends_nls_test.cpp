@@ -19,10 +19,6 @@ protected:
     if (IsSkipped()) return;
     run("BEGIN KOVRA.SET_NLS_PARAMETERS; END;");
   }
-  std::string text(const std::string& sql, db::ParamList params = {}) {
-    const db::Variant v = value(sql, std::move(params));
-    return v.isNull() ? "<null>" : v.toString();
-  }
 };
 
 TEST_P(BrazilianSettingsTest, DatesAndNumbersReadAndWriteAsInBrazil) {
