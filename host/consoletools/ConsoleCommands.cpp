@@ -5,7 +5,8 @@ namespace host {
 std::vector<Command> consoleToolCommands() {
   return {logSearchCommand(), logExportCommand(),  healthCommand(),
           pauseCommand(),     resumeCommand(),     historyCommand(),
-          reexecuteCommand(), resendDiffCommand(), retentionCommand()};
+          reexecuteCommand(), resendDiffCommand(), retentionCommand(),
+          shiftReportCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
@@ -39,6 +40,10 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
 int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
   return CommandTable::runOne(resendDiffCommand(), args, out, err);
+}
+int runShiftReportCommand(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
+  return CommandTable::runOne(shiftReportCommand(), args, out, err);
 }
 
 }  // namespace host
