@@ -62,7 +62,8 @@ Command shiftReportCommand() {
           console::TRelatorioTurno relatorio(console::DadosTurno::ler(c, periodo));
           // Fonts and the PDF writer need the GUI application, offscreen without a display.
           ui::LibraryApplication::instance().ensureQApplication();
-          const int pages = report::ReportOutput::savePdf(relatorio, QString::fromStdString(r->out));
+          const int pages =
+              report::ReportOutput::savePdf(relatorio, QString::fromStdString(r->out));
           out << console::TRelatorioTurno::kTitulo << ": " << periodo.descricao() << ", " << pages
               << (pages == 1 ? " página" : " páginas") << " em " << r->out << "\n";
           return ExitCode::Done;

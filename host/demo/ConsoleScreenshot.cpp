@@ -238,11 +238,11 @@ std::string photographTools(QWidget* console, const QDir& folder,
     if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("btOk"))) ok->click();
   });
   answer.start();
-  const std::string preview =
-      report ? photographOpened([report] { report->click(); }, QStringLiteral("QPrintPreviewDialog"),
-                                file("26_relatorio_turno.png"),
-                                [](QWidget* w) { w->resize(900, 1000); })
-             : std::string();
+  const std::string preview = report ? photographOpened([report] { report->click(); },
+                                                        QStringLiteral("QPrintPreviewDialog"),
+                                                        file("26_relatorio_turno.png"),
+                                                        [](QWidget* w) { w->resize(900, 1000); })
+                                     : std::string();
   answer.stop();
   step(question, {"25_relatorio_turno_pergunta.png"});
   if (question.empty()) step(preview, {"26_relatorio_turno.png"});

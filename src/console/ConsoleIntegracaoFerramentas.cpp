@@ -1,7 +1,7 @@
 // TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log", "Retenção Log" and "Relatório do
-// Turno" on the toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel under the
-// list. Each calls a service of the console's other folders (the log search, retention, pause,
-// history and health).
+// Turno" on the toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel
+// under the list. Each calls a service of the console's other folders (the log search, retention,
+// pause, history and health).
 
 #include "console/ConsoleIntegracao.h"
 

@@ -10,8 +10,8 @@
 #include "ConsoleCommands.h"
 
 #include "console/ConsoleIntegracao.h"
-#include "console/pausa/PausaRecurso.h"
 #include "console/historico/HistoricoRecurso.h"
+#include "console/pausa/PausaRecurso.h"
 #include "console/turno/DadosTurno.h"
 #include "console/turno/DialogoTurno.h"
 #include "console/turno/RelatorioTurno.h"
@@ -147,9 +147,9 @@ TEST_F(RelatorioTurnoTest, EachShiftTakesTheEntriesFromItsStartUpToItsEnd) {
     int offlineEscala;
     int anteriores;  // failures from before the period still pending
   };
-  for (const Case& k : {Case{1, {3}, 3, 2, 0, 1}, Case{2, {4}, 1, 1, 1, 2},
-                        Case{3, {7}, 1, 1, 0, 3},
-                        Case{PeriodoTurno::kDiaInteiro, {3, 4, 7}, 5, 4, 1, 1}}) {
+  for (const Case& k :
+       {Case{1, {3}, 3, 2, 0, 1}, Case{2, {4}, 1, 1, 1, 2}, Case{3, {7}, 1, 1, 0, 3},
+        Case{PeriodoTurno::kDiaInteiro, {3, 4, 7}, 5, 4, 1, 1}}) {
     const DadosTurno d = ler(k.turno);
     EXPECT_EQ(idsPendentes(d), k.pendentes) << "turno " << k.turno;
     const auto* pedidos = execucao(d, Pedidos);
@@ -192,8 +192,7 @@ TEST_F(RelatorioTurnoTest, PausesAndActionsAreTheUsersAndTheShiftsOnly) {
 
   // A user of no API sees no resource, no pause and no action.
   auto visitante = backend->connect(hostdb::DemoData::kUserWithoutApis);
-  const DadosTurno nada =
-      DadosTurno::ler(*visitante, PeriodoTurno(at(2024, 5, 15), 2, kTurnos));
+  const DadosTurno nada = DadosTurno::ler(*visitante, PeriodoTurno(at(2024, 5, 15), 2, kTurnos));
   EXPECT_TRUE(nada.execucoes.empty());
   EXPECT_TRUE(nada.pausados.empty());
   EXPECT_TRUE(nada.acoes.empty());
@@ -224,8 +223,10 @@ TEST_F(RelatorioTurnoTest, ASeededDayPrintsEveryPartWithTitleAndFooterOnEveryPag
         << "page " << page;
     EXPECT_TRUE(text.contains("KOVRA - Sistemas Corporativos")) << "page " << page;
     EXPECT_TRUE(text.contains("Emissão:")) << "page " << page;
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("Página:\\s+%1\\b").arg(page)).match(text).hasMatch())
-        << "page " << page << "\n" << text.toStdString();
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("Página:\\s+%1\\b").arg(page)).match(text).hasMatch())
+        << "page " << page << "\n"
+        << text.toStdString();
   }
   const QString first = pdfText(arquivo, 1);
   for (const char* part : {"Resumo", "Execuções por recurso",
@@ -241,11 +242,12 @@ TEST_F(RelatorioTurnoTest, ASeededDayPrintsEveryPartWithTitleAndFooterOnEveryPag
   for (int i = 0; i < 70; ++i)
     EXPECT_EQ(reporttest::countOf(all, QStringLiteral("Pedido %1 ").arg(5000 + i)), 1) << i;
   EXPECT_TRUE(all.contains("aprovação"));  // a long message wraps rather than being cut
-  EXPECT_TRUE(all.contains("1 falha de antes do turno continua pendente, a mais antiga de "
-                           "10/05/2024 08:00."));
-  for (const char* part : {"Registros Offline aguardando envio", "Recursos pausados",
-                           "troca do servidor do cliente", "Ações no console", "Reexecução do log",
-                           "ORA-20001: cliente bloqueado"})
+  EXPECT_TRUE(
+      all.contains("1 falha de antes do turno continua pendente, a mais antiga de "
+                   "10/05/2024 08:00."));
+  for (const char* part :
+       {"Registros Offline aguardando envio", "Recursos pausados", "troca do servidor do cliente",
+        "Ações no console", "Reexecução do log", "ORA-20001: cliente bloqueado"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(part))) << part;
   EXPECT_FALSE(all.contains("Alertas")) << "a database without alerts has no alerts part";
 }
@@ -254,10 +256,9 @@ TEST_F(RelatorioTurnoTest, APartWithNothingSaysSo) {
   const QString arquivo = pdf(ler(2), "relatorio-turno-vazio.pdf");
   EXPECT_EQ(pdfInfo(arquivo).pages, 1);
   const QString text = pdfText(arquivo);
-  for (const char* frase :
-       {"0 registros de 0 recursos", "Nenhuma falha do turno está pendente.",
-        "Nenhum registro Offline aguardando envio.", "Nenhum recurso pausado.",
-        "Nenhuma ação no console durante o turno."})
+  for (const char* frase : {"0 registros de 0 recursos", "Nenhuma falha do turno está pendente.",
+                            "Nenhum registro Offline aguardando envio.", "Nenhum recurso pausado.",
+                            "Nenhuma ação no console durante o turno."})
     EXPECT_TRUE(text.contains(QString::fromUtf8(frase))) << frase << "\n" << text.toStdString();
 }
 
@@ -282,8 +283,8 @@ TEST_F(RelatorioTurnoTest, TheAlertsPartListsTheShiftsIncidentsWhereTheDatabaseK
               "INTEGER, ID_INTEGRACAO_ALERTA_REGRA NUMBER, ID_INTEGRACAO_RECURSO NUMBER, "
               "NOME_RECURSO VARCHAR2(200), DATA_ABERTURA DATE, MOTIVO VARCHAR2(4000), "
               "DATA_FECHAMENTO DATE)");
-  auto incidente = [&](int64_t id, int64_t recurso, db::DateTime abertura,
-                       db::Variant fechamento, const std::string& motivo) {
+  auto incidente = [&](int64_t id, int64_t recurso, db::DateTime abertura, db::Variant fechamento,
+                       const std::string& motivo) {
     session->execute(
         {"INSERT INTO KOVRA_MAT.INTEGRACAO_ALERTA_INCIDENTE (ID_INTEGRACAO_ALERTA_INCIDENTE, "
          "ID_INTEGRACAO_ALERTA_REGRA, ID_INTEGRACAO_RECURSO, NOME_RECURSO, DATA_ABERTURA, MOTIVO, "
@@ -303,7 +304,8 @@ TEST_F(RelatorioTurnoTest, TheAlertsPartListsTheShiftsIncidentsWhereTheDatabaseK
   EXPECT_TRUE(text.contains("Falha pendente há 2 h"));
   EXPECT_TRUE(text.contains("em aberto"));
   EXPECT_FALSE(text.contains("3 falhas seguidas"));
-  EXPECT_TRUE(pdfText(pdf(ler(3), "relatorio-turno-sem-alertas.pdf")).contains("Sem alertas no turno."));
+  EXPECT_TRUE(
+      pdfText(pdf(ler(3), "relatorio-turno-sem-alertas.pdf")).contains("Sem alertas no turno."));
 }
 
 TEST_F(RelatorioTurnoTest, TheConsolesButtonAsksTheShiftAndPreviewsItsReport) {

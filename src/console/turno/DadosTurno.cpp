@@ -110,11 +110,10 @@ DadosTurno DadosTurno::ler(db::Connection& c, const PeriodoTurno& periodo) {
         ++d.pendentesNaoListadas;
         continue;
       }
-      d.pendentes.push_back({cells::integer(rs->cell(0)).value_or(0),
-                             cells::integer(rs->cell(1)).value_or(0), cells::text(rs->cell(2)),
-                             cells::text(rs->cell(3)), cells::dateTime(rs->cell(4)),
-                             cells::text(rs->cell(5)), chave(rs->cell(6), rs->cell(7)),
-                             cells::text(rs->cell(8))});
+      d.pendentes.push_back(
+          {cells::integer(rs->cell(0)).value_or(0), cells::integer(rs->cell(1)).value_or(0),
+           cells::text(rs->cell(2)), cells::text(rs->cell(3)), cells::dateTime(rs->cell(4)),
+           cells::text(rs->cell(5)), chave(rs->cell(6), rs->cell(7)), cells::text(rs->cell(8))});
     }
   }
   {

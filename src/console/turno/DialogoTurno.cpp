@@ -20,12 +20,14 @@ QDate paraQDate(db::DateTime d) {
   return QDate(t.year, t.month, t.day);
 }
 
-db::DateTime deQDate(const QDate& d) { return db::DateTime::fromDate(d.year(), d.month(), d.day()); }
+db::DateTime deQDate(const QDate& d) {
+  return db::DateTime::fromDate(d.year(), d.month(), d.day());
+}
 
 // "15/05/2024 2": the scripted answer of a test.
 std::optional<PeriodoTurno> lerRoteiro(const QString& texto, const std::array<int, 3>& inicios) {
-  const auto m = QRegularExpression(QStringLiteral("^(\\d{2}/\\d{2}/\\d{4}) ([0-3])$"))
-                     .match(texto.trimmed());
+  const auto m =
+      QRegularExpression(QStringLiteral("^(\\d{2}/\\d{2}/\\d{4}) ([0-3])$")).match(texto.trimmed());
   const auto dia = m.hasMatch() ? db::DateTime::parse(m.captured(1).toStdString()) : std::nullopt;
   if (!dia) return std::nullopt;
   return PeriodoTurno(*dia, m.captured(2).toInt(), inicios);

@@ -24,8 +24,7 @@ QTextOption opcao(Qt::Alignment alinhamento) {
 }
 
 // The height of `texto` wrapped to `largura` device pixels, in device pixels.
-double alturaTexto(const QFont& fonte, QPaintDevice* device, double largura,
-                   const QString& texto) {
+double alturaTexto(const QFont& fonte, QPaintDevice* device, double largura, const QString& texto) {
   if (texto.isEmpty()) return QFontMetricsF(fonte, device).height();
   QTextLayout layout(texto, fonte, device);
   layout.setTextOption(opcao(Qt::AlignLeft));

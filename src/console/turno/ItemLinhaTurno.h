@@ -18,8 +18,7 @@ public:
   explicit ItemLinhaTurno(const LinhasTurno& linhas);
 
   double neededHeight(QPainter& painter, const report::PaintContext& context) const override;
-  void paint(QPainter& painter, const report::PaintContext& context,
-             double bandTop) const override;
+  void paint(QPainter& painter, const report::PaintContext& context, double bandTop) const override;
   QString text(const report::PaintContext& context) const override;
 
 private:

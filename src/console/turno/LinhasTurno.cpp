@@ -92,28 +92,27 @@ LinhasTurno LinhasTurno::de(const DadosTurno& d) {
                       plural(int(d.pausados.size()), "recurso pausado", "recursos pausados") +
                       QStringLiteral("."));
 
-  const int execucoes = l.secao(QStringLiteral("Execuções por recurso"),
-                                {{QStringLiteral("API"), 112},
-                                 {QStringLiteral("Recurso"), 0},
-                                 {QStringLiteral("Frequência"), 82},
-                                 {QStringLiteral("Registros"), 50, kDireita},
-                                 {QStringLiteral("Sucesso"), 46, kDireita},
-                                 {QStringLiteral("Falhas"), 40, kDireita},
-                                 {QStringLiteral("Offline"), 42, kDireita},
-                                 {QStringLiteral("Primeiro"), 64, kDireita},
-                                 {QStringLiteral("Último"), 64, kDireita}});
+  const int execucoes =
+      l.secao(QStringLiteral("Execuções por recurso"), {{QStringLiteral("API"), 100},
+                                                        {QStringLiteral("Recurso"), 0},
+                                                        {QStringLiteral("Frequência"), 86},
+                                                        {QStringLiteral("Registros"), 56, kDireita},
+                                                        {QStringLiteral("Sucesso"), 50, kDireita},
+                                                        {QStringLiteral("Falhas"), 44, kDireita},
+                                                        {QStringLiteral("Offline"), 46, kDireita},
+                                                        {QStringLiteral("Primeiro"), 76, kDireita},
+                                                        {QStringLiteral("Último"), 76, kDireita}});
   for (const ExecucaoRecurso& e : d.execucoes)
-    l.linha(execucoes, {q(e.api), q(e.nome), frequencia(e), numero(e.registros),
-                        numero(e.sucessos), numero(e.falhas), numero(e.offline),
-                        quando(e.primeiro), quando(e.ultimo)});
+    l.linha(execucoes, {q(e.api), q(e.nome), frequencia(e), numero(e.registros), numero(e.sucessos),
+                        numero(e.falhas), numero(e.offline), quando(e.primeiro), quando(e.ultimo)});
   if (d.execucoes.empty())
     l.frase(execucoes, QStringLiteral("Nenhum recurso das APIs do usuário."));
 
   const int falhasPendentes =
       l.secao(QStringLiteral("Falhas do turno ainda pendentes (mais antigas primeiro)"),
-              {{QStringLiteral("Data/Hora"), 64},
-               {QStringLiteral("Id"), 46, kDireita},
-               {QStringLiteral("API / Recurso"), 120},
+              {{QStringLiteral("Data/Hora"), 76},
+               {QStringLiteral("Id"), 40, kDireita},
+               {QStringLiteral("API / Recurso"), 140},
                {QStringLiteral("Chave"), 74},
                {QStringLiteral("Mensagem"), 0}});
   for (const FalhaPendente& f : d.pendentes)
@@ -136,22 +135,22 @@ LinhasTurno LinhasTurno::de(const DadosTurno& d) {
   const int backlog = l.secao(QStringLiteral("Registros Offline aguardando envio"),
                               {{QStringLiteral("API"), 112},
                                {QStringLiteral("Recurso"), 0},
-                               {QStringLiteral("Aguardando"), 70, kDireita},
+                               {QStringLiteral("Aguardando"), 80, kDireita},
                                {QStringLiteral("Do turno"), 60, kDireita},
-                               {QStringLiteral("Mais antigo"), 100, kDireita}});
+                               {QStringLiteral("Mais antigo"), 104, kDireita}});
   for (const OfflineRecurso& o : d.offline)
     l.linha(backlog, {q(o.api), q(o.nome), QString::number(o.aguardando), numero(o.doPeriodo),
                       quandoCompleto(o.maisAntigo)});
   if (d.offline.empty())
     l.frase(backlog, QStringLiteral("Nenhum registro Offline aguardando envio."));
 
-  const int pausas = l.secao(QStringLiteral("Recursos pausados"),
-                             {{QStringLiteral("API"), 112},
-                              {QStringLiteral("Recurso"), 120},
-                              {QStringLiteral("Pausado por"), 76},
-                              {QStringLiteral("Desde"), 90},
-                              {QStringLiteral("Até"), 90},
-                              {QStringLiteral("Motivo"), 0}});
+  const int pausas =
+      l.secao(QStringLiteral("Recursos pausados"), {{QStringLiteral("API"), 100},
+                                                    {QStringLiteral("Recurso"), 110},
+                                                    {QStringLiteral("Pausado por"), 76},
+                                                    {QStringLiteral("Desde"), 104},
+                                                    {QStringLiteral("Até"), 104},
+                                                    {QStringLiteral("Motivo"), 0}});
   for (const RecursoPausado& p : d.pausados)
     l.linha(pausas, {q(p.api), q(p.nome), q(p.pausa.usuario), quandoCompleto(p.pausa.quando),
                      p.pausa.fim ? quandoCompleto(p.pausa.fim) : QStringLiteral("ser retomado"),
@@ -160,8 +159,8 @@ LinhasTurno LinhasTurno::de(const DadosTurno& d) {
 
   if (d.alertas) {
     const int alertas = l.secao(QStringLiteral("Alertas abertos e fechados no turno"),
-                                {{QStringLiteral("Aberto em"), 90},
-                                 {QStringLiteral("Fechado em"), 90},
+                                {{QStringLiteral("Aberto em"), 104},
+                                 {QStringLiteral("Fechado em"), 104},
                                  {QStringLiteral("Recurso"), 140},
                                  {QStringLiteral("Motivo"), 0}});
     for (const AlertaTurno& a : d.alertas->incidentes)
@@ -172,12 +171,11 @@ LinhasTurno LinhasTurno::de(const DadosTurno& d) {
     if (d.alertas->incidentes.empty()) l.frase(alertas, QStringLiteral("Sem alertas no turno."));
   }
 
-  const int acoes = l.secao(QStringLiteral("Ações no console"),
-                            {{QStringLiteral("Data/Hora"), 64},
-                             {QStringLiteral("Usuário"), 76},
-                             {QStringLiteral("Recurso"), 120},
-                             {QStringLiteral("Ação"), 90},
-                             {QStringLiteral("Detalhe"), 0}});
+  const int acoes = l.secao(QStringLiteral("Ações no console"), {{QStringLiteral("Data/Hora"), 76},
+                                                                 {QStringLiteral("Usuário"), 76},
+                                                                 {QStringLiteral("Recurso"), 120},
+                                                                 {QStringLiteral("Ação"), 110},
+                                                                 {QStringLiteral("Detalhe"), 0}});
   for (const AcaoConsole& a : d.acoes)
     l.linha(acoes, {quando(a.quando), q(a.usuario), recursoDaAcao(a),
                     q(HistoricoRecurso::descricao(a.acao)), mensagem(a.detalhe)});

@@ -51,8 +51,9 @@ PeriodoTurno::PeriodoTurno(db::DateTime dia, int turno, const std::array<int, 3>
 
 std::string PeriodoTurno::descricao() const {
   const std::string data = dia_.format("dd/mm/yyyy");
-  const std::string nome = turno_ == kDiaInteiro ? "Dia de produção " + data
-                                                 : "Turno " + std::to_string(turno_) + " de " + data;
+  const std::string nome = turno_ == kDiaInteiro
+                               ? "Dia de produção " + data
+                               : "Turno " + std::to_string(turno_) + " de " + data;
   std::string texto = nome + ": " + inicio_.format("hh:nn") + " às " + fim_.format("hh:nn");
   if (fim_.date() != dia_) texto += " de " + fim_.format("dd/mm/yyyy");
   return texto;
