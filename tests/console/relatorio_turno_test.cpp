@@ -256,7 +256,7 @@ TEST_F(RelatorioTurnoTest, APartWithNothingSaysSo) {
   const QString arquivo = pdf(ler(2), "relatorio-turno-vazio.pdf");
   EXPECT_EQ(pdfInfo(arquivo).pages, 1);
   const QString text = pdfText(arquivo);
-  for (const char* frase : {"0 registros de 0 recursos", "Nenhuma falha do turno está pendente.",
+  for (const char* frase : {"Nenhum registro no turno.", "Nenhuma falha do turno está pendente.",
                             "Nenhum registro Offline aguardando envio.", "Nenhum recurso pausado.",
                             "Nenhuma ação no console durante o turno."})
     EXPECT_TRUE(text.contains(QString::fromUtf8(frase))) << frase << "\n" << text.toStdString();
@@ -277,8 +277,8 @@ TEST_F(RelatorioTurnoTest, TheAlertsPartListsTheShiftsIncidentsWhereTheDatabaseK
         backend->onServer()
             ? "CREATE TABLE kovra_mat.integracao_alerta_incidente (id_integracao_alerta_incidente "
               "integer, id_integracao_alerta_regra numeric, id_integracao_recurso numeric, "
-              "nome_recurso varchar(200), data_abertura timestamp, motivo varchar(4000), "
-              "data_fechamento timestamp)"
+              "nome_recurso varchar(200), data_abertura oracle.date, motivo varchar(4000), "
+              "data_fechamento oracle.date)"
             : "CREATE TABLE KOVRA_MAT.INTEGRACAO_ALERTA_INCIDENTE (ID_INTEGRACAO_ALERTA_INCIDENTE "
               "INTEGER, ID_INTEGRACAO_ALERTA_REGRA NUMBER, ID_INTEGRACAO_RECURSO NUMBER, "
               "NOME_RECURSO VARCHAR2(200), DATA_ABERTURA DATE, MOTIVO VARCHAR2(4000), "

@@ -76,11 +76,13 @@ LinhasTurno LinhasTurno::de(const DadosTurno& d) {
   for (const OfflineRecurso& o : d.offline) aguardando += o.aguardando;
   const int pendentes = int(d.pendentes.size()) + d.pendentesNaoListadas;
   const int resumo = l.secao(QStringLiteral("Resumo"));
-  l.frase(resumo, plural(registros, "registro", "registros") + QStringLiteral(" de ") +
-                      plural(ativos, "recurso", "recursos") + QStringLiteral(": ") +
-                      plural(sucessos, "com sucesso", "com sucesso") + QStringLiteral(", ") +
-                      plural(falhas, "falha", "falhas") + QStringLiteral(", ") +
-                      plural(offline, "Offline", "Offline") + QStringLiteral("."));
+  l.frase(resumo, registros == 0
+                      ? QStringLiteral("Nenhum registro no turno.")
+                      : plural(registros, "registro", "registros") + QStringLiteral(" de ") +
+                            plural(ativos, "recurso", "recursos") + QStringLiteral(": ") +
+                            plural(sucessos, "com sucesso", "com sucesso") + QStringLiteral(", ") +
+                            plural(falhas, "falha", "falhas") + QStringLiteral(", ") +
+                            plural(offline, "Offline", "Offline") + QStringLiteral("."));
   l.frase(resumo, QStringLiteral("Em aberto na emissão: ") +
                       plural(pendentes, "falha pendente do turno", "falhas pendentes do turno") +
                       QStringLiteral(", ") +
