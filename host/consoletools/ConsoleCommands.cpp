@@ -3,9 +3,9 @@
 namespace host {
 
 std::vector<Command> consoleToolCommands() {
-  return {logSearchCommand(), logExportCommand(),  healthCommand(),
-          pauseCommand(),     resumeCommand(),     historyCommand(),
-          reexecuteCommand(), resendDiffCommand(), retentionCommand()};
+  return {logSearchCommand(), logExportCommand(),  healthCommand(),    pauseCommand(),
+          resumeCommand(),    historyCommand(),    reexecuteCommand(), resendDiffCommand(),
+          retentionCommand(), shiftReportCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
@@ -39,6 +39,10 @@ int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out,
 int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err) {
   return CommandTable::runOne(resendDiffCommand(), args, out, err);
+}
+int runShiftReportCommand(const std::vector<std::string>& args, std::ostream& out,
+                          std::ostream& err) {
+  return CommandTable::runOne(shiftReportCommand(), args, out, err);
 }
 
 }  // namespace host

@@ -222,6 +222,30 @@ std::string photographTools(QWidget* console, const QDir& folder,
   step(photographModal(console, {}, "B_RetencaoLog", QStringLiteral("F_ConsoleIntegracaoRetencao"),
                        file("24_retencao.png"), {}),
        {"24_retencao.png"});
+  // The shift report: its question, answered with the shift running now, and the preview of its
+  // first page (both modal, one after the other, from the same click).
+  auto* report = console->findChild<QAbstractButton*>(QStringLiteral("B_RelatorioTurno"));
+  std::string question = report ? "DialogoTurno was not shown" : "the console has no shift report";
+  QTimer answer;
+  answer.setInterval(20);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != QStringLiteral("DialogoTurno")) return;
+    answer.stop();
+    question = save(modal, file("25_relatorio_turno_pergunta.png"))
+                   ? std::string()
+                   : "cannot write " + file("25_relatorio_turno_pergunta.png");
+    if (auto* ok = modal->findChild<QAbstractButton*>(QStringLiteral("btOk"))) ok->click();
+  });
+  answer.start();
+  const std::string preview = report ? photographOpened([report] { report->click(); },
+                                                        QStringLiteral("QPrintPreviewDialog"),
+                                                        file("26_relatorio_turno.png"),
+                                                        [](QWidget* w) { w->resize(900, 1000); })
+                                     : std::string();
+  answer.stop();
+  step(question, {"25_relatorio_turno_pergunta.png"});
+  if (question.empty()) step(preview, {"26_relatorio_turno.png"});
   return error;
 }
 

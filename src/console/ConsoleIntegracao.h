@@ -74,6 +74,7 @@ public:
   ui::SpeedButton* B_Historico = nullptr;
   ui::SpeedButton* B_PesquisarLog = nullptr;
   ui::SpeedButton* B_RetencaoLog = nullptr;
+  ui::SpeedButton* B_RelatorioTurno = nullptr;
   ConsoleIntegracaoPainelSaude* pnSaude = nullptr;
   db::Query Q_Filtro;
   db::DataSource DS_Filtro;
@@ -125,6 +126,7 @@ protected:
   virtual void B_HistoricoClick();
   virtual void B_PesquisarLogClick();
   virtual void B_RetencaoLogClick();
+  virtual void B_RelatorioTurnoClick();
   virtual void cxApiClick();
   virtual void DS_MainTableStateChange();
 

@@ -1,7 +1,7 @@
-// TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log" and "Retenção Log" on the
-// toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel under the
-// list. Each calls a service of the console's other folders (the log search, retention, pause,
-// history and health).
+// TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log", "Retenção Log" and "Relatório do
+// Turno" on the toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel
+// under the list. Each calls a service of the console's other folders (the log search, retention,
+// pause, history and health).
 
 #include "console/ConsoleIntegracao.h"
 
@@ -13,10 +13,14 @@
 #include "console/pausa/DialogoPausa.h"
 #include "console/pausa/PausaRecurso.h"
 #include "console/retencao/Retencao.h"
+#include "console/turno/DialogoTurno.h"
+#include "console/turno/RelatorioTurno.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/ScopeExit.h"
+#include "report/ReportOutput.h"
+#include "session/DataModuleLibrary.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
@@ -58,13 +62,19 @@ void TF_ConsoleIntegracao::buildTools() {
   B_RetencaoLog =
       Panel_ToolBar->addButton(QStringLiteral("B_RetencaoLog"), QStringLiteral("Retenção Log"),
                                ui::Glyph::Table, QStringLiteral("Dias de log mantidos por API"));
+  B_RelatorioTurno = Panel_ToolBar->addButton(
+      QStringLiteral("B_RelatorioTurno"), QString::fromUtf8(TRelatorioTurno::kTitulo),
+      ui::Glyph::Print, QStringLiteral("O que o turno deixou em aberto, para imprimir"));
   B_PesquisarLog->fitCaption();
   B_RetencaoLog->fitCaption();
+  B_RelatorioTurno->fitCaption();
   sairNoFim(ToolBar1, B_Sair);
   connect(B_PesquisarLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_PesquisarLogClick(); }));
   connect(B_RetencaoLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_RetencaoLogClick(); }));
+  connect(B_RelatorioTurno, &QAbstractButton::clicked, this,
+          ui::guarded([this] { B_RelatorioTurnoClick(); }));
 
   // The button strip: the same look as "Iniciar Job" and the others, before its closing stretch.
   auto* strip = qobject_cast<QVBoxLayout*>(Panel3->layout());
@@ -123,6 +133,18 @@ void TF_ConsoleIntegracao::B_PesquisarLogClick() {
 
 void TF_ConsoleIntegracao::B_RetencaoLogClick() {
   mostrarModal<TF_ConsoleIntegracaoRetencao>(this);
+}
+
+void TF_ConsoleIntegracao::B_RelatorioTurnoClick() {
+  const session::LibrarySettings padrao;
+  const auto& inicios = session::DataModule_Library
+                            ? session::DataModule_Library->settings().shiftStartMinutes
+                            : padrao.shiftStartMinutes;
+  const std::optional<PeriodoTurno> periodo =
+      DialogoTurno::perguntar(this, inicios, db::DateTime::now());
+  if (!periodo) throw db::Abort();
+  TRelatorioTurno relatorio(DadosTurno::ler(sessao(), *periodo));
+  report::ReportOutput::preview(relatorio, this);
 }
 
 void TF_ConsoleIntegracao::B_PausarClick() {

@@ -58,9 +58,13 @@ public:
   void setPrintLastPageFooter(bool on) { lastPageFooter_ = on; }
 
   // --- Data and bands ------------------------------------------------------------------------
-  // The records printed by the detail band (not owned); without one, no detail prints.
+  // The records printed by the detail band (not owned).
   db::Query* dataSet() const { return dataSet_; }
   void setDataSet(db::Query* query) { dataSet_ = query; }
+  // Without a dataset the detail band prints this many times (0 by default): a report that keeps
+  // its own lines (several tables one after another) paints line PaintContext::row itself.
+  int detailCount() const { return detailCount_; }
+  void setDetailCount(int count) { detailCount_ = count; }
 
   ReportBand* addBand(QString name, BandKind kind, double height);
   // The first band of a kind, nullptr when the report has none.
@@ -83,6 +87,7 @@ private:
   bool firstPageHeader_ = true;
   bool lastPageFooter_ = true;
   db::Query* dataSet_ = nullptr;
+  int detailCount_ = 0;
   std::vector<std::unique_ptr<ReportBand>> bands_;
   int pageCount_ = 0;
 };

@@ -15,8 +15,8 @@ namespace report {
 class Report;
 
 // What an item may read while it paints: the report, the record being printed (-1 outside the
-// detail band), the page number, the time the printing started, and how report units map onto
-// the device.
+// detail band), the page number, the time the printing started, how report units map onto the
+// device, and whether the record opens its page.
 struct PaintContext {
   const Report* report = nullptr;
   int row = -1;
@@ -24,6 +24,9 @@ struct PaintContext {
   QString printedAt;     // date and time of printing, as the system data shows it
   double scale = 1.0;    // device pixels per report unit
   double bandWidth = 0;  // printable width in report units
+  // The detail being printed is the first on its page (a table continued from the page before
+  // may print its column titles again).
+  bool atPageTop = false;
 };
 
 class ReportItem {

@@ -28,7 +28,8 @@ int ReportRenderer::render(QPagedPaintDevice& device) {
     for (const auto& item : band->items()) item->prepare(report_);
 
   db::Query* query = report_.dataSet();
-  const int rows = (query && query->active()) ? query->rowCount() : 0;
+  const int rows =
+      query ? (query->active() ? query->rowCount() : 0) : std::max(0, report_.detailCount());
   if (rows == 0 && !report_.printIfEmpty()) {
     report_.setPageCount(0);
     return 0;
@@ -88,14 +89,18 @@ int ReportRenderer::render(QPagedPaintDevice& device) {
   startPage();
   for (int row = 0; detail && row < rows; ++row) {
     context.row = row;
+    context.atPageTop = y <= bodyTop;
     if (detail->beforePrint) detail->beforePrint();
-    const double height = detail->neededHeight(painter, context);
+    double height = detail->neededHeight(painter, context);
     // A record that does not fit goes to the next page, unless the page holds nothing yet:
     // a band taller than a whole page is cut at the footer rather than printed nowhere.
     if (y + height > bodyBottom && y > bodyTop) {
       endPage(false);
       startPage();
       context.row = row;
+      context.atPageTop = true;
+      // At the top of a page a record may print more (its table's titles again).
+      height = detail->neededHeight(painter, context);
     }
     const double shown = std::max(0.0, std::min(height, bodyBottom - y));
     if (shown < height) {
@@ -109,6 +114,7 @@ int ReportRenderer::render(QPagedPaintDevice& device) {
     }
     y += height;
   }
+  context.atPageTop = false;
   endPage(true);
   painter.end();
   report_.setPageCount(page);

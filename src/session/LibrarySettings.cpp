@@ -9,6 +9,21 @@
 #include <system_error>
 
 namespace session {
+namespace {
+
+// "hh:mm" as minutes after midnight, 00:00 to 23:59; nothing in any other form.
+std::optional<int> minutesOfDay(const std::string& text) {
+  if (text.size() != 5 || text[2] != ':') return std::nullopt;
+  int hours = -1, minutes = -1;
+  auto [h, eh] = std::from_chars(text.data(), text.data() + 2, hours);
+  auto [m, em] = std::from_chars(text.data() + 3, text.data() + 5, minutes);
+  if (eh != std::errc() || em != std::errc() || h != text.data() + 2 || m != text.data() + 5 ||
+      hours < 0 || hours > 23 || minutes < 0 || minutes > 59)
+    return std::nullopt;
+  return hours * 60 + minutes;
+}
+
+}  // namespace
 
 std::filesystem::path LibrarySettings::configPath(const std::filesystem::path& hostDirectory) {
   const char* fromEnvironment = std::getenv(kPathVariable);
@@ -50,6 +65,21 @@ LibrarySettings LibrarySettings::load(const std::filesystem::path& path) {
     settings.apiReplyLimitBytes = static_cast<size_t>(*mib) << 20;
   if (auto s = wholeNumber("Console", "AtualizarSegundos", 0, 86400, "segundos"))
     settings.consoleRefreshSeconds = static_cast<int>(*s);
+  // The shifts follow each other within the day; the third runs into the next day's first.
+  for (int shift = 0; shift < 3; ++shift) {
+    const std::string key = "Turno" + std::to_string(shift + 1);
+    auto v = ini.value("Turnos", key);
+    if (!v) continue;
+    const std::optional<int> minutes = minutesOfDay(*v);
+    if (!minutes)
+      throw std::runtime_error(key + " de [Turnos] deve ser um horário hh:mm entre 00:00 e 23:59");
+    settings.shiftStartMinutes[size_t(shift)] = *minutes;
+  }
+  const auto& starts = settings.shiftStartMinutes;
+  if (!(starts[0] < starts[1] && starts[1] < starts[2]))
+    throw std::runtime_error(
+        "Os turnos de [Turnos] devem começar em ordem no mesmo dia: Turno1 antes de Turno2, "
+        "Turno2 antes de Turno3");
   return settings;
 }
 

@@ -19,10 +19,16 @@
 //   [Console]
 //   AtualizarSegundos=<seconds between the console's own refreshes of its list; 30, 0 for none>
 //
+//   [Turnos]
+//   Turno1=<hh:mm the first shift, and the production day, starts; 06:00>
+//   Turno2=<hh:mm the second shift starts; 14:00>
+//   Turno3=<hh:mm the third shift starts; 22:00. It ends when the next day's first begins>
+//
 // It is found through the environment variable IC_LIBRARY_CONFIG, or else as "integracao.ini"
 // beside the host's executable. A missing file or a missing key leaves the built-in default
 // (empty: not configured).
 
+#include <array>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -43,6 +49,8 @@ public:
   long apiDeadlineMs = 120000;
   size_t apiReplyLimitBytes = size_t{64} << 20;
   int consoleRefreshSeconds = 30;
+  // Minutes after midnight at which each of the plant's three shifts starts, in order.
+  std::array<int, 3> shiftStartMinutes{6 * 60, 14 * 60, 22 * 60};
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
   // kFileName in hostDirectory.

@@ -157,6 +157,9 @@ std::vector<Case> successes() {
       {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\nNada foi executado"},
       {{"resend-diff", "{DIR}", "--id", "{LOG}"}, 0, "Log {LOG} (EscalaAbate"},
       {{"retention", "{DIR}"}, 0, "1\tVIZODIRURID\tmantém tudo\n"},
+      {{"shift-report", "{DIR}", "--date", "15/05/2024", "--shift", "3", "--out", "{NEW}.pdf"},
+       0,
+       "Relatório do Turno: Turno 3 de 15/05/2024: 22:00 às 06:00 de 16/05/2024, 1 página em "},
   };
 }
 

@@ -47,6 +47,8 @@ const char* const kPictures[] = {
     "22_pausar",
     "23_historico",
     "24_retencao",
+    "25_relatorio_turno_pergunta",
+    "26_relatorio_turno",
 };
 
 class DemoTourTest : public ::testing::Test {

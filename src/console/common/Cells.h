@@ -15,6 +15,9 @@ namespace console::cells {
 std::string text(const db::CellView& cell);
 // Null reads as nullopt; a text is converted when it holds a number.
 std::optional<int64_t> integer(const db::CellView& cell);
+// A number, whole or with a fraction (a FREQUENCIA of 7.5 minutes), as the backend types it; Null
+// reads as nullopt.
+std::optional<double> number(const db::CellView& cell);
 // A date and time as the database hands it (days since 30/12/1899); Null reads as nullopt.
 std::optional<db::DateTime> dateTime(const db::CellView& cell);
 

@@ -16,6 +16,16 @@ std::string hasItemInErrorSql(const std::string& alias) {
          alias + ".ID_INTEGRACAO_LOG AND " + itemInErrorSql("it") + ")";
 }
 
+std::string failureSql(const std::string& alias) {
+  const std::string p = alias.empty() ? std::string() : alias + ".";
+  return "(" + p + "SITUACAO = '" + kFalha + "' OR " + p + "RESOLVE_INTEGRACAO = 1)";
+}
+
+std::string unsentSql(const std::string& alias) {
+  const std::string p = alias.empty() ? std::string() : alias + ".";
+  return p + "SITUACAO = '" + kOffline + "' AND " + p + "ID_RESOLVE_INTEGRACAO IS NULL";
+}
+
 bool pending(const std::string& resolveIntegracao, bool semResolucao) {
   return resolveIntegracao == "1" && semResolucao;
 }

@@ -25,5 +25,9 @@ bool pending(const std::string& resolveIntegracao, bool semResolucao);
 std::string itemInErrorSql(const std::string& alias);
 // The entry named `alias` has an item in error (an EXISTS over its items).
 std::string hasItemInErrorSql(const std::string& alias);
+// A failed exchange, whether it was logged as one or only marked to be resolved.
+std::string failureSql(const std::string& alias);
+// An entry recorded "Offline" (never sent) that no later entry resolved: it waits to be sent.
+std::string unsentSql(const std::string& alias);
 
 }  // namespace console::logRules

@@ -29,10 +29,7 @@ std::optional<db::DateTime> maior(std::optional<db::DateTime> a, std::optional<d
 // resource in a situation), so a log of millions of entries costs no more than a small one; the
 // figures of a resource come in one statement, read only for a resource that has entries.
 std::string situacao(const char* texto) { return std::string("SITUACAO = '") + texto + "'"; }
-// An entry recorded offline and never sent: no later entry resolved it.
-std::string naoEnviado() {
-  return situacao(logRules::kOffline) + " AND ID_RESOLVE_INTEGRACAO IS NULL";
-}
+std::string naoEnviado() { return logRules::unsentSql(""); }
 
 const std::string kFiguras =
     "SELECT (SELECT MAX(DATA_CRIACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG "
@@ -77,8 +74,7 @@ const std::string kItensComErro =
     "  JOIN KOVRA_MAT.INTEGRACAO_LOG_ITEM i ON i.ID_INTEGRACAO_LOG = l.ID_INTEGRACAO_LOG "
     " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND " +
     logRules::itemInErrorSql("i");
-// A failure counts whether it was logged as one or only marked to be resolved.
-const std::string kFalha = "(" + situacao(logRules::kFalha) + " OR RESOLVE_INTEGRACAO = 1)";
+const std::string kFalha = logRules::failureSql("");
 const std::string kFalhasDepois =
     "SELECT COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG "
     " WHERE ID_INTEGRACAO_RECURSO = :recurso AND DATA_CRIACAO_LOG > :depois "
