@@ -77,6 +77,9 @@ std::string PgErrors::oracleText(std::string_view state, std::string_view messag
   if (state == "42501") return "ORA-01031: insufficient privileges (" + std::string(message) + ")";
   if (isConnectionLost(state))
     return "ORA-03113: end-of-file on communication channel (" + std::string(message) + ")";
+  // A full disk or a failed read or write of the server's files, as the stand-in reports them.
+  if (state == "53100" || state == "58030")
+    return "ORA-01115: IO error reading or writing the database (" + std::string(message) + ")";
   return "ORA-00600: internal error code, arguments: [" + std::string(state) + "], [" +
          std::string(message) + "] (" + st + ")";
 }
