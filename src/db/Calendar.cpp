@@ -80,6 +80,11 @@ CivilTime Calendar::toCivil(double days) {
   if (ms >= kMsPerDay) {  // rounded up to midnight: the next day
     whole += 1;
     ms -= kMsPerDay;
+    // The last instant of 31/12/9999 has no next day to round into: it stays the last millisecond.
+    if (whole >= static_cast<double>(kEndDay)) {
+      whole -= 1;
+      ms = kMsPerDay - 1;
+    }
   }
   CivilTime t;
   civilDate(static_cast<int64_t>(whole), t.year, t.month, t.day);

@@ -179,6 +179,9 @@ TEST(DateTimeDays, ConversionsRefuseTimesOutsideTheYearsOneTo9999) {
   EXPECT_THROW(DateTime::fromCivil({10000, 1, 1}), db::Error);
   EXPECT_THROW(DateTime::fromDate(0, 12, 31), db::Error);
   EXPECT_EQ(DateTime(2958465.5).toCivil().year, 9999);
+  // 31/12/9999 23:59:59.9999 is inside the range, so it converts: it never rounds into year 10000.
+  const DateTime lastInstant(2958466.0 - 0.0001 / 86400);
+  EXPECT_EQ(lastInstant.format("dd/mm/yyyy hh:nn:ss.zzz"), "31/12/9999 23:59:59.999");
   EXPECT_EQ(DateTime(-693593.0).toCivil().year, 1);
 }
 
