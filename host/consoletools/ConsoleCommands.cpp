@@ -5,7 +5,7 @@ namespace host {
 std::vector<Command> consoleToolCommands() {
   return {logSearchCommand(), logExportCommand(),  healthCommand(),
           pauseCommand(),     resumeCommand(),     historyCommand(),
-          reexecuteCommand(), resendDiffCommand(), retentionCommand()};
+          reexecuteCommand(), resendDiffCommand(), retentionCommand(), trendsCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,

@@ -17,6 +17,8 @@
 //   reexecute DIR --ids N,N,... [--json]   the entries as they are now, counted per resource
 //   resend-diff DIR --id N [--json]   the document entry N sent against the one a re-send would
 //                                      build now: unified differences, or the differing lines
+//   trends DIR --resource N [--days D] [--json]   per production day: succeeded, failed,
+//                                      Offline, and the failures pending at its end
 
 #include "CommandTable.h"
 
@@ -37,6 +39,7 @@ Command healthCommand();  // ResourceCommands.cpp
 Command pauseCommand();
 Command resumeCommand();
 Command historyCommand();
+Command trendsCommand();  // TrendCommands.cpp
 
 // Each command run alone on `args` (DIR first), as the tests call them.
 
@@ -50,5 +53,6 @@ int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out,
 int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
+int runTrendsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace host

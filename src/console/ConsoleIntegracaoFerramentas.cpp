@@ -1,6 +1,6 @@
 // TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log" and "Retenção Log" on the
 // toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel under the
-// list. Each calls a service of the console's other folders (the log search, retention, pause,
+// list with the trend chart beside it. Each calls a service of the console's other folders (the log search, retention, pause,
 // history and health).
 
 #include "console/ConsoleIntegracao.h"
@@ -12,16 +12,20 @@
 #include "console/logsearch/PesquisaLog.h"
 #include "console/pausa/DialogoPausa.h"
 #include "console/pausa/PausaRecurso.h"
+#include "console/logviewer/DetalheLog.h"
 #include "console/retencao/Retencao.h"
+#include "console/tendencias/GraficoTendencia.h"
 
 #include "db/Database.h"
 #include "db/Error.h"
 #include "db/ScopeExit.h"
+#include "session/DataModuleLibrary.h"
 #include "ui/Dialogs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarStrip.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -86,10 +90,22 @@ void TF_ConsoleIntegracao::buildTools() {
   connect(B_Historico, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_HistoricoClick(); }));
 
-  // The health panel between the list and its legend.
+  // The health panel between the list and its legend, the trend chart beside it.
   pnSaude = new ConsoleIntegracaoPainelSaude(DS_MainTable, Panel2);
+  const int inicioDia = session::DataModule_Library
+                            ? session::DataModule_Library->settings().productionDayStartMinutes
+                            : session::LibrarySettings().productionDayStartMinutes;
+  pnTendencia = new ConsoleIntegracaoGraficoTendencia(DS_MainTable, inicioDia, Panel2);
+  pnTendencia->aoEscolherDia = [this](int64_t, db::DateTime inicio, db::DateTime fim) {
+    abrirLogDoDia(inicio, fim);
+  };
+  auto* saude = new QHBoxLayout();
+  saude->setContentsMargins(0, 0, 0, 0);
+  saude->setSpacing(4);
+  saude->addWidget(pnSaude, 3);
+  saude->addWidget(pnTendencia, 2);
   if (auto* coluna = qobject_cast<QVBoxLayout*>(Panel2->layout()))
-    coluna->insertWidget(coluna->indexOf(pnRodape), pnSaude);
+    coluna->insertLayout(coluna->indexOf(pnRodape), saude);
   habilitarFerramentas();
 }
 
@@ -115,6 +131,15 @@ void TF_ConsoleIntegracao::habilitarFerramentas() {
   B_Pausar->setEnabled(comJob && !emPausa);
   B_Retomar->setEnabled(emPausa);
   B_Historico->setEnabled(linha);
+}
+
+void TF_ConsoleIntegracao::abrirLogDoDia(db::DateTime inicio, db::DateTime fim) {
+  if (!B_Detalhe->isEnabled()) return;
+  // The viewer lists both ends of its period; the next day's first second is the end.
+  abrirDetalheLog([inicio, fim](ui::Form& viewer) {
+    if (auto* log = dynamic_cast<TF_ConsoleIntegracaoDetalheLog*>(&viewer))
+      log->iniciarNoPeriodo(inicio, fim);
+  });
 }
 
 void TF_ConsoleIntegracao::B_PesquisarLogClick() {

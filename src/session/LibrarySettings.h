@@ -16,6 +16,7 @@
 //
 //   [Console]
 //   AtualizarSegundos=<seconds between the console's own refreshes of its list; 30, 0 for none>
+//   InicioDiaProducao=<hh:mm at which a production day starts, for the trends; 06:00>
 //
 // It is found through the environment variable IC_LIBRARY_CONFIG, or else as "integracao.ini"
 // beside the host's executable. A missing file or a missing key leaves the built-in default
@@ -38,6 +39,7 @@ public:
   std::string rolePassword;
   long apiConnectTimeoutMs = 30000;
   int consoleRefreshSeconds = 30;
+  int productionDayStartMinutes = 6 * 60;  // minutes after midnight
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
   // kFileName in hostDirectory.
