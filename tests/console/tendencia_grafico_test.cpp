@@ -7,6 +7,8 @@
 #include "console/tendencias/GraficoTendencia.h"
 
 #include <QBarSet>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineSeries>
 #include <QStackedBarSeries>
 
