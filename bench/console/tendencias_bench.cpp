@@ -52,10 +52,10 @@ const std::string kEntryColumns =
 
 // The plain baseline: the resource's entries counted per day of the chart's 30 days.
 const char* const kPlainGroupBy =
-    "SELECT TRUNC(l.DATA_CRIACAO_LOG - :inicio) DIA, COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG l "
+    "SELECT TRUNC(l.DATA_CRIACAO_LOG - 0.25) DIA, COUNT(*) FROM KOVRA_MAT.INTEGRACAO_LOG l "
     " WHERE l.ID_INTEGRACAO_RECURSO = :recurso "
     "   AND l.DATA_CRIACAO_LOG >= :inicio AND l.DATA_CRIACAO_LOG < :fim "
-    " GROUP BY TRUNC(l.DATA_CRIACAO_LOG - :inicio)";
+    " GROUP BY TRUNC(l.DATA_CRIACAO_LOG - 0.25)";
 
 void prepareQt() {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);

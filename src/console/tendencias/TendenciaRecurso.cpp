@@ -5,6 +5,9 @@
 #include "console/health/SaudeRecurso.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
 
 namespace console {
 namespace {
@@ -17,16 +20,15 @@ std::string contaSe(const std::string& condicao) {
   return "CASE WHEN " + condicao + " THEN 1 ELSE 0 END";
 }
 
-// The day index of a creation time from :inicio: 0 for the first day of the chart. Dates hold
-// whole seconds; the half second added keeps an entry logged exactly at a day's start in that
-// day whatever the rounding of the subtraction.
-std::string diaDe(const char* alias) {
-  return std::string("TRUNC(") + alias + ".DATA_CRIACAO_LOG - :inicio + 0.000005)";
-}
-// The same for a time that may lie before the chart: -1 for every day before it.
-std::string diaOuAntes(const char* alias) {
-  return std::string("CASE WHEN ") + alias + ".DATA_CRIACAO_LOG < :inicio THEN -1 ELSE " +
-         diaDe(alias) + " END";
+// The production day of a creation time, as the midnight of the date it is named by: the time
+// moved back by the day's start, truncated. The start is a number of ours written into the text
+// (a bound value would be typed as a date on the server, and a date less a date is no number
+// there). Dates hold whole seconds; the half second left on keeps an entry logged exactly at a
+// day's start in that day whatever the rounding of the subtraction.
+std::string diaDe(const char* alias, int inicioMinutos) {
+  char recuo[32];
+  std::snprintf(recuo, sizeof recuo, "%.9f", inicioMinutos / 1440.0 - 0.000005);
+  return std::string("TRUNC(") + alias + ".DATA_CRIACAO_LOG - " + recuo + ")";
 }
 
 // The resolved failures of the resource whose resolving entry lies in the chart's days: the
@@ -42,7 +44,8 @@ std::string resolvidasNoPeriodo(const std::string& colunas) {
          "   AND f.ID_INTEGRACAO_RECURSO = :recurso ";
 }
 
-std::string montarSql() {
+std::string montarSql(int inicioMinutos) {
+  auto dia = [inicioMinutos](const char* alias) { return diaDe(alias, inicioMinutos); };
   const std::string sucesso = "(" + situacao("l", logRules::kExecutada) + " OR " +
                               situacao("l", logRules::kResolvido) + ")";
   // Each part gives the day, its counts and the change of the pending failures on that day: a
@@ -50,7 +53,7 @@ std::string montarSql() {
   // resolving entry; their sum up to a day is what was pending at its end.
   return "SELECT DIA, SUM(SUCESSO), SUM(FALHA), SUM(OFFLINE), SUM(PENDENCIA) FROM ("
          "SELECT " +
-         diaDe("l") + " DIA, " + contaSe(sucesso) + " SUCESSO, " +
+         dia("l") + " DIA, " + contaSe(sucesso) + " SUCESSO, " +
          contaSe(situacao("l", logRules::kFalha)) + " FALHA, " +
          contaSe(situacao("l", logRules::kOffline)) +
          " OFFLINE, 0 PENDENCIA "
@@ -59,19 +62,26 @@ std::string montarSql() {
          "   AND l.DATA_CRIACAO_LOG >= :inicio AND l.DATA_CRIACAO_LOG < :fim "
          "UNION ALL "
          "SELECT " +
-         diaOuAntes("l") +
+         dia("l") +
          ", 0, 0, 0, 1 "
          "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
          " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND " +
          logRules::pendingSql("l") +
          "   AND l.DATA_CRIACAO_LOG < :fim "
          "UNION ALL " +
-         resolvidasNoPeriodo(diaOuAntes("f") + ", 0, 0, 0, 1") + "UNION ALL " +
-         resolvidasNoPeriodo(diaDe("x") + ", 0, 0, 0, -1") +
+         resolvidasNoPeriodo(dia("f") + ", 0, 0, 0, 1") + "UNION ALL " +
+         resolvidasNoPeriodo(dia("x") + ", 0, 0, 0, -1") +
          ") t GROUP BY DIA ORDER BY DIA";
 }
 
 int inteiro(const db::CellView& cell) { return int(cells::integer(cell).value_or(0)); }
+
+// A day as the statement gives it (a date, or its day number where the backend types the
+// expression as a number): its whole day number.
+int64_t numeroDoDia(const db::CellView& cell) {
+  if (const std::optional<db::DateTime> d = cells::dateTime(cell)) return int64_t(std::floor(d->days() + 0.5));
+  return cells::integer(cell).value_or(0);
+}
 
 // `minutos` after the midnight of the day `dia` days from `data`'s, from the calendar, so a day
 // starting at 22:00 is the same instant the log's times hold.
@@ -84,10 +94,7 @@ db::DateTime aHora(db::DateTime data, int dia, int minutos) {
 
 }  // namespace
 
-const std::string& TendenciaRecurso::sql() {
-  static const std::string texto = montarSql();
-  return texto;
-}
+std::string TendenciaRecurso::sql(int inicioMinutos) { return montarSql(inicioMinutos); }
 
 db::DateTime TendenciaRecurso::inicioDoDia(db::DateTime agora, int inicioMinutos) {
   const db::DateTime hoje = aHora(agora, 0, inicioMinutos);
@@ -109,11 +116,13 @@ std::vector<DiaTendencia> TendenciaRecurso::ler(db::Connection& c, int64_t recur
   const db::Variant id(recurso);
   const db::Variant inicio(lista.front().inicio);
   const db::Variant fim(aHora(hoje, 1, inicioMinutos));
-  auto rs = c.query({sql(), {{"recurso", id}, {"inicio", inicio}, {"fim", fim}}});
+  auto rs = c.query({sql(inicioMinutos), {{"recurso", id}, {"inicio", inicio}, {"fim", fim}}});
+  // Day i of the list is named by the date `primeiro` + i.
+  const int64_t primeiro = int64_t(std::floor(lista.front().inicio.date().days() + 0.5));
   std::vector<int> variacao(static_cast<size_t>(dias), 0);
   int antes = 0;  // pending when the chart's first day began
   while (rs->next()) {
-    const int dia = inteiro(rs->cell(0));
+    const int64_t dia = numeroDoDia(rs->cell(0)) - primeiro;
     if (dia < 0) {
       antes += inteiro(rs->cell(4));
       continue;

@@ -44,9 +44,10 @@ public:
   static std::vector<DiaTendencia> ler(db::Connection& connection, int64_t recurso, int dias,
                                        int inicioMinutos, db::DateTime agora);
 
-  // The grouped statement (:recurso, :inicio, :fim): one row per day index from :inicio (-1 for
-  // before it) with the day's counts and the change of the pending failures.
-  static const std::string& sql();
+  // The grouped statement (:recurso, :inicio, :fim) for days starting `inicioMinutos` after
+  // midnight: one row per production day (the midnight of its date) with the day's counts and
+  // the change of the pending failures; days before :inicio carry the pending ones only.
+  static std::string sql(int inicioMinutos);
 };
 
 }  // namespace console
