@@ -16,8 +16,8 @@
 #include "console/tendencias/GraficoTendencia.h"
 #include "console/tendencias/TendenciaRecurso.h"
 
-#include "db/Database.h"
 #include "db/DataSource.h"
+#include "db/Database.h"
 #include "db/Query.h"
 #include "hostdb/DemoData.h"
 #include "hostdb/HostDatabase.h"
@@ -158,8 +158,8 @@ private:
         "SITUACAO, RESOLVE_INTEGRACAO, ID_RESOLVE_INTEGRACAO, TIMESTAMP_LOG, DATA_CRIACAO_LOG, "
         "CODIGO_EMPRESA, IDENTIFICADOR, CHAVE_CARACTER, JSON_ENVIO, JSON_RETORNO, "
         "MENSAGEM_RETORNO) SELECT i, " +
-        kEntryColumns + ", " + start + " + i * 60.0 / " + std::to_string(kEntries) + ", " +
-        start + " + i * 60.0 / " + std::to_string(kEntries) +
+        kEntryColumns + ", " + start + " + i * 60.0 / " + std::to_string(kEntries) + ", " + start +
+        " + i * 60.0 / " + std::to_string(kEntries) +
         ", 1, 'ENVIAR (Pedido)', 'P' || i, '{\"pedido\": ' || i || '}', '{\"result\": 1}', "
         "'ok' FROM n; ANALYZE;");
     session_ = host_->connect(hostdb::DemoData::kAdminUser);

@@ -3,9 +3,9 @@
 namespace host {
 
 std::vector<Command> consoleToolCommands() {
-  return {logSearchCommand(), logExportCommand(),  healthCommand(),
-          pauseCommand(),     resumeCommand(),     historyCommand(),
-          reexecuteCommand(), resendDiffCommand(), retentionCommand(), trendsCommand()};
+  return {logSearchCommand(), logExportCommand(), healthCommand(),    pauseCommand(),
+          resumeCommand(),    historyCommand(),   reexecuteCommand(), resendDiffCommand(),
+          retentionCommand(), trendsCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,

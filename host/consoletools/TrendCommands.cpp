@@ -42,10 +42,9 @@ Command trendsCommand() {
             ->check(wholeNumber(1, 366));
         return [&s, t](db::Connection& c, std::ostream& out, std::ostream&) {
           // The same settings file as the library's: the day starts where the console's does.
-          const int inicio =
-              session::LibrarySettings::load(
-                  session::LibrarySettings::configPath(session::hostExecutableDirectory()))
-                  .productionDayStartMinutes;
+          const int inicio = session::LibrarySettings::load(session::LibrarySettings::configPath(
+                                                                session::hostExecutableDirectory()))
+                                 .productionDayStartMinutes;
           requireResource(c, *t->resource);
           const auto dias = console::TendenciaRecurso::ler(c, *t->resource, t->days, inicio);
           if (s.json) {

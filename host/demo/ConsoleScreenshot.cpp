@@ -224,8 +224,8 @@ std::string photographTools(QWidget* console, const QDir& folder,
        {"24_retencao.png"});
   // The trend chart beside the health panel, of a resource the demo logs every day.
   auto* chart = console->findChild<QWidget*>(QStringLiteral("pnTendencia"));
-  step(!selectResource(console, "Pedidos") ? "the list has no resource named Pedidos"
-       : !chart                            ? "the console has no trend chart"
+  step(!selectResource(console, "Pedidos")      ? "the list has no resource named Pedidos"
+       : !chart                                 ? "the console has no trend chart"
        : !save(chart, file("25_tendencia.png")) ? "cannot write " + file("25_tendencia.png")
                                                 : std::string(),
        {"25_tendencia.png"});

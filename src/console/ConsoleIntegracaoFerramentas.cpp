@@ -1,7 +1,7 @@
 // TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log" and "Retenção Log" on the
 // toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel under the
-// list with the trend chart beside it. Each calls a service of the console's other folders (the log search, retention, pause,
-// history and health).
+// list with the trend chart beside it. Each calls a service of the console's other folders (the log
+// search, retention, pause, history and health).
 
 #include "console/ConsoleIntegracao.h"
 
@@ -10,9 +10,9 @@
 #include "console/health/PainelSaude.h"
 #include "console/historico/Historico.h"
 #include "console/logsearch/PesquisaLog.h"
+#include "console/logviewer/DetalheLog.h"
 #include "console/pausa/DialogoPausa.h"
 #include "console/pausa/PausaRecurso.h"
-#include "console/logviewer/DetalheLog.h"
 #include "console/retencao/Retencao.h"
 #include "console/tendencias/GraficoTendencia.h"
 

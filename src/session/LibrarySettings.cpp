@@ -16,7 +16,8 @@ std::optional<int> minutesOfDay(const std::string& text) {
   if (text.size() != 5 || text[2] != ':') return std::nullopt;
   int hours = -1, minutes = -1;
   const char* p = text.data();
-  if (std::from_chars(p, p + 2, hours).ptr != p + 2 || std::from_chars(p + 3, p + 5, minutes).ptr != p + 5)
+  if (std::from_chars(p, p + 2, hours).ptr != p + 2 ||
+      std::from_chars(p + 3, p + 5, minutes).ptr != p + 5)
     return std::nullopt;
   if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return std::nullopt;
   return hours * 60 + minutes;

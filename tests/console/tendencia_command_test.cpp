@@ -37,8 +37,8 @@ TEST(TendenciaCommand, PrintsThePerDayFiguresOfTheChartFromTheSetHour) {
   std::ostringstream json, text, err;
   const int jsonCode = host::runTrendsCommand(
       {dir, "--resource", std::to_string(kPedidos), "--days", "5", "--json"}, json, err);
-  const int textCode =
-      host::runTrendsCommand({dir, "--resource", std::to_string(kPedidos), "--days", "5"}, text, err);
+  const int textCode = host::runTrendsCommand(
+      {dir, "--resource", std::to_string(kPedidos), "--days", "5"}, text, err);
   if (saved) ::setenv(session::LibrarySettings::kPathVariable, restore.c_str(), 1);
   else ::unsetenv(session::LibrarySettings::kPathVariable);
   ASSERT_EQ(jsonCode, 0) << err.str();
@@ -63,8 +63,8 @@ TEST(TendenciaCommand, PrintsThePerDayFiguresOfTheChartFromTheSetHour) {
     EXPECT_EQ(j["OFFLINE"], d.offline);
     EXPECT_EQ(j["PENDENTES_NO_FIM"], d.pendentesNoFim);
     registros += d.sucesso + d.falha + d.offline + d.pendentesNoFim;
-    esperado << d.inicio.format("dd/mm/yyyy") << "\tsucesso " << d.sucesso << "\tfalha "
-             << d.falha << "\toffline " << d.offline << "\tpendentes " << d.pendentesNoFim << "\n";
+    esperado << d.inicio.format("dd/mm/yyyy") << "\tsucesso " << d.sucesso << "\tfalha " << d.falha
+             << "\toffline " << d.offline << "\tpendentes " << d.pendentesNoFim << "\n";
   }
   EXPECT_GT(registros, 0) << "the demo's log of Pedidos should show in its last days";
   EXPECT_EQ(text.str(), esperado.str());

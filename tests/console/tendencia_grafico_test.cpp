@@ -25,10 +25,16 @@ protected:
     // Pedidos: two failures and a success on the 13th's production day (one failure before its
     // 06:00 start belongs to the 12th), an Offline entry today; Produtos: one success today.
     doc({.id = 1, .recurso = Pedidos, .quando = at(2024, 5, 13, 5, 0), .situacao = "Executada"});
-    doc({.id = 2, .recurso = Pedidos, .quando = at(2024, 5, 13, 7, 0),
-         .situacao = "Falha na Execução", .resolve = 1});
-    doc({.id = 3, .recurso = Pedidos, .quando = at(2024, 5, 14, 5, 59),
-         .situacao = "Falha na Execução", .resolve = 1});
+    doc({.id = 2,
+         .recurso = Pedidos,
+         .quando = at(2024, 5, 13, 7, 0),
+         .situacao = "Falha na Execução",
+         .resolve = 1});
+    doc({.id = 3,
+         .recurso = Pedidos,
+         .quando = at(2024, 5, 14, 5, 59),
+         .situacao = "Falha na Execução",
+         .resolve = 1});
     doc({.id = 4, .recurso = Pedidos, .quando = at(2024, 5, 13, 9, 0)});
     doc({.id = 5, .recurso = Pedidos, .quando = at(2024, 5, 15, 8, 0), .situacao = "Offline"});
     doc({.id = 6, .recurso = Produtos, .quando = at(2024, 5, 15, 8, 0)});

@@ -33,8 +33,8 @@ std::ostream& operator<<(std::ostream& os, const Figuras& f) {
 std::vector<Figuras> figuras(const std::vector<DiaTendencia>& dias) {
   std::vector<Figuras> lista;
   for (const DiaTendencia& d : dias)
-    lista.push_back({d.inicio.format("dd/mm/yyyy hh:nn"), d.sucesso, d.falha, d.offline,
-                     d.pendentesNoFim});
+    lista.push_back(
+        {d.inicio.format("dd/mm/yyyy hh:nn"), d.sucesso, d.falha, d.offline, d.pendentesNoFim});
   return lista;
 }
 
@@ -70,7 +70,7 @@ TEST_F(TendenciaRecursoTest, CountsEachProductionDayAndThePendingFailuresAtItsEn
   falha(10, at(2024, 5, 14, 8, 0), db::Variant(11));  // resolved within its own day
   entrada(11, at(2024, 5, 14, 9, 0), "Resolvido");
   entrada(7, at(2024, 5, 15, 9, 0), "Resolvido");
-  falha(12, at(2024, 5, 14, 9, 0), {}, Produtos);  // another resource's
+  falha(12, at(2024, 5, 14, 9, 0), {}, Produtos);   // another resource's
   entrada(13, at(2024, 5, 16, 6, 0), "Executada");  // logged after the day the clock is in
 
   const std::vector<Figuras> esperado = {

@@ -157,7 +157,9 @@ std::vector<Case> successes() {
       {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\nNada foi executado"},
       {{"resend-diff", "{DIR}", "--id", "{LOG}"}, 0, "Log {LOG} (EscalaAbate"},
       {{"retention", "{DIR}"}, 0, "1\tVIZODIRURID\tmantém tudo\n"},
-      {{"trends", "{DIR}", "--resource", "4", "--days", "2"}, 0, "Dia de produção a partir das 06:00\n"},
+      {{"trends", "{DIR}", "--resource", "4", "--days", "2"},
+       0,
+       "Dia de produção a partir das 06:00\n"},
   };
 }
 

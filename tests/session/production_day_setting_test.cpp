@@ -28,8 +28,8 @@ TEST(ProductionDaySetting, IsATimeOfTheDayInHoursAndMinutes) {
     const char* text;
     int minutes;
   };
-  for (const Case& c : {Case{"00:00", 0}, Case{"06:00", 360}, Case{"22:30", 1350},
-                        Case{"23:59", 1439}})
+  for (const Case& c :
+       {Case{"00:00", 0}, Case{"06:00", 360}, Case{"22:30", 1350}, Case{"23:59", 1439}})
     EXPECT_EQ(startOf(dir, c.text), c.minutes) << c.text;
   for (const char* bad : {"24:00", "6:00", "06:60", "0600", "06:00:00", "-1:00", "aa:bb", ""})
     EXPECT_THROW(startOf(dir, bad), std::runtime_error) << bad;

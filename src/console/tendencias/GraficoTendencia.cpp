@@ -67,8 +67,8 @@ ConsoleIntegracaoGraficoTendencia::ConsoleIntegracaoGraficoTendencia(db::DataSou
   quantos->setLabelFormat(QStringLiteral("%d"));
   grafico_->addAxis(dias, Qt::AlignBottom);
   grafico_->addAxis(quantos, Qt::AlignLeft);
-  for (QAbstractSeries* s : {static_cast<QAbstractSeries*>(barras_),
-                             static_cast<QAbstractSeries*>(pendentes_)}) {
+  for (QAbstractSeries* s :
+       {static_cast<QAbstractSeries*>(barras_), static_cast<QAbstractSeries*>(pendentes_)}) {
     s->attachAxis(dias);
     s->attachAxis(quantos);
   }
@@ -134,8 +134,7 @@ void ConsoleIntegracaoGraficoTendencia::atualizar() {
   if (recurso_ > 0)
     dias_ = TendenciaRecurso::ler(db::Database::byName("Data_Base").connection(), recurso_,
                                   TendenciaRecurso::kDiasPadrao, inicioDia_);
-  mostrar(linha ? QString::fromStdString(lista.fieldByName("NOME_RECURSO").asString())
-                : QString());
+  mostrar(linha ? QString::fromStdString(lista.fieldByName("NOME_RECURSO").asString()) : QString());
 }
 
 void ConsoleIntegracaoGraficoTendencia::mostrar(const QString& nome) {
@@ -175,9 +174,8 @@ void ConsoleIntegracaoGraficoTendencia::mostrar(const QString& nome) {
 void ConsoleIntegracaoGraficoTendencia::escolherDia(int indice) {
   if (indice < 0 || indice >= int(dias_.size()) || !aoEscolherDia) return;
   const db::DateTime inicio = dias_[size_t(indice)].inicio;
-  const db::DateTime fim = size_t(indice) + 1 < dias_.size()
-                               ? dias_[size_t(indice) + 1].inicio
-                               : db::DateTime(inicio.days() + 1);
+  const db::DateTime fim = size_t(indice) + 1 < dias_.size() ? dias_[size_t(indice) + 1].inicio
+                                                             : db::DateTime(inicio.days() + 1);
   aoEscolherDia(recurso_, inicio, fim);
 }
 

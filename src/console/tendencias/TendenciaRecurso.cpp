@@ -70,8 +70,7 @@ std::string montarSql(int inicioMinutos) {
          "   AND l.DATA_CRIACAO_LOG < :fim "
          "UNION ALL " +
          resolvidasNoPeriodo(dia("f") + ", 0, 0, 0, 1") + "UNION ALL " +
-         resolvidasNoPeriodo(dia("x") + ", 0, 0, 0, -1") +
-         ") t GROUP BY DIA ORDER BY DIA";
+         resolvidasNoPeriodo(dia("x") + ", 0, 0, 0, -1") + ") t GROUP BY DIA ORDER BY DIA";
 }
 
 int inteiro(const db::CellView& cell) { return int(cells::integer(cell).value_or(0)); }
@@ -79,7 +78,8 @@ int inteiro(const db::CellView& cell) { return int(cells::integer(cell).value_or
 // A day as the statement gives it (a date, or its day number where the backend types the
 // expression as a number): its whole day number.
 int64_t numeroDoDia(const db::CellView& cell) {
-  if (const std::optional<db::DateTime> d = cells::dateTime(cell)) return int64_t(std::floor(d->days() + 0.5));
+  if (const std::optional<db::DateTime> d = cells::dateTime(cell))
+    return int64_t(std::floor(d->days() + 0.5));
   return cells::integer(cell).value_or(0);
 }
 
