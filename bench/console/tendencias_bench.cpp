@@ -9,8 +9,8 @@
 //                                        ratio = chart / plain GROUP BY
 
 #include "BenchServerDatabase.h"
-#include "FirstScreen.h"
-#include "PairedTiming.h"
+#include "support/FirstScreen.h"
+#include "support/PairedTiming.h"
 
 #include "console/common/Cells.h"
 #include "console/tendencias/GraficoTendencia.h"
