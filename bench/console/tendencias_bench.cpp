@@ -90,6 +90,15 @@ public:
     return rows;
   }
 
+  // The figures alone, as the chart reads them.
+  int figures(db::Connection& session) {
+    int entries = 0;
+    for (const auto& d : console::TendenciaRecurso::ler(
+             session, kResource, console::TendenciaRecurso::kDiasPadrao, 6 * 60, kNow))
+      entries += d.sucesso + d.falha + d.offline;
+    return entries;
+  }
+
   // The chart made, read and painted for the first time; the entries it counted.
   int firstPaintedChart() {
     console::ConsoleIntegracaoGraficoTendencia chart(source_, 6 * 60, nullptr);
@@ -110,15 +119,15 @@ private:
   db::DateTime inicio_, fim_;
 };
 
-void run(benchmark::State& state, db::Connection& session) {
+void run(benchmark::State& state, db::Connection& session, bool paint) {
   prepareQt();
   Chart chart(session);
   bench::PairedTiming timing(state);
   int counted = 0, grouped = 0;
   for (auto _ : state)
     timing.iteration([&] { grouped = chart.plainGroupBy(session); },
-                     [&] { counted = chart.firstPaintedChart(); });
-  timing.report("group_by", "chart");
+                     [&] { counted = paint ? chart.firstPaintedChart() : chart.figures(session); });
+  timing.report("group_by", paint ? "chart" : "figures");
   state.counters["entries_charted"] = counted;
   state.counters["entries_grouped"] = grouped;
   QApplication::processEvents();
@@ -169,8 +178,10 @@ private:
   std::unique_ptr<hostdb::HostSession> session_;
 };
 
-void BM_TrendChart(benchmark::State& state) { run(state, StandIn::instance().session()); }
+void BM_TrendChart(benchmark::State& state) { run(state, StandIn::instance().session(), true); }
 BENCHMARK(BM_TrendChart)->Unit(benchmark::kMillisecond)->UseManualTime();
+void BM_TrendFigures(benchmark::State& state) { run(state, StandIn::instance().session(), false); }
+BENCHMARK(BM_TrendFigures)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // --- The server -------------------------------------------------------------------------------
 
@@ -216,9 +227,17 @@ void BM_ServerTrendChart(benchmark::State& state) {
     state.SkipWithError("IC_PG_URL is not set: no PostgreSQL server to measure");
     return;
   }
-  run(state, Server::instance().session());
+  run(state, Server::instance().session(), true);
 }
 BENCHMARK(BM_ServerTrendChart)->Unit(benchmark::kMillisecond)->UseManualTime();
+void BM_ServerTrendFigures(benchmark::State& state) {
+  if (!Server::instance().available()) {
+    state.SkipWithError("IC_PG_URL is not set: no PostgreSQL server to measure");
+    return;
+  }
+  run(state, Server::instance().session(), false);
+}
+BENCHMARK(BM_ServerTrendFigures)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 

@@ -31,9 +31,11 @@ std::string diaDe(const char* alias, int inicioMinutos) {
   return std::string("TRUNC(") + alias + ".DATA_CRIACAO_LOG - " + recuo + ")";
 }
 
-// The resolved failures of the resource whose resolving entry lies in the chart's days: the
-// "Resolvido" entries (x) found by the resource-and-situation index, the failures they resolved
-// (f) by the index of ID_RESOLVE_INTEGRACAO.
+// The resolved failures of the resource whose resolving entry lies in the chart's days, each
+// with the day it was logged and the day it was resolved: the "Resolvido" entries (x) found by the
+// resource-and-situation index, the failures they resolved (f) by the index of
+// ID_RESOLVE_INTEGRACAO. The failure's resource is compared as an expression so that no planner
+// walks the resource's whole log by it instead.
 std::string resolvidasNoPeriodo(const std::string& colunas) {
   return "SELECT " + colunas +
          "  FROM KOVRA_MAT.INTEGRACAO_LOG x "
@@ -41,36 +43,43 @@ std::string resolvidasNoPeriodo(const std::string& colunas) {
          " WHERE x.ID_INTEGRACAO_RECURSO = :recurso AND " +
          situacao("x", logRules::kResolvido) +
          "   AND x.DATA_CRIACAO_LOG >= :inicio AND x.DATA_CRIACAO_LOG < :fim "
-         "   AND f.ID_INTEGRACAO_RECURSO = :recurso ";
+         "   AND f.ID_INTEGRACAO_RECURSO + 0 = :recurso ";
 }
 
 std::string montarSql(int inicioMinutos) {
   auto dia = [inicioMinutos](const char* alias) { return diaDe(alias, inicioMinutos); };
   const std::string sucesso = "(" + situacao("l", logRules::kExecutada) + " OR " +
                               situacao("l", logRules::kResolvido) + ")";
-  // Each part gives the day, its counts and the change of the pending failures on that day: a
-  // failure adds one from the day it was logged, its resolution takes it off on the day of the
-  // resolving entry; their sum up to a day is what was pending at its end.
-  return "SELECT DIA, SUM(SUCESSO), SUM(FALHA), SUM(OFFLINE), SUM(PENDENCIA) FROM ("
+  // The situations drawn, named in the condition too: the index of resource, situation and
+  // time then holds everything the count reads, and the log's rows are never fetched.
+  const std::string situacoes = std::string("'") + logRules::kExecutada + "', '" +
+                                logRules::kResolvido + "', '" + logRules::kFalha + "', '" +
+                                logRules::kOffline + "'";
+  // Each part gives the day, the day a failure was resolved (FIM, for the resolved ones), the
+  // day's counts and the failures: a failure adds one from the day it was logged, its resolution
+  // takes it off from the day of the resolving entry; their sum up to a day is what was pending
+  // at its end.
+  return "SELECT DIA, FIM, SUM(SUCESSO), SUM(FALHA), SUM(OFFLINE), SUM(PENDENCIA) FROM ("
          "SELECT " +
-         dia("l") + " DIA, " + contaSe(sucesso) + " SUCESSO, " +
+         dia("l") + " DIA, CAST(NULL AS DATE) FIM, " + contaSe(sucesso) + " SUCESSO, " +
          contaSe(situacao("l", logRules::kFalha)) + " FALHA, " +
          contaSe(situacao("l", logRules::kOffline)) +
          " OFFLINE, 0 PENDENCIA "
          "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
-         " WHERE l.ID_INTEGRACAO_RECURSO = :recurso "
+         " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND l.SITUACAO IN (" +
+         situacoes +
+         ") "
          "   AND l.DATA_CRIACAO_LOG >= :inicio AND l.DATA_CRIACAO_LOG < :fim "
          "UNION ALL "
+         // The failures pending now: the entries marked to be resolved, found by the index of
+         // resource and mark (a condition on the resolve alone would lead a planner to the
+         // index of ID_RESOLVE_INTEGRACAO, where every unresolved entry of the log is NULL).
          "SELECT " +
-         dia("l") +
-         ", 0, 0, 0, 1 "
+         dia("l") + ", CAST(NULL AS DATE), 0, 0, 0, " + contaSe(logRules::pendingSql("l")) +
          "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
-         " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND " +
-         logRules::pendingSql("l") +
-         "   AND l.DATA_CRIACAO_LOG < :fim "
+         " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND l.RESOLVE_INTEGRACAO = 1 "
          "UNION ALL " +
-         resolvidasNoPeriodo(dia("f") + ", 0, 0, 0, 1") + "UNION ALL " +
-         resolvidasNoPeriodo(dia("x") + ", 0, 0, 0, -1") + ") t GROUP BY DIA ORDER BY DIA";
+         resolvidasNoPeriodo(dia("f") + ", " + dia("x") + ", 0, 0, 0, 1") + ") t GROUP BY DIA, FIM";
 }
 
 int inteiro(const db::CellView& cell) { return int(cells::integer(cell).value_or(0)); }
@@ -119,20 +128,26 @@ std::vector<DiaTendencia> TendenciaRecurso::ler(db::Connection& c, int64_t recur
   auto rs = c.query({sql(inicioMinutos), {{"recurso", id}, {"inicio", inicio}, {"fim", fim}}});
   // Day i of the list is named by the date `primeiro` + i.
   const int64_t primeiro = int64_t(std::floor(lista.front().inicio.date().days() + 0.5));
-  std::vector<int> variacao(static_cast<size_t>(dias), 0);
+  std::vector<int> variacao(static_cast<size_t>(dias) + 1, 0);
   int antes = 0;  // pending when the chart's first day began
+  // Adds `n` pending failures from day `dia` on.
+  auto pendentesDesde = [&](int64_t dia, int n) {
+    if (dia < 0) antes += n;
+    else if (dia < dias) variacao[size_t(dia)] += n;
+  };
   while (rs->next()) {
     const int64_t dia = numeroDoDia(rs->cell(0)) - primeiro;
-    if (dia < 0) {
-      antes += inteiro(rs->cell(4));
+    const int falhas = inteiro(rs->cell(5));
+    pendentesDesde(dia, falhas);
+    if (rs->cell(1).kind != db::CellView::Kind::Null) {
+      pendentesDesde(numeroDoDia(rs->cell(1)) - primeiro, -falhas);
       continue;
     }
-    if (dia >= dias) continue;
+    if (dia < 0 || dia >= dias) continue;
     DiaTendencia& d = lista[size_t(dia)];
-    d.sucesso = inteiro(rs->cell(1));
-    d.falha = inteiro(rs->cell(2));
-    d.offline = inteiro(rs->cell(3));
-    variacao[size_t(dia)] = inteiro(rs->cell(4));
+    d.sucesso += inteiro(rs->cell(2));
+    d.falha += inteiro(rs->cell(3));
+    d.offline += inteiro(rs->cell(4));
   }
   int pendentes = antes;
   for (int i = 0; i < dias; ++i) {

@@ -45,8 +45,8 @@ public:
                                        int inicioMinutos, db::DateTime agora);
 
   // The grouped statement (:recurso, :inicio, :fim) for days starting `inicioMinutos` after
-  // midnight: one row per production day (the midnight of its date) with the day's counts and
-  // the change of the pending failures; days before :inicio carry the pending ones only.
+  // midnight: per production day (the midnight of its date) and, for failures resolved within
+  // the chart, the day of their resolution: the day's counts and its failures.
   static std::string sql(int inicioMinutos);
 };
 
