@@ -55,31 +55,33 @@ std::string montarSql(int inicioMinutos) {
   const std::string situacoes = std::string("'") + logRules::kExecutada + "', '" +
                                 logRules::kResolvido + "', '" + logRules::kFalha + "', '" +
                                 logRules::kOffline + "'";
-  // Each part gives the day, the day a failure was resolved (FIM, for the resolved ones), the
-  // day's counts and the failures: a failure adds one from the day it was logged, its resolution
-  // takes it off from the day of the resolving entry; their sum up to a day is what was pending
-  // at its end.
-  return "SELECT DIA, FIM, SUM(SUCESSO), SUM(FALHA), SUM(OFFLINE), SUM(PENDENCIA) FROM ("
-         "SELECT " +
-         dia("l") + " DIA, CAST(NULL AS DATE) FIM, " + contaSe(sucesso) + " SUCESSO, " +
-         contaSe(situacao("l", logRules::kFalha)) + " FALHA, " +
+  // Each part, grouped by itself, gives the day, the day a failure was resolved (FIM, for the
+  // resolved ones), the day's counts and the failures: a failure adds one from the day it was
+  // logged, its resolution takes it off from the day of the resolving entry; their sum up to a
+  // day is what was pending at its end.
+  return "SELECT " + dia("l") + " DIA, CAST(NULL AS DATE) FIM, SUM(" + contaSe(sucesso) +
+         ") SUCESSO, SUM(" + contaSe(situacao("l", logRules::kFalha)) + ") FALHA, SUM(" +
          contaSe(situacao("l", logRules::kOffline)) +
-         " OFFLINE, 0 PENDENCIA "
+         ") OFFLINE, 0 PENDENCIA "
          "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
          " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND l.SITUACAO IN (" +
          situacoes +
          ") "
          "   AND l.DATA_CRIACAO_LOG >= :inicio AND l.DATA_CRIACAO_LOG < :fim "
-         "UNION ALL "
+         " GROUP BY " +
+         dia("l") +
+         " UNION ALL "
          // The failures pending now: the entries marked to be resolved, found by the index of
          // resource and mark (a condition on the resolve alone would lead a planner to the
          // index of ID_RESOLVE_INTEGRACAO, where every unresolved entry of the log is NULL).
          "SELECT " +
-         dia("l") + ", CAST(NULL AS DATE), 0, 0, 0, " + contaSe(logRules::pendingSql("l")) +
-         "  FROM KOVRA_MAT.INTEGRACAO_LOG l "
+         dia("l") + ", CAST(NULL AS DATE), 0, 0, 0, SUM(" + contaSe(logRules::pendingSql("l")) +
+         ")  FROM KOVRA_MAT.INTEGRACAO_LOG l "
          " WHERE l.ID_INTEGRACAO_RECURSO = :recurso AND l.RESOLVE_INTEGRACAO = 1 "
-         "UNION ALL " +
-         resolvidasNoPeriodo(dia("f") + ", " + dia("x") + ", 0, 0, 0, 1") + ") t GROUP BY DIA, FIM";
+         " GROUP BY " +
+         dia("l") + " UNION ALL " +
+         resolvidasNoPeriodo(dia("f") + ", " + dia("x") + ", 0, 0, 0, COUNT(*)") + " GROUP BY " +
+         dia("f") + ", " + dia("x");
 }
 
 int inteiro(const db::CellView& cell) { return int(cells::integer(cell).value_or(0)); }

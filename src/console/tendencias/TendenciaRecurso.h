@@ -8,7 +8,7 @@
 // A failure is pending from its entry's creation until it is resolved: a failure pending now
 // (RESOLVE_INTEGRACAO 1, no resolve) counts on every day from its own; a resolved one counts until
 // the day of the "Resolvido" entry that resolved it (its ID_RESOLVE_INTEGRACAO). All the figures
-// come from one grouped statement over the log's indexes (resource with creation time, resource
+// come from one statement, grouped per day, over the log's indexes (resource with creation time, resource
 // with situation, resource with the resolve mark, the resolving entry), on every backend.
 
 #include "db/Connection.h"
@@ -44,9 +44,10 @@ public:
   static std::vector<DiaTendencia> ler(db::Connection& connection, int64_t recurso, int dias,
                                        int inicioMinutos, db::DateTime agora);
 
-  // The grouped statement (:recurso, :inicio, :fim) for days starting `inicioMinutos` after
-  // midnight: per production day (the midnight of its date) and, for failures resolved within
-  // the chart, the day of their resolution: the day's counts and its failures.
+  // The statement (:recurso, :inicio, :fim) for days starting `inicioMinutos` after midnight,
+  // each of its three parts grouped: per production day (the midnight of its date), and for the
+  // failures resolved within the chart per day logged and day resolved (FIM), the counts and
+  // the failures.
   static std::string sql(int inicioMinutos);
 };
 
