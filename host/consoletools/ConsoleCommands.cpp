@@ -3,9 +3,9 @@
 namespace host {
 
 std::vector<Command> consoleToolCommands() {
-  return {logSearchCommand(), logExportCommand(),  healthCommand(),    pauseCommand(),
-          resumeCommand(),    historyCommand(),    reexecuteCommand(), resendDiffCommand(),
-          retentionCommand(), shiftReportCommand()};
+  return {logSearchCommand(), logExportCommand(),   healthCommand(),    pauseCommand(),
+          resumeCommand(),    historyCommand(),     reexecuteCommand(), resendDiffCommand(),
+          retentionCommand(), shiftReportCommand(), trendsCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,

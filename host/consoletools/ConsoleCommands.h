@@ -19,6 +19,8 @@
 //                                      build now: unified differences, or the differing lines
 //   shift-report DIR --date D [--shift 1|2|3] --out FILE.pdf   the shift report of a production
 //                                      day (D: dd/mm/yyyy) or one of its shifts, as a PDF
+//   trends DIR --resource N [--days D] [--json]   per production day: succeeded, failed,
+//                                      Offline, and the failures pending at its end
 
 #include "CommandTable.h"
 
@@ -40,6 +42,7 @@ Command pauseCommand();
 Command resumeCommand();
 Command historyCommand();
 Command shiftReportCommand();  // ShiftReportCommand.cpp
+Command trendsCommand();       // TrendCommands.cpp
 
 // Each command run alone on `args` (DIR first), as the tests call them.
 
@@ -55,5 +58,6 @@ int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out
                          std::ostream& err);
 int runShiftReportCommand(const std::vector<std::string>& args, std::ostream& out,
                           std::ostream& err);
+int runTrendsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace host

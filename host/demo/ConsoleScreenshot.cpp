@@ -246,6 +246,13 @@ std::string photographTools(QWidget* console, const QDir& folder,
   answer.stop();
   step(question, {"25_relatorio_turno_pergunta.png"});
   if (question.empty()) step(preview, {"26_relatorio_turno.png"});
+  // The trend chart beside the health panel, of a resource the demo logs every day.
+  auto* chart = console->findChild<QWidget*>(QStringLiteral("pnTendencia"));
+  step(!selectResource(console, "Pedidos")      ? "the list has no resource named Pedidos"
+       : !chart                                 ? "the console has no trend chart"
+       : !save(chart, file("27_tendencia.png")) ? "cannot write " + file("27_tendencia.png")
+                                                : std::string(),
+       {"27_tendencia.png"});
   return error;
 }
 

@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR=1
 IC_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config python3
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libcli11-dev
-  qt6-base-dev qt6-charts-dev libgl1-mesa-dev
+  qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils python3-aiosmtpd
   postgresql-15 postgresql-15-orafce postgresql-15-cron libpq-dev

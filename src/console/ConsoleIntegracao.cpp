@@ -390,7 +390,9 @@ ui::Form* TF_ConsoleIntegracao::criarDetalheLog(TF_ConsoleIntegracao& console) {
   return ui::createForm<TF_ConsoleIntegracaoDetalheLog>(console.MainTable);
 }
 
-void TF_ConsoleIntegracao::B_DetalheClick() {
+void TF_ConsoleIntegracao::B_DetalheClick() { abrirDetalheLog({}); }
+
+void TF_ConsoleIntegracao::abrirDetalheLog(const std::function<void(ui::Form&)>& antes) {
   const LogViewerFactory& factory = viewerFactory();
   view_Recurso->beginUpdate();
   ui::Form* viewer = nullptr;
@@ -403,6 +405,7 @@ void TF_ConsoleIntegracao::B_DetalheClick() {
   // Owned by the application object like every window of the library; the viewer's constructor
   // sets its shared reference F_ConsoleIntegracaoDetalheLog.
   ui::LibraryApplication::instance().own(viewer);
+  if (antes) antes(*viewer);
   viewer->showModal();
   B_Localiza->click();
 }

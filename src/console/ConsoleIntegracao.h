@@ -11,7 +11,7 @@
 // "Pesquisar Log" (the log search over every resource) and "Retenção Log" (days of log kept per
 // API); in the strip beside the list "Iniciar Job", "Executar", "Detalhes" (the log viewer),
 // "Carga Inicial", "Pausar", "Retomar" and "Histórico" for the current resource. Under the list
-// the health panel and the legend.
+// the health panel with the current resource's trend chart beside it, and the legend.
 //
 // The host opens it through Ex_F_ConsoleIntegracao, which stores it in F_ConsoleIntegracao.
 
@@ -41,6 +41,7 @@ class SpeedButton;
 
 namespace console {
 
+class ConsoleIntegracaoGraficoTendencia;
 class ConsoleIntegracaoPainelSaude;
 class LookupComboBox;
 class TF_ConsoleIntegracaoDetalhe;
@@ -76,6 +77,9 @@ public:
   ui::SpeedButton* B_RetencaoLog = nullptr;
   ui::SpeedButton* B_RelatorioTurno = nullptr;
   ConsoleIntegracaoPainelSaude* pnSaude = nullptr;
+  // The current resource's last production days beside the health panel; a day clicked opens
+  // the log viewer on that day.
+  ConsoleIntegracaoGraficoTendencia* pnTendencia = nullptr;
   db::Query Q_Filtro;
   db::DataSource DS_Filtro;
   // Reads the list again every [Console] AtualizarSegundos of the library's settings (30 by
@@ -151,6 +155,10 @@ private:
   // Pesquisar Log, Retenção Log, Pausar, Retomar, Histórico and the health panel.
   void buildTools();
   void habilitarFerramentas();
+  // The log viewer of the current resource; `antes` sets it up before it is shown.
+  void abrirDetalheLog(const std::function<void(ui::Form&)>& antes);
+  // The log viewer on the production day from `inicio` to `fim` of the trend chart.
+  void abrirLogDoDia(db::DateTime inicio, db::DateTime fim);
   int64_t recursoAtual();
   // On a paused resource: says who paused it, when and why, and ends the operation.
   void recusarSePausado();

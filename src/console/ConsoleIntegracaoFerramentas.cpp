@@ -1,7 +1,7 @@
 // TF_ConsoleIntegracao's tools beyond its list: "Pesquisar Log", "Retenção Log" and "Relatório do
 // Turno" on the toolbar, "Pausar", "Retomar" and "Histórico" in the button strip, the health panel
-// under the list. Each calls a service of the console's other folders (the log search, retention,
-// pause, history and health).
+// under the list with the trend chart beside it. Each calls a service of the console's other
+// folders (the log search, retention, pause, history, health, trends and the shift report).
 
 #include "console/ConsoleIntegracao.h"
 
@@ -10,9 +10,11 @@
 #include "console/health/PainelSaude.h"
 #include "console/historico/Historico.h"
 #include "console/logsearch/PesquisaLog.h"
+#include "console/logviewer/DetalheLog.h"
 #include "console/pausa/DialogoPausa.h"
 #include "console/pausa/PausaRecurso.h"
 #include "console/retencao/Retencao.h"
+#include "console/tendencias/GraficoTendencia.h"
 #include "console/turno/DialogoTurno.h"
 #include "console/turno/RelatorioTurno.h"
 
@@ -26,6 +28,7 @@
 #include "ui/SpeedButton.h"
 #include "ui/ToolBarStrip.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -96,10 +99,22 @@ void TF_ConsoleIntegracao::buildTools() {
   connect(B_Historico, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_HistoricoClick(); }));
 
-  // The health panel between the list and its legend.
+  // The health panel between the list and its legend, the trend chart beside it.
   pnSaude = new ConsoleIntegracaoPainelSaude(DS_MainTable, Panel2);
+  const int inicioDia = session::DataModule_Library
+                            ? session::DataModule_Library->settings().productionDayStartMinutes()
+                            : session::LibrarySettings().productionDayStartMinutes();
+  pnTendencia = new ConsoleIntegracaoGraficoTendencia(DS_MainTable, inicioDia, Panel2);
+  pnTendencia->aoEscolherDia = [this](int64_t, db::DateTime inicio, db::DateTime fim) {
+    abrirLogDoDia(inicio, fim);
+  };
+  auto* saude = new QHBoxLayout();
+  saude->setContentsMargins(0, 0, 0, 0);
+  saude->setSpacing(4);
+  saude->addWidget(pnSaude, 3);
+  saude->addWidget(pnTendencia, 2);
   if (auto* coluna = qobject_cast<QVBoxLayout*>(Panel2->layout()))
-    coluna->insertWidget(coluna->indexOf(pnRodape), pnSaude);
+    coluna->insertLayout(coluna->indexOf(pnRodape), saude);
   habilitarFerramentas();
 }
 
@@ -125,6 +140,15 @@ void TF_ConsoleIntegracao::habilitarFerramentas() {
   B_Pausar->setEnabled(comJob && !emPausa);
   B_Retomar->setEnabled(emPausa);
   B_Historico->setEnabled(linha);
+}
+
+void TF_ConsoleIntegracao::abrirLogDoDia(db::DateTime inicio, db::DateTime fim) {
+  if (!B_Detalhe->isEnabled()) return;
+  // The viewer lists both ends of its period; the next day's first second is the end.
+  abrirDetalheLog([inicio, fim](ui::Form& viewer) {
+    if (auto* log = dynamic_cast<TF_ConsoleIntegracaoDetalheLog*>(&viewer))
+      log->iniciarNoPeriodo(inicio, fim);
+  });
 }
 
 void TF_ConsoleIntegracao::B_PesquisarLogClick() {

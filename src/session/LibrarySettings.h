@@ -20,7 +20,7 @@
 //   AtualizarSegundos=<seconds between the console's own refreshes of its list; 30, 0 for none>
 //
 //   [Turnos]
-//   Turno1=<hh:mm the first shift, and the production day, starts; 06:00>
+//   Turno1=<hh:mm the first shift, and the production day (trends, shift report), starts; 06:00>
 //   Turno2=<hh:mm the second shift starts; 14:00>
 //   Turno3=<hh:mm the third shift starts; 22:00. It ends when the next day's first begins>
 //
@@ -51,6 +51,8 @@ public:
   int consoleRefreshSeconds = 30;
   // Minutes after midnight at which each of the plant's three shifts starts, in order.
   std::array<int, 3> shiftStartMinutes{6 * 60, 14 * 60, 22 * 60};
+  // A production day starts with its first shift (the trends and the shift report).
+  int productionDayStartMinutes() const { return shiftStartMinutes[0]; }
 
   // Where the settings are read from: $IC_LIBRARY_CONFIG when set and not empty, else
   // kFileName in hostDirectory.

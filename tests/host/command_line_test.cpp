@@ -160,6 +160,9 @@ std::vector<Case> successes() {
       {{"shift-report", "{DIR}", "--date", "15/05/2024", "--shift", "3", "--out", "{NEW}.pdf"},
        0,
        "Relatório do Turno: Turno 3 de 15/05/2024: 22:00 às 06:00 de 16/05/2024, 1 página em "},
+      {{"trends", "{DIR}", "--resource", "4", "--days", "2"},
+       0,
+       "Dia de produção a partir das 06:00\n"},
   };
 }
 
@@ -223,6 +226,8 @@ TEST_F(CommandLineTest, UsageErrorsExitWithTwoAndSayWhy) {
       {{"retention", "{DIR}", "--days", "3"}, 2, "--days requires --api"},
       {{"retention", "{DIR}", "--api", "1", "--days", "0"}, 2, "--days: must be a whole number"},
       {{"retention", "{DIR}", "--api", "1", "--days", "3", "--keep-all"}, 2, "excludes"},
+      {{"trends", "{DIR}", "--resource", "4", "--days", "0"}, 2, "--days: must be a whole number"},
+      {{"trends", "{DIR}"}, 2, "--resource is required"},
       {{"integrarEscalaAbate", "{DIR}", "31/13/2024"}, 2, "must be dd/mm/yyyy, hoje, ontem"},
       {{"integrarEscalaAbate", "{DIR}", "hoje", "--timeout", "0"}, 2, "--timeout: must be"},
       {{"integrarPesagensAbate", "{DIR}", "4001"}, 2, "DATE is required"},
@@ -250,6 +255,7 @@ TEST_F(CommandLineTest, WhatIsNotThereIsAFailureNamedOnStderr) {
       {{"pause", "{DIR}", "--resource", "999", "--reason", "x"}, 1, "Recurso 999 não encontrado."},
       {{"resume", "{DIR}", "--resource", "999"}, 1, "Recurso 999 não encontrado."},
       {{"history", "{DIR}", "--resource", "999"}, 1, "Recurso 999 não encontrado."},
+      {{"trends", "{DIR}", "--resource", "999"}, 1, "Recurso 999 não encontrado."},
       {{"log-search", "{DIR}", "--resource", "999"}, 1, "Recurso 999 não encontrado."},
       {{"log-export", "{DIR}", "--format", "csv", "--resource", "999"},
        1,

@@ -49,6 +49,7 @@ const char* const kPictures[] = {
     "24_retencao",
     "25_relatorio_turno_pergunta",
     "26_relatorio_turno",
+    "27_tendencia",
 };
 
 class DemoTourTest : public ::testing::Test {

@@ -148,6 +148,13 @@ void TF_ConsoleIntegracaoDetalheLog::FormShow() {
       QTime::fromString(QString::fromStdString(datas_.HORARIO_FINAL), QStringLiteral("HH:mm")));
   PNLData->setVisible(false);
   PNLHorario->setVisible(true);
+  if (periodoInicial_) {
+    combo_periodos->setCurrentIndex(ConsoleIntegracaoDetalheLogPeriodos::Personalizado);
+    edtDataInicial->setValue(periodoInicial_->inicio);
+    edtDataFinal->setValue(periodoInicial_->fim);
+    PNLData->setVisible(true);
+    PNLHorario->setVisible(false);
+  }
   // A refused search leaves the rest of the window's set-up to run.
   B_Localiza->click();
   grid_log->setFocus();
@@ -156,6 +163,10 @@ void TF_ConsoleIntegracaoDetalheLog::FormShow() {
       recursoAtual_.active() && recursoAtual_.fieldByName("NOME_API").asString() == "TERVALIS-API";
   grid_log->setEntryColumnVisible(
       grid_log->entryColumnByName(QStringLiteral("view_logCodigoEmpresa")), tervalis);
+}
+
+void TF_ConsoleIntegracaoDetalheLog::iniciarNoPeriodo(db::DateTime inicio, db::DateTime fim) {
+  periodoInicial_ = ConsoleIntegracaoDetalheLogPeriodos::Intervalo{inicio, fim};
 }
 
 void TF_ConsoleIntegracaoDetalheLog::FormKeyPress(QKeyEvent* event, bool& swallow) {

@@ -100,6 +100,9 @@ public:
 
   // The slaughter-data API client; nullptr when it could not be created.
   webapi::tVizodiruRid* clienteApi() const { return ClienteApi.get(); }
+  // Opens on the period from `inicio` to `fim`, both included, as "Personalizado" instead of
+  // "Hoje" (the console's trend chart opens a production day so). Called before showing.
+  void iniciarNoPeriodo(db::DateTime inicio, db::DateTime fim);
   // The period bounds read by Q_Datas when the window was shown.
   const ConsoleIntegracaoDetalheLogPeriodos& periodos() const { return datas_; }
 
@@ -173,6 +176,7 @@ private:
   std::unique_ptr<webapi::tVizodiruRid> ClienteApi;
   ConsoleIntegracaoDetalheLogPeriodos datas_;
   bool expansaoPendente_ = false;
+  std::optional<ConsoleIntegracaoDetalheLogPeriodos::Intervalo> periodoInicial_;
 };
 
 // The log viewer while one exists.
