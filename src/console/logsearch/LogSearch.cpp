@@ -19,10 +19,17 @@ namespace {
 // next time, until the entries found pass the limit or the window holds the whole log.
 constexpr int64_t kPrimeiraJanela = 20000;
 
+// A period whose entries lie within this many ids is searched by reading the texts of its
+// entries (a few tens of megabytes at most) instead of asking the text index, which would list
+// every match of the whole log for a common text. The statement itself says which, so neither
+// database's planner chooses by its statistics.
+constexpr int64_t kFaixaLida = 50000;
+
 // The ids a text search reads: above `acimaDe` and up to `ate`, where given.
 struct FaixaIds {
   std::optional<int64_t> acimaDe;
   std::optional<int64_t> ate;
+  bool lerTextos = false;  // compare the entries' own folded texts, not the text index
 };
 
 db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa);
@@ -75,6 +82,8 @@ LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriter
     const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
     if (!periodo) return {};  // no entry in the period
     faixa = *periodo;
+    faixa.lerTextos = *faixa.ate - *faixa.acimaDe <= kFaixaLida;
+    if (faixa.lerTextos) return ler(connection, c, faixa);
   }
   // Once a window holds more entries than the limit, the newest `limite` of the range are all in
   // it: every entry outside is older.
@@ -140,9 +149,12 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "   AND a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.USERNAME = USER\n";
-  if (!c.texto.empty()) {
-    // `%`, `_` and `\\` (the server's escape) stand for any one character here; ler() drops the
-    // rows they let through.
+  if (!c.texto.empty() && faixa.lerTextos) {
+    // The text table's form of the entry's text (see LogSearch.h).
+    sql +=
+        "   AND TEXTO_PESQUISA(i.JSON_ENVIO || CHR(10) || i.JSON_RETORNO || CHR(10) ||\n"
+        "                      i.MENSAGEM_RETORNO) LIKE :texto\n";
+  } else if (!c.texto.empty()) {
     sql +=
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
         "                                WHERE t.TEXTO LIKE :texto";
@@ -150,6 +162,10 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > :acima_de";
     if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= :ate";
     sql += ")\n";
+  }
+  if (!c.texto.empty()) {
+    // `%`, `_` and `\\` (the server's escape) stand for any one character here; ler() drops the
+    // rows they let through.
     std::string padrao = LogSearch::folded(c.texto);
     for (char& ch : padrao)
       if (ch == '%' || ch == '_' || ch == '\\') ch = '_';
@@ -194,6 +210,11 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += ")\n";
   }
   sql += " ORDER BY i.ID_INTEGRACAO_LOG DESC";
+  // The database reads the newest entries in the order of the log's key and stops at the first
+  // past the limit (which tells that more matched); a text with wildcard characters may lose rows
+  // to ler()'s check, so it reads on.
+  if (c.limite > 0 && !precisaConferir(c))
+    sql += "\n FETCH FIRST " + std::to_string(c.limite + 1) + " ROWS ONLY";
   return st;
 }
 
