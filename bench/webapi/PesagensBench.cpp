@@ -17,18 +17,25 @@ namespace {
 using namespace pesagensbench;
 
 struct Environment {
+  // Without the text index: the log's text triggers dropped, so the log record writes the entry
+  // alone (the other side of the index's cost).
+  explicit Environment(bool textIndex) {
+    if (!textIndex)
+      hostDb->executeNative("DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
+                            "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
+                            "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
+    database.adopt(session.get());
+  }
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();
   std::unique_ptr<hostdb::HostSession> session = hostDb->connect(hostdb::DemoData::kAdminUser);
   ApiTarget api{*session};
   db::Database database{"Data_Base"};
   PlainBaseline baseline{*hostDb};
-
-  Environment() { database.adopt(session.get()); }
   void reset() { api.reset(*session); }
 };
 
 Environment& env() {
-  static Environment e;
+  static Environment e(true);
   return e;
 }
 
@@ -50,6 +57,14 @@ void BM_EnviarPesagensAbate(benchmark::State& state) {
   measureExchange(state, e.baseline, e.api, e.database, [&e] { e.reset(); });
 }
 BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same exchange on a stand-in that does not keep the log's text index: the text index's
+// cost is BM_EnviarPesagensAbate's time over this one's, repetition by repetition.
+void BM_EnviarPesagensAbateSemIndiceTexto(benchmark::State& state) {
+  static Environment e(false);
+  measureExchange(state, e.baseline, e.api, e.database, [] { e.reset(); });
+}
+BENCHMARK(BM_EnviarPesagensAbateSemIndiceTexto)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 BENCHMARK_MAIN();
