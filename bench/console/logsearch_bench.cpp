@@ -49,7 +49,9 @@ public:
   double firstSearchMilliseconds() const { return firstSearchMs_; }
 
   // Writes `count` entries from id `first` on, created now.
-  void write(int64_t first, int count) { insert(first, count, "(" + std::to_string(kNow.days()) + ")"); }
+  void write(int64_t first, int count) {
+    insert(first, count, "(" + std::to_string(kNow.days()) + ")");
+  }
 
 private:
   BigLog() : host_(hostdb::HostDatabase::inMemory()) {
@@ -135,8 +137,9 @@ void BM_FirstSearchAfterWriting(benchmark::State& s) {
         return "\"pedido\": " + std::to_string(first + kWritten / 2) + ",";
       },
       [&log](int64_t first) {
-        log.host().executeNative("DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG >= " +
-                                 std::to_string(first));
+        log.host().executeNative(
+            "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG >= " +
+            std::to_string(first));
       });
   s.counters["first_after_million_ms"] = log.firstSearchMilliseconds();
 }
@@ -158,9 +161,10 @@ void BM_InserirLog1kB(benchmark::State& s) {
     host->setFixedNow(kNow);
     hostdb::DemoData::create(*host);
     if (!textIndex)
-      host->executeNative("DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
-                          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
-                          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
+      host->executeNative(
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
     return host;
   };
   auto with = demo(true);

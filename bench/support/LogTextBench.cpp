@@ -40,15 +40,24 @@ const char* const kEntryColumns =
 std::string entryValues(const std::string& i) {
   std::string items;
   for (int k = 0; k < 12; ++k) items += std::string(k ? ", " : "") + kItem;
-  return "1 + " + i + " % 13, 1, 'ENVIAR (Pedido)', " + i +
-         ", CASE WHEN " + i + " % 50 = 0 THEN 'Falha na Execução' ELSE 'Executada' END, "
-         "'{\"pedido\": ' || " + i + " || ', \"lote\": \"L' || (" + i + " % 5000) || "
-         "'\", \"rotina\": \"' || CASE " + i + " % 3 WHEN 0 THEN 'ENVIAR_PEDIDOS' "
+  return "1 + " + i + " % 13, 1, 'ENVIAR (Pedido)', " + i + ", CASE WHEN " + i +
+         " % 50 = 0 THEN 'Falha na Execução' ELSE 'Executada' END, "
+         "'{\"pedido\": ' || " +
+         i + " || ', \"lote\": \"L' || (" + i +
+         " % 5000) || "
+         "'\", \"rotina\": \"' || CASE " +
+         i +
+         " % 3 WHEN 0 THEN 'ENVIAR_PEDIDOS' "
          "WHEN 1 THEN 'ENVIAR_PRODUTOS' ELSE 'ENVIAR_CLIENTES' END || '\", \"itens\": [' || "
-         "replace('" + items + "', '#', '' || (" + i + " % 977)) || ']}', "
+         "replace('" +
+         items + "', '#', '' || (" + i +
+         " % 977)) || ']}', "
          "'{\"result\": 1, \"status\": \"ok\"}', "
-         "CASE WHEN " + i + " % 50 = 0 THEN 'recusado pelo servidor' ELSE 'ok' END, "
-         "CASE WHEN " + i + " % 50 = 0 THEN 1 ELSE 0 END";
+         "CASE WHEN " +
+         i +
+         " % 50 = 0 THEN 'recusado pelo servidor' ELSE 'ok' END, "
+         "CASE WHEN " +
+         i + " % 50 = 0 THEN 1 ELSE 0 END";
 }
 
 db::DateTime dayStart() { return db::DateTime(kNow.days() - 50); }
@@ -93,7 +102,8 @@ void measureNarrowedAgainstDayScan(benchmark::State& state, db::Connection& sess
   bench::PairedTiming timing(state);
   size_t scanned = 0, found = 0;
   for (auto _ : state)
-    timing.iteration([&] { scanned = readAll(session, scan); }, [&] { found = search(session, c); });
+    timing.iteration([&] { scanned = readAll(session, scan); },
+                     [&] { found = search(session, c); });
   timing.report("scan", "search");
   state.counters["day_rows"] = double(scanned);
   state.counters["rows"] = double(found);

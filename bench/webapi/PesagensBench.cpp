@@ -21,9 +21,10 @@ struct Environment {
   // alone (the other side of the index's cost).
   explicit Environment(bool textIndex) {
     if (!textIndex)
-      hostDb->executeNative("DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
-                            "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
-                            "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
+      hostDb->executeNative(
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
     database.adopt(session.get());
   }
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();

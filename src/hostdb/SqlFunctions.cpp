@@ -7,6 +7,7 @@
 #include "db/TextFolding.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "hostdb/LogTextIndex.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/ProcedureRegistry.h"
 #include "hostdb/Utf8Characters.h"
@@ -416,6 +417,11 @@ void fnTextoPesquisa(sqlite3_context* ctx, int, Args argv) {
   resultText(ctx, db::TextFolding::fold(textOf(argv[0])));
 }
 
+// What the log's text index takes for an entry's three texts (LogTextIndex).
+void fnTextoIndiceLog(sqlite3_context* ctx, int, Args argv) {
+  resultText(ctx, LogTextIndex::indexedText(textOf(argv[0]), textOf(argv[1]), textOf(argv[2])));
+}
+
 void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
   guarded(ctx, [&] {
     for (int i = 0; i < argc; ++i)
@@ -518,6 +524,7 @@ const FunctionDef kFunctions[] = {
     {"upper", 1, fnUpper, true},
     {"lower", 1, fnLower, true},
     {"texto_pesquisa", 1, fnTextoPesquisa, true},
+    {"texto_indice_log", 3, fnTextoIndiceLog, true},
     {"lpad", 2, fnLpad, true},
     {"lpad", 3, fnLpad, true},
     {"rpad", 2, fnRpad, true},

@@ -74,17 +74,16 @@ std::string LogSearch::folded(const std::string& text) { return db::TextFolding:
 db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, {}); }
 
 LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
-  if (c.texto.empty()) return ler(connection, c, {});
-  // A period bounds the ids the text is looked for in: those of the period's entries, found
-  // through the index on the creation time (ids need not follow the times).
+  // A period bounds the ids read: those of the period's entries, found through the index on the
+  // creation time (ids need not follow the times).
   FaixaIds faixa;
   if (c.inicio || c.fim) {
     const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
     if (!periodo) return {};  // no entry in the period
     faixa = *periodo;
     faixa.lerTextos = *faixa.ate - *faixa.acimaDe <= kFaixaLida;
-    if (faixa.lerTextos) return ler(connection, c, faixa);
   }
+  if (c.texto.empty() || faixa.lerTextos) return ler(connection, c, faixa);
   // Once a window holds more entries than the limit, the newest `limite` of the range are all in
   // it: every entry outside is older.
   if (c.limite > 0) {
@@ -141,10 +140,13 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "       i.DATA_CRIACAO_LOG, i.SITUACAO, i.IDENTIFICADOR, NVL(i.CHAVE_CARACTER, i.CHAVE) CHAVE,\n"
       "       i.RESOLVE_INTEGRACAO, i.ID_RESOLVE_INTEGRACAO, i.INFORMACOES, i.MENSAGEM_RETORNO";
   sql += c.comDocumentos || precisaConferir(c) ? ", i.JSON_ENVIO, i.JSON_RETORNO\n" : "\n";
-  // Only the resources of the APIs the user belongs to, as in the console.
+  // Only the resources of the APIs the user belongs to, as in the console. The log leads the join
+  // (CROSS JOIN keeps the stand-in's order), read newest first by its key within the ids given,
+  // so the database stops at the limit; led by the user's resources, it would read every entry of
+  // the period and sort them.
   sql +=
-      "  FROM KOVRA_MAT.INTEGRACAO_LOG i, KOVRA_MAT.INTEGRACAO_RECURSO r, KOVRA_MAT.INTEGRACAO_API a,\n"
-      "       KOVRA_MAT.INTEGRACAO_USUARIO u\n"
+      "  FROM KOVRA_MAT.INTEGRACAO_LOG i CROSS JOIN KOVRA_MAT.INTEGRACAO_RECURSO r\n"
+      "       CROSS JOIN KOVRA_MAT.INTEGRACAO_API a CROSS JOIN KOVRA_MAT.INTEGRACAO_USUARIO u\n"
       " WHERE r.ID_INTEGRACAO_RECURSO = i.ID_INTEGRACAO_RECURSO\n"
       "   AND a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
