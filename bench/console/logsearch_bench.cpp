@@ -176,7 +176,8 @@ void BM_InserirLog1kB(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_FirstSearchAfterWriting)->Unit(benchmark::kMillisecond);
+// Each iteration writes and deletes 10,000 entries outside the timing: a few are enough.
+BENCHMARK(BM_FirstSearchAfterWriting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_NarrowedAgainstDayScan)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RareTextInADayAgainstDayScan)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BrowseLongPeriod)->Unit(benchmark::kMillisecond)->UseManualTime();

@@ -147,7 +147,8 @@ void BM_ServerInserirLog1kB(benchmark::State& s) {
 
 }  // namespace
 
-BENCHMARK(BM_ServerFirstSearchAfterWriting)->Unit(benchmark::kMillisecond);
+// Each iteration writes and deletes 10,000 entries outside the timing: a few are enough.
+BENCHMARK(BM_ServerFirstSearchAfterWriting)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ServerRareText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerCommonText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ServerNarrowedAgainstDayScan)->Unit(benchmark::kMillisecond)->UseManualTime();
