@@ -29,7 +29,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -63,12 +62,7 @@ private:
     insert(1, kEntries,
            std::to_string(kNow.days()) + " - 100 + i * 100.0 / " + std::to_string(kEntries));
     session_ = host_->connect(hostdb::DemoData::kAdminUser);
-    console::LogSearchCriteria c;
-    c.texto = "\"pedido\": 777777,";
-    const auto start = std::chrono::steady_clock::now();
-    console::LogSearch::run(*session_, c);
-    firstSearchMs_ =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    firstSearchMs_ = timeFirstSearch(*session_);
   }
   void insert(int64_t first, int count, const std::string& date) {
     host_->executeNative("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +

@@ -21,8 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 namespace {
 
 using namespace logtextbench;
@@ -47,12 +45,7 @@ struct BigServerLog {
               ") * INTERVAL '1 day'");
     server.admin().executeNative("ANALYZE kovra_mat.integracao_log");
     session = server.connect(hostdb::DemoData::kAdminUser);
-    console::LogSearchCriteria c;
-    c.texto = "\"pedido\": 777777,";
-    const auto start = std::chrono::steady_clock::now();
-    console::LogSearch::run(*session, c);
-    firstSearchMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    firstSearchMs = timeFirstSearch(*session);
   }
   ~BigServerLog() { session.reset(); }
 

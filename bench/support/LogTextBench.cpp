@@ -4,6 +4,7 @@
 
 #include "console/common/Cells.h"
 
+#include <chrono>
 #include <memory>
 
 namespace logtextbench {
@@ -62,6 +63,15 @@ std::string entryValues(const std::string& i) {
 
 db::DateTime dayStart() { return db::DateTime(kNow.days() - 50); }
 db::DateTime dayEnd() { return db::DateTime(kNow.days() - 49); }
+
+double timeFirstSearch(db::Connection& session) {
+  console::LogSearchCriteria c;
+  c.texto = "\"pedido\": 777777,";
+  const auto start = std::chrono::steady_clock::now();
+  search(session, c);
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
 
 void measureFirstSearch(benchmark::State& state, db::Connection& session, int count,
                         const std::function<std::string(int64_t first)>& write,

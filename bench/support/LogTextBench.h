@@ -34,6 +34,10 @@ std::string entryValues(const std::string& i);
 db::DateTime dayStart();
 db::DateTime dayEnd();
 
+// The time of one search for a text entry 777,777 holds, in milliseconds: run right after the
+// million entries were written, the first search of the program.
+double timeFirstSearch(db::Connection& session);
+
 // Each iteration writes `count` new entries (not timed: `write`), then times the first search
 // for a text one of them holds, then deletes them (not timed: `erase`). `write` gets the first
 // new id; it returns the text to search for.

@@ -14,7 +14,7 @@ using namespace logsearchtest;
 namespace {
 
 // More than the text index takes (64 kB): read whole by a search.
-const std::string kLongo = std::string(70000, 'x') + " Lote Distante";
+const std::string kLongo = std::string(70000, 'x') + " Lote Distante, AÇÃO";
 
 class LogSearchIndexingTest : public LogSearchTest {
 protected:
@@ -58,7 +58,7 @@ TEST_F(LogSearchIndexingTest, AnEntryIsFoundByItsCurrentTextAsSoonAsItIsWrittenC
     const bool naqueleDia = !b.inicio || *b.inicio == at(2024, 5, 14);
     using V = std::vector<int64_t>;
     EXPECT_EQ(ids(b, "acao nova"), naqueleDia ? V{10} : V{}) << b.nome;
-    EXPECT_EQ(ids(b, "LOTE DISTANTE"), naqueleDia ? V{11} : V{}) << b.nome;
+    EXPECT_EQ(ids(b, "LOTE DISTANTE, ação"), naqueleDia ? V{11} : V{}) << b.nome;
     EXPECT_EQ(ids(b, "último"), b.inicio == at(2024, 5, 14) ? V{} : V{200001}) << b.nome;
   }
 
