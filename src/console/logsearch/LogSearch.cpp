@@ -161,8 +161,8 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
         "                                WHERE t.TEXTO LIKE :texto";
     // The range of ids goes into the text table's search too, where its index can use it.
-    if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > :acima_de";
-    if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= :ate";
+    if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > " + std::to_string(*faixa.acimaDe);
+    if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= " + std::to_string(*faixa.ate);
     sql += ")\n";
   }
   if (!c.texto.empty()) {
@@ -173,14 +173,10 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       if (ch == '%' || ch == '_' || ch == '\\') ch = '_';
     st.params.emplace_back("texto", db::Variant("%" + padrao + "%"));
   }
-  if (faixa.acimaDe) {
-    sql += "   AND i.ID_INTEGRACAO_LOG > :acima_de\n";
-    st.params.emplace_back("acima_de", db::Variant(*faixa.acimaDe));
-  }
-  if (faixa.ate) {
-    sql += "   AND i.ID_INTEGRACAO_LOG <= :ate\n";
-    st.params.emplace_back("ate", db::Variant(*faixa.ate));
-  }
+  // The range of ids is written into the text (whole numbers the search worked out, nothing a
+  // user typed), so the server plans the range it reads rather than any range.
+  if (faixa.acimaDe) sql += "   AND i.ID_INTEGRACAO_LOG > " + std::to_string(*faixa.acimaDe) + "\n";
+  if (faixa.ate) sql += "   AND i.ID_INTEGRACAO_LOG <= " + std::to_string(*faixa.ate) + "\n";
   if (!c.situacao.empty()) {
     sql += "   AND i.SITUACAO = :situacao\n";
     st.params.emplace_back("situacao", db::Variant(c.situacao));
