@@ -193,12 +193,17 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += "   AND r.ID_INTEGRACAO_API = :api\n";
     st.params.emplace_back("api", db::Variant(*c.api));
   }
+  // Where the period's ids bound the entries read, the creation time is checked on each entry
+  // read in the order of the key (NVL of the column keeps either database from searching an index
+  // on it and sorting every entry of the period).
+  const std::string criacao =
+      faixa.ate ? "NVL(i.DATA_CRIACAO_LOG, i.DATA_CRIACAO_LOG)" : "i.DATA_CRIACAO_LOG";
   if (c.inicio) {
-    sql += "   AND i.DATA_CRIACAO_LOG >= :inicio\n";
+    sql += "   AND " + criacao + " >= :inicio\n";
     st.params.emplace_back("inicio", *c.inicio);
   }
   if (c.fim) {
-    sql += "   AND i.DATA_CRIACAO_LOG <= :fim\n";
+    sql += "   AND " + criacao + " <= :fim\n";
     st.params.emplace_back("fim", *c.fim);
   }
   if (!c.ids.empty()) {
