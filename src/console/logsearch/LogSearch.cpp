@@ -140,14 +140,15 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "       i.DATA_CRIACAO_LOG, i.SITUACAO, i.IDENTIFICADOR, NVL(i.CHAVE_CARACTER, i.CHAVE) CHAVE,\n"
       "       i.RESOLVE_INTEGRACAO, i.ID_RESOLVE_INTEGRACAO, i.INFORMACOES, i.MENSAGEM_RETORNO";
   sql += c.comDocumentos || precisaConferir(c) ? ", i.JSON_ENVIO, i.JSON_RETORNO\n" : "\n";
-  // Only the resources of the APIs the user belongs to, as in the console. The log leads the join
-  // (CROSS JOIN keeps the stand-in's order), read newest first by its key within the ids given,
-  // so the database stops at the limit; led by the user's resources, it would read every entry of
-  // the period and sort them.
+  // Only the resources of the APIs the user belongs to, as in the console. The log leads the join,
+  // read newest first by its key within the ids given, so the database stops at the limit; led by
+  // the user's resources, it would read every entry of each resource and sort them. CROSS JOIN
+  // keeps the stand-in's order; on the server, NVL of the entry's resource leaves the log no index
+  // to be reached from the resources by.
   sql +=
       "  FROM KOVRA_MAT.INTEGRACAO_LOG i CROSS JOIN KOVRA_MAT.INTEGRACAO_RECURSO r\n"
       "       CROSS JOIN KOVRA_MAT.INTEGRACAO_API a CROSS JOIN KOVRA_MAT.INTEGRACAO_USUARIO u\n"
-      " WHERE r.ID_INTEGRACAO_RECURSO = i.ID_INTEGRACAO_RECURSO\n"
+      " WHERE r.ID_INTEGRACAO_RECURSO = NVL(i.ID_INTEGRACAO_RECURSO, i.ID_INTEGRACAO_RECURSO)\n"
       "   AND a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.USERNAME = USER\n";
