@@ -42,7 +42,7 @@ struct ServerEnvironment {
         std::to_string(kWeighings) + ") n; ANALYZE kovra_pec.carcaca_pesagem");
     session = server.connect(hostdb::DemoData::kAdminUser);
     api = std::make_unique<ApiTarget>(*session);
-    database = std::make_unique<db::Database>("Data_Base");
+    database = std::make_unique<db::Database>(textIndex ? "Data_Base" : "Data_Base_SemIndiceTexto");
     database->adopt(session.get());
     // The baseline's rows come from the stand-in's copy of the same data set.
     baseline = std::make_unique<PlainBaseline>(*standInWithWeighings());

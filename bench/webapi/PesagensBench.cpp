@@ -19,7 +19,9 @@ using namespace pesagensbench;
 struct Environment {
   // Without the text index: the log's text triggers dropped, so the log record writes the entry
   // alone (the other side of the index's cost).
-  explicit Environment(bool textIndex) {
+  // The two environments live side by side, so their databases have names of their own.
+  explicit Environment(bool textIndex)
+      : database(textIndex ? "Data_Base" : "Data_Base_SemIndiceTexto") {
     if (!textIndex)
       hostDb->executeNative(
           "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
@@ -30,7 +32,7 @@ struct Environment {
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();
   std::unique_ptr<hostdb::HostSession> session = hostDb->connect(hostdb::DemoData::kAdminUser);
   ApiTarget api{*session};
-  db::Database database{"Data_Base"};
+  db::Database database;
   PlainBaseline baseline{*hostDb};
   void reset() { api.reset(*session); }
 };
