@@ -25,6 +25,9 @@ constexpr int64_t kPrimeiraJanela = 20000;
 // database's planner chooses by its statistics.
 constexpr int64_t kFaixaLida = 50000;
 
+// A period of at most this many days is first bounded by the ids of its entries.
+constexpr double kDiasComFaixa = 31;
+
 // The ids a text search reads: above `acimaDe` and up to `ate`, where given.
 struct FaixaIds {
   std::optional<int64_t> acimaDe;
@@ -40,6 +43,7 @@ bool precisaConferir(const LogSearchCriteria& c) {
 }
 LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa);
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c);
+void conferirPeriodo(const LogSearchCriteria& c);
 
 }  // namespace
 
@@ -74,10 +78,12 @@ std::string LogSearch::folded(const std::string& text) { return db::TextFolding:
 db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, {}); }
 
 LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
-  // A period bounds the ids read: those of the period's entries, found through the index on the
-  // creation time (ids need not follow the times).
+  // A period of a few days bounds the ids read: those of the period's entries, found through the
+  // index on the creation time (ids need not follow the times), whose cost follows the entries of
+  // the period. A longer period is read from the newest entry down, each entry's time checked.
+  conferirPeriodo(c);
   FaixaIds faixa;
-  if (c.inicio || c.fim) {
+  if (c.inicio && c.fim && c.fim->days() - c.inicio->days() <= kDiasComFaixa) {
     const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
     if (!periodo) return {};  // no entry in the period
     faixa = *periodo;
@@ -110,9 +116,10 @@ void conferirPeriodo(const LogSearchCriteria& c) {
 }
 
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c) {
-  conferirPeriodo(c);
+  // `+ 0`: the server would otherwise read the key's index from either end until it met the
+  // period, half the log for a day in its middle.
   db::Statement st{
-      "SELECT MIN(ID_INTEGRACAO_LOG), MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG"
+      "SELECT MIN(ID_INTEGRACAO_LOG + 0), MAX(ID_INTEGRACAO_LOG + 0) FROM KOVRA_MAT.INTEGRACAO_LOG"
       " WHERE 1 = 1",
       {}};
   if (c.inicio) {
@@ -194,11 +201,9 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += "   AND r.ID_INTEGRACAO_API = :api\n";
     st.params.emplace_back("api", db::Variant(*c.api));
   }
-  // Where the period's ids bound the entries read, the creation time is checked on each entry
-  // read in the order of the key (NVL of the column keeps either database from searching an index
-  // on it and sorting every entry of the period).
-  const std::string criacao =
-      faixa.ate ? "NVL(i.DATA_CRIACAO_LOG, i.DATA_CRIACAO_LOG)" : "i.DATA_CRIACAO_LOG";
+  // The creation time is checked on each entry read in the order of the key (NVL of the column
+  // keeps either database from searching an index on it and sorting every entry of the period).
+  const std::string criacao = "NVL(i.DATA_CRIACAO_LOG, i.DATA_CRIACAO_LOG)";
   if (c.inicio) {
     sql += "   AND " + criacao + " >= :inicio\n";
     st.params.emplace_back("inicio", *c.inicio);
