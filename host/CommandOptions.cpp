@@ -1,5 +1,7 @@
 #include "CommandOptions.h"
 
+#include "ServerAddress.h"
+
 #include <charconv>
 
 namespace host {
@@ -11,7 +13,19 @@ void addDatabaseArgument(CLI::App& app, std::string& database,
     return;
   }
   app.add_option("DIR", database, "the stand-in's database folder (or --server URL instead)")
-      ->required();
+      ->required()
+      ->check(withoutPassword());
+}
+
+CLI::Validator withoutPassword() {
+  return CLI::Validator(
+      [](std::string& location) -> std::string {
+        if (!ServerAddress::carriesPassword(location)) return {};
+        return "the server address carries a password, which every user of this machine can "
+               "read in the process list; give it in PGPASSWORD or a password file (~/.pgpass, "
+               "or the file PGPASSFILE names) instead";
+      },
+      "", "URL");
 }
 
 CLI::Validator wholeNumber(long long min, long long max) {

@@ -1,5 +1,6 @@
 #include "CommandTable.h"
 
+#include "CommandOptions.h"
 #include "ExitCode.h"
 
 #include <CLI/CLI.hpp>
@@ -62,8 +63,9 @@ int CommandTable::run(const std::vector<std::string>& args, std::ostream& out,
   app.require_subcommand(1);
   app.add_option("--server",
                  "the PostgreSQL server to work on instead of a database folder "
-                 "(postgresql://...)")
-      ->type_name("URL");
+                 "(postgresql://...; its password from PGPASSWORD or ~/.pgpass)")
+      ->type_name("URL")
+      ->check(withoutPassword());
 
   std::map<const CLI::App*, CommandAction> actions;
   for (const Command& c : commands_) {

@@ -120,7 +120,8 @@ Command apiServerCommand() {
             if (server) a->dbFolder = *server;
             else
               app.add_option("--db", a->dbFolder, "the database whose catalogue names the API")
-                  ->type_name("DIR");
+                  ->type_name("DIR")
+                  ->check(withoutPassword());
             a->portOption = app.add_option("--port", a->port, "the port (0: any free one)")
                                 ->type_name("N")
                                 ->check(wholeNumber(0, 65535));

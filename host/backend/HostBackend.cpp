@@ -60,11 +60,9 @@ std::unique_ptr<db::Connection> HostBackend::connect(const std::string& user) {
   return standIn_->connect(user);
 }
 
-HostBackend::JobTick HostBackend::runDueJobs() {
-  JobTick tick;
-  if (server_) tick.serverRuns = server_->runDueJobs();
-  else tick.standIn = standIn_->jobs().runDueJobs();
-  return tick;
+db::JobRunSummary HostBackend::runDueJobs() {
+  if (server_) return server_->runDueJobs();
+  return standIn_->jobs().runDueJobs();
 }
 
 }  // namespace host

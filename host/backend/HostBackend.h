@@ -4,7 +4,7 @@
 // command line). Both give sessions of the host's users as db::Connection.
 
 #include "db/Connection.h"
-#include "hostdb/JobQueue.h"
+#include "db/JobRunSummary.h"
 
 #include <memory>
 #include <string>
@@ -38,14 +38,8 @@ public:
   std::unique_ptr<db::Connection> connect(const std::string& user);
   // The stand-in behind this backend, or null on a server.
   hostdb::HostDatabase* standIn() const { return standIn_.get(); }
-  // What one tick of the job queue did: the stand-in tells it job by job; the server's runner
-  // counts its runs only (its failures stay in DBA_JOBS and the log).
-  struct JobTick {
-    hostdb::JobRunSummary standIn;
-    int serverRuns = -1;  // -1: the stand-in ran the jobs
-  };
-  // Runs the jobs that are due now.
-  JobTick runDueJobs();
+  // Runs the jobs that are due now and says what that did, job by job, on either backend.
+  db::JobRunSummary runDueJobs();
   // Whether the server runs the job queue by itself (pg_cron), so no process of ours has to.
   bool jobsRunInServer() const { return jobsInServer_; }
 

@@ -10,7 +10,7 @@
 //       filters: --text T --situation S --pending --resource N --api N --from D --to D
 //                (D: dd/mm/yyyy or "dd/mm/yyyy hh:mm")
 //   health DIR [--resource N] [--json]
-//   pause DIR --resource N --reason TEXT [--json]
+//   pause DIR --resource N --reason TEXT [--until "dd/mm/yyyy hh:mm"] [--json]
 //   resume DIR --resource N [--json]
 //   history DIR --resource N [--json]
 //   retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--json]

@@ -165,16 +165,19 @@ Command logExportCommand() {
             ->type_name("FILE");
         return [e](db::Connection& c, std::ostream& out, std::ostream& err) {
           console::LogSearchCriteria crit = criteria(e->filters, c);
-          crit.limite = 0;
           crit.comDocumentos = e->documents;
-          const auto rows = console::LogSearch::run(c, crit).rows;
+          // Each entry is written as it is read.
+          const console::LogExport::Source entries =
+              [&c, &crit](const console::LogSearchVisitor& write) {
+                console::LogSearch::percorrer(c, crit, write);
+              };
           const auto f = e->format == "csv" ? console::LogExport::Format::Csv
                                             : console::LogExport::Format::Json;
           if (!e->file.empty()) {
-            console::LogExport::writeFile(e->file, rows, f, e->documents);
-            err << rows.size() << " entries written to " << e->file << "\n";
+            const int64_t n = console::LogExport::writeFileFrom(e->file, entries, f, e->documents);
+            err << n << " entries written to " << e->file << "\n";
           } else {
-            console::LogExport::write(out, rows, f, e->documents);
+            console::LogExport::writeFrom(out, entries, f, e->documents);
           }
           return ExitCode::Done;
         };

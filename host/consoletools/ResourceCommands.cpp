@@ -84,6 +84,7 @@ Command pauseCommand() {
   struct Pause {
     std::optional<long long> resource;
     std::string reason;
+    std::string until;
   };
   return consoleCommand(
       "pause", "pauses a scheduled resource", true,
@@ -91,16 +92,21 @@ Command pauseCommand() {
         auto p = std::make_shared<Pause>();
         addResource(app, p->resource, "the resource")->required();
         app.add_option("--reason", p->reason, "why it is paused")->type_name("TEXT")->required();
+        app.add_option("--until", p->until,
+                       "when the database's job queue resumes it (\"dd/mm/yyyy hh:mm\")")
+            ->type_name("WHEN");
         return [&s, p](db::Connection& c, std::ostream& out, std::ostream&) {
           const long long r = *p->resource;
-          console::PausaRecurso::pausar(c, r, p->reason);
+          console::PausaRecurso::pausar(c, r, p->reason,
+                                        console::PausaRecurso::fimDigitado(p->until));
           const auto pausa = console::PausaRecurso::ler(c, r);
           if (s.json)
             printJson(out, {{"ID_INTEGRACAO_RECURSO", r},
                             {"PAUSADO", true},
                             {"USUARIO", pausa->usuario},
                             {"DATA_PAUSA", dateJson(pausa->quando)},
-                            {"MOTIVO", pausa->motivo}});
+                            {"MOTIVO", pausa->motivo},
+                            {"DATA_FIM_PAUSA", dateJson(pausa->fim)}});
           else out << console::PausaRecurso::descricao(*pausa) << "\n";
           return ExitCode::Done;
         };

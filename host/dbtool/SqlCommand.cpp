@@ -3,6 +3,7 @@
 #include "CommandOptions.h"
 #include "ExitCode.h"
 #include "HostBackend.h"
+#include "ServerAddress.h"
 #include "db/AsciiText.h"
 #include "db/Connection.h"
 #include "db/Error.h"
@@ -91,14 +92,8 @@ int runSql(const SqlArgs& a, std::ostream& out) {
 
 int runJobs(const std::string& folder, std::ostream& out, std::ostream& err) {
   auto database = HostBackend::open(folder);
-  const HostBackend::JobTick tick = database->runDueJobs();
+  const db::JobRunSummary summary = database->runDueJobs();
   auto jobs = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " job" : " jobs"); };
-  if (tick.serverRuns >= 0) {
-    // The server's runner counts its runs; failures stay in DBA_JOBS.FAILURES and the log.
-    out << jobs(static_cast<std::size_t>(tick.serverRuns)) << " run\n";
-    return ExitCode::Done;
-  }
-  const hostdb::JobRunSummary& summary = tick.standIn;
   if (summary.queueBusy) {
     err << "The job queue is busy (another program holds the database's lock): no job was run\n";
     return ExitCode::SkippedAsBusy;
@@ -160,7 +155,7 @@ Command createDemoCommand() {
       "server",
       [](const std::string& folder, std::ostream& out, std::ostream&) {
         HostBackend::createDemo(folder);
-        out << "Created the demo host database in " << folder << "\n";
+        out << "Created the demo host database in " << ServerAddress::shown(folder) << "\n";
         return ExitCode::Done;
       });
 }

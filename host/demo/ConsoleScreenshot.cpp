@@ -204,13 +204,16 @@ std::string photographTools(QWidget* console, const QDir& folder,
            }),
        {});
   step(inner, {"21_comparar_reenvio.png"});
-  // The pause's question with a reason typed, left with "Cancel": nothing is paused.
-  step(photographModal(console, "Pedidos", "B_Pausar", QStringLiteral("QInputDialog"),
-                       file("22_pausar.png"),
-                       [](QWidget* question) {
-                         if (auto* e = question->findChild<QLineEdit*>())
-                           e->setText(QStringLiteral("Troca do servidor do ERP"));
-                       }),
+  // The pause's question with a reason and an end typed, closed: nothing is paused.
+  step(photographModal(
+           console, "Pedidos", "B_Pausar", QStringLiteral("DialogoPausa"), file("22_pausar.png"),
+           [](QWidget* question) {
+             if (auto* e = question->findChild<QLineEdit*>(QStringLiteral("edMotivo")))
+               e->setText(QStringLiteral("Troca do servidor do ERP"));
+             if (auto* e = question->findChild<QLineEdit*>(QStringLiteral("edFim")))
+               e->setText(QDate::currentDate().addDays(1).toString(QStringLiteral("dd/MM/yyyy")) +
+                          QStringLiteral(" 08:00"));
+           }),
        {"22_pausar.png"});
   step(
       photographModal(console, "Produtos", "B_Historico",

@@ -13,6 +13,7 @@
 #include "ExitCode.h"
 #include "HostParts.h"
 #include "PluginHost.h"
+#include "ServerAddress.h"
 #include "WindowTour.h"
 
 #include "windows/HostFramework.h"
@@ -135,7 +136,7 @@ int runDemo(const DemoOptions& o) {
   // The plant tables' own rules are added to the stand-in; the server declares them itself.
   if (hostdb::HostDatabase* standIn = database->standIn()) hostwin::applyPlantConstraints(*standIn);
   std::printf("%s the demo database in %s\n", created ? "Created" : "Opened",
-              o.databaseFolder.c_str());
+              ServerAddress::shown(o.databaseFolder).c_str());
   if (database->jobsRunInServer()) std::printf("The server runs the job queue (pg_cron)\n");
   std::fflush(stdout);
   auto session = database->connect(o.user);

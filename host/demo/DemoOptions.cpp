@@ -23,7 +23,8 @@ void DemoOptions::define(CLI::App& app, const std::optional<std::string>& server
                    "the demo database's folder, created with the demo data when it holds none "
                    "(by default " +
                        defaultDatabaseFolder() + ")")
-        ->type_name("DIR");
+        ->type_name("DIR")
+        ->check(withoutPassword());
   app.add_option("--user", user, "the database user the host's session runs as (DEMO)")
       ->type_name("NAME")
       ->check(CLI::Validator(

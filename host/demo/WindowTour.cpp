@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
@@ -48,6 +49,7 @@ public:
     auto* timer = new QTimer();
     auto waited = std::make_shared<int>(0);
     timer->setInterval(20);
+    ++waiting_;
     QObject::connect(timer, &QTimer::timeout, [this, timer, waited, name, action] {
       QWidget* modal = QApplication::activeModalWidget();
       if (!modal || (modal->objectName() != name &&
@@ -55,16 +57,24 @@ public:
         if (++*waited > 500) {
           timer->stop();
           timer->deleteLater();
+          --waiting_;
           result.errors.push_back("the window " + name.toStdString() + " was not shown");
         }
         return;
       }
       timer->stop();
       timer->deleteLater();
+      --waiting_;
       settle();
       action(modal);
     });
     timer->start();
+  }
+
+  // Lets every window the tour still waits for come, or be reported missing: an action that
+  // shows nothing returns at once, before its wait could tell.
+  void finish() {
+    while (waiting_ > 0) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
 
   // Photographs a modal window and leaves it with its cancel or close button.
@@ -84,6 +94,7 @@ public:
 
 private:
   QDir dir_;
+  int waiting_ = 0;
 };
 
 // A browse window with its editor and, where given, the search dialog of "Localiza".
@@ -186,6 +197,7 @@ TourResult runWindowTour(const std::string& folder, hostwin::HostMainWindow& mai
                           "B_Sair");
   main.action("actContabilizacao")->trigger();
 
+  tour.finish();
   main.close();
   settle();
   ui::Dialogs::setScripted(false);

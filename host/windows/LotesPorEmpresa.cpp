@@ -18,6 +18,9 @@
 
 namespace hostwin {
 
+const char* const LotesPorEmpresa::kCompanies =
+    "SELECT 0 SEL, CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KOVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA";
+
 std::vector<std::string> LotesPorEmpresa::statement(const std::vector<std::string>& companies) {
   std::string list;
   for (const std::string& code : companies) {
@@ -44,8 +47,7 @@ std::vector<std::string> LotesPorEmpresa::statement(const std::vector<std::strin
 
 void LotesPorEmpresa::run() {
   forms::TF_PesquisaGlobal5Report& search = *forms::F_PesquisaGlobal5Report;
-  search.parametrosPesquisa.Sql =
-      "SELECT 0 SEL, CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KOVRA_FIS.EMPRESA";
+  search.parametrosPesquisa.Sql = kCompanies;
   search.parametrosPesquisa.ResultField = 1;
   search.parametrosPesquisa.DefaultField = 2;
   search.parametrosPesquisa.utilizaMultiplasSelecao = true;

@@ -15,6 +15,8 @@ public:
   // The statement of the lots of the given company codes (texts of whole numbers, as the search
   // returns them). Throws std::invalid_argument for a code that is not a whole number.
   static std::vector<std::string> statement(const std::vector<std::string>& companies);
+  // The multi-select search's statement: every company, each with its tick column SEL.
+  static const char* const kCompanies;
 };
 
 }  // namespace hostwin

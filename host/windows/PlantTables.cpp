@@ -20,16 +20,18 @@ std::vector<std::string> browseSql(const std::string& innerSelect, const std::st
           "/* Clausula ORDER BY */", "ORDER BY " + order};
 }
 
-// Pick lists of the lookups.
+// Pick lists of the lookups. Each names its order: a server lists rows in no order of its own.
 const std::vector<std::string> kEmpresasPalavra = {
     "SELECT CODIGO_EMPRESA, RAZAO_SOCIAL, CGC FROM KOVRA_FIS.EMPRESA",
     "WHERE UPPER(RAZAO_SOCIAL) LIKE :WordSearch", "ORDER BY CODIGO_EMPRESA"};
 const std::vector<std::string> kLinhas = {
-    "SELECT ID_LINHA_PRODUCAO, DESCRICAO, CODIGO_EMPRESA FROM KOVRA_PCP.LINHA_PRODUCAO"};
+    "SELECT ID_LINHA_PRODUCAO, DESCRICAO, CODIGO_EMPRESA FROM KOVRA_PCP.LINHA_PRODUCAO",
+    "ORDER BY ID_LINHA_PRODUCAO"};
 const std::vector<std::string> kOrdens = {
     "SELECT O.ID_ORDEM_COMPRA_GADO, O.CODIGO_EMPRESA, L.DESCRICAO LINHA, O.DATA_ABATE, "
     "O.QUANTIDADE_CABECAS FROM KOVRA_PEC.ORDEM_COMPRA_GADO O JOIN KOVRA_PCP.LINHA_PRODUCAO L "
-    "ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO"};
+    "ON L.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO",
+    "ORDER BY O.ID_ORDEM_COMPRA_GADO"};
 
 std::vector<PlantTable> build() {
   std::vector<PlantTable> t;
@@ -79,7 +81,8 @@ std::vector<PlantTable> build() {
                  {"Fechado por", "USUARIO_FECHAMENTO", 30}},
       .find = {5,
                {"SELECT L.ID_LOTE_ABATE, L.DATA, L.NUMERO_LOTE, L.ID_ORDEM_COMPRA_GADO "
-                "FROM KOVRA_PEC.LOTE_ABATE L"},
+                "FROM KOVRA_PEC.LOTE_ABATE L",
+                "ORDER BY L.ID_LOTE_ABATE"},
                1,
                3},
   });
@@ -218,7 +221,8 @@ std::vector<PlantTable> build() {
                  {"Observação", "OBSERVACAO", 400, {}, true}},
       .find = {5,
                {"SELECT ID_RECEBIMENTO_GADO, CONFERENTE, PLACA_CAMINHAO, ID_ORDEM_COMPRA_GADO "
-                "FROM KOVRA_PEC.RECEBIMENTO_GADO"},
+                "FROM KOVRA_PEC.RECEBIMENTO_GADO",
+                "ORDER BY ID_RECEBIMENTO_GADO"},
                1,
                2},
   });

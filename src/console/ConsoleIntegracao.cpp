@@ -156,6 +156,16 @@ void TF_ConsoleIntegracao::buildGrid() {
       [this](int row, int column, ui::QueryTableModel::CellStyle& style) {
         view_RecursoCustomDrawCell(row, column, style);
       });
+  // A paused resource says so in words where its next run would be: its job, stopped as one the
+  // database broke, keeps that row colour.
+  view_Recurso->setCellTextHook([this](int row, int column, QString& text) {
+    if (column != view_Recurso->columnByField(QStringLiteral("NEXT_DATE"))) return;
+    const db::Variant recurso =
+        view_Recurso->queryModel()->value(row, QStringLiteral("ID_INTEGRACAO_RECURSO"));
+    if (recurso.isNull()) return;
+    if (const Pausa* pausa = pausaDe(recurso.toInt()))
+      text = QString::fromStdString(PausaRecurso::resumo(*pausa));
+  });
   connect(view_Recurso, &ui::DbGrid::dblClick, this,
           ui::guarded([this] { view_RecursoDblClick(); }));
   grd_Recurso = view_Recurso->container();
@@ -334,7 +344,7 @@ void TF_ConsoleIntegracao::MainTableAfterScroll() { HabilitaBotoes(); }
 
 void TF_ConsoleIntegracao::MainTableAfterOpen() {
   // The pauses are read once for the list just read, not at every row it moves to.
-  pausados_ = PausaRecurso::pausados(db::Database::byName(kSessionDatabase).connection());
+  pausas_ = PausaRecurso::todas(db::Database::byName(kSessionDatabase).connection());
   forms::TF_EntryGrid5::MainTableAfterOpen();
   // An opening without rows scrolls nowhere; the buttons must not keep the last row's state.
   if (MainTable.isEmpty()) HabilitaBotoes();
@@ -354,7 +364,12 @@ void TF_ConsoleIntegracao::MainTableAfterDelete() {
 
 void TF_ConsoleIntegracao::view_RecursoCustomDrawCell(int row, int /*column*/,
                                                       ui::QueryTableModel::CellStyle& style) {
-  if (view_Recurso->queryModel()->value(row, QStringLiteral("BROKEN")).toString() != "Y") return;
+  const ui::QueryTableModel& modelo = *view_Recurso->queryModel();
+  // A paused resource looks like a job the database stopped, also once its job was dropped.
+  const db::Variant recurso = modelo.value(row, QStringLiteral("ID_INTEGRACAO_RECURSO"));
+  if (modelo.value(row, QStringLiteral("BROKEN")).toString() != "Y" &&
+      (recurso.isNull() || !pausado(recurso.toInt())))
+    return;
   style.background = pnJobParado->palette().color(QPalette::Window);
   style.foreground = Qt::black;
 }

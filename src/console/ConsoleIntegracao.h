@@ -15,6 +15,7 @@
 //
 // The host opens it through Ex_F_ConsoleIntegracao, which stores it in F_ConsoleIntegracao.
 
+#include "console/pausa/PausaRecurso.h"
 #include "forms/EntryGrid5.h"
 
 #include "db/DataSource.h"
@@ -106,6 +107,8 @@ public:
 
   // Whether the resource's job is paused, as read when the list was last opened or refreshed.
   bool pausado(int64_t recurso) const;
+  // The resource's pause as the list read it; null when not paused.
+  const Pausa* pausaDe(int64_t recurso) const;
 
 protected:
   void FormShow() override;
@@ -163,7 +166,7 @@ private:
   void scheduleJob();
 
   TF_ConsoleIntegracaoDetalhe* editor_ = nullptr;
-  std::vector<int64_t> pausados_;  // sorted
+  std::vector<Pausa> pausas_;  // read with the list, sorted by resource
 };
 
 // The console most recently created by Ex_F_ConsoleIntegracao.

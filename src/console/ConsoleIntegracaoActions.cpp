@@ -146,8 +146,16 @@ void TF_ConsoleIntegracao::MainTableBeforePost() {
     if (!scheduleChanged && changedSinceRead(MainTable.fieldByName(field))) scheduleChanged = true;
   if (scheduleChanged) {
     dropRowJobs();
-    if (MainTable.fieldByName("METODO").asString() == "T") scheduleJob();
-    else MainTable.fieldByName("ID_JOB").clear();
+    if (MainTable.fieldByName("METODO").asString() == "T") {
+      scheduleJob();
+      // The new job of a paused resource is broken again in this same transaction: a save must
+      // not resume what only "Retomar" resumes.
+      if (MainTable.state() != db::DatasetState::Insert)
+        PausaRecurso::manterPausado(db::Database::byName(kSessionDatabase).connection(),
+                                    recursoAtual(), MainTable.fieldByName("ID_JOB").asInteger());
+    } else {
+      MainTable.fieldByName("ID_JOB").clear();
+    }
   }
 
   if (editor_) {

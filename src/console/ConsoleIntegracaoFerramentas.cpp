@@ -5,12 +5,12 @@
 
 #include "console/ConsoleIntegracao.h"
 
-#include "console/common/Prompts.h"
 #include "console/common/Recusa.h"
 #include "console/common/SairNoFim.h"
 #include "console/health/PainelSaude.h"
 #include "console/historico/Historico.h"
 #include "console/logsearch/PesquisaLog.h"
+#include "console/pausa/DialogoPausa.h"
 #include "console/pausa/PausaRecurso.h"
 #include "console/retencao/Retencao.h"
 
@@ -98,9 +98,13 @@ int64_t TF_ConsoleIntegracao::recursoAtual() {
   return MainTable.fieldByName("ID_INTEGRACAO_RECURSO").asInteger();
 }
 
-bool TF_ConsoleIntegracao::pausado(int64_t recurso) const {
-  return std::binary_search(pausados_.begin(), pausados_.end(), recurso);
+const Pausa* TF_ConsoleIntegracao::pausaDe(int64_t recurso) const {
+  const auto p = std::lower_bound(pausas_.begin(), pausas_.end(), recurso,
+                                  [](const Pausa& a, int64_t r) { return a.recurso < r; });
+  return p != pausas_.end() && p->recurso == recurso ? &*p : nullptr;
 }
+
+bool TF_ConsoleIntegracao::pausado(int64_t recurso) const { return pausaDe(recurso) != nullptr; }
 
 void TF_ConsoleIntegracao::habilitarFerramentas() {
   if (!B_Pausar) return;  // still being built
@@ -125,11 +129,17 @@ void TF_ConsoleIntegracao::B_PausarClick() {
   const int64_t recurso = recursoAtual();
   if (recurso == 0) return;
   ouRecusa([&] { PausaRecurso::exigirAdministrador(sessao(), recurso); });
-  const std::optional<QString> motivo =
-      Prompts::text(this, QStringLiteral("Pausar recurso"), QStringLiteral("Motivo da pausa:"));
-  if (!motivo) throw db::Abort();
-  ouRecusa([&] { PausaRecurso::pausar(sessao(), recurso, motivo->toStdString()); });
-  ui::Dialogs::information(QStringLiteral("Recurso pausado: o job fica parado até ser retomado."));
+  const bool pausou = DialogoPausa::perguntar(
+      this, [recurso](const std::string& motivo, std::optional<db::DateTime> fim) {
+        PausaRecurso::pausar(sessao(), recurso, motivo, fim);
+      });
+  if (!pausou) throw db::Abort();
+  const std::optional<Pausa> pausa = PausaRecurso::ler(sessao(), recurso);
+  ui::Dialogs::information(
+      pausa && pausa->fim
+          ? QString::fromStdString("Recurso pausado: o job fica parado até " +
+                                   pausa->fim->format("dd/mm/yyyy hh:nn") + " ou até ser retomado.")
+          : QStringLiteral("Recurso pausado: o job fica parado até ser retomado."));
   B_Localiza->click();
 }
 

@@ -5,11 +5,15 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostObjects.h"
 #include "hostdb/HostSession.h"
+#include "hostdb/HostSessionImpl.h"
 #include "hostdb/JobQueue.h"
 #include "hostdb/ProcedureRegistry.h"
 
 #include <cctype>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace hostdb {
 namespace {
@@ -45,8 +49,75 @@ void dropJob(HostSession& session, const CallArguments& args) {
   session.database().jobs().remove(session, jobNumber(args));
 }
 
+// The rows of a query as values; nullopt when its table or a column is missing (a database made
+// before the console's pause table or its end column existed).
+std::optional<std::vector<std::vector<db::Variant>>> rowsOrMissing(HostSession& session,
+                                                                   const db::Statement& st) {
+  try {
+    std::vector<std::vector<db::Variant>> rows;
+    std::unique_ptr<db::ResultSet> rs = session.query(st);
+    const auto& cols = rs->columns();
+    while (rs->next()) {
+      std::vector<db::Variant> row;
+      for (std::size_t i = 0; i < cols.size(); ++i)
+        row.push_back(HostSession::Impl::toVariant(rs->cell(int(i)), cols[i].type));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  } catch (const db::Error& e) {
+    if (e.category() != db::ErrorCategory::NotFound) throw;
+    return std::nullopt;
+  }
+}
+
+// A paused resource's job runs only after "Retomar": running it would un-break it.
 void executaJob(HostSession& session, const CallArguments& args) {
-  session.database().jobs().run(session, jobNumber(args));
+  const int64_t job = jobNumber(args);
+  const auto pausa = rowsOrMissing(
+      session, {"SELECT p.ID_INTEGRACAO_RECURSO, p.USUARIO, p.DATA_PAUSA, p.MOTIVO "
+                "FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA p, KOVRA_MAT.INTEGRACAO_RECURSO r "
+                "WHERE r.ID_INTEGRACAO_RECURSO = p.ID_INTEGRACAO_RECURSO AND r.ID_JOB = :job",
+                {{"job", db::Variant(job)}}});
+  if (pausa && !pausa->empty()) {
+    const std::vector<db::Variant>& p = pausa->front();
+    throw db::Error("ORA-20010: O job " + std::to_string(job) + " do recurso " +
+                    std::to_string(p[0].toInt()) + " não foi executado: pausado por " +
+                    p[1].toString() + " em " + p[2].toDateTime().format("dd/mm/yyyy hh:nn:ss") +
+                    ": " + p[3].toString() + ". Retome o recurso para executar o job.");
+  }
+  session.database().jobs().run(session, job);
+}
+
+// The pauses whose end has passed: each resource's job is unbroken with its next run one
+// interval (FREQUENCIA minutes) from now, as "Retomar" does, the pause goes and the history says
+// so. Run by a job of the queue, in its session and transaction.
+void retomarPausasVencidas(HostSession& session, const CallArguments&) {
+  const auto vencidas =
+      rowsOrMissing(session, {"SELECT p.ID_INTEGRACAO_RECURSO, p.MOTIVO, r.ID_JOB, r.FREQUENCIA "
+                              "FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA p "
+                              "LEFT JOIN KOVRA_MAT.INTEGRACAO_RECURSO r "
+                              "ON r.ID_INTEGRACAO_RECURSO = p.ID_INTEGRACAO_RECURSO "
+                              "WHERE p.DATA_FIM_PAUSA <= SYSDATE ORDER BY p.ID_INTEGRACAO_RECURSO",
+                              {}});
+  if (!vencidas) return;
+  JobQueue& jobs = session.database().jobs();
+  const double agora = session.sysdate().days();
+  for (const std::vector<db::Variant>& p : *vencidas) {
+    const db::Variant recurso = p[0];
+    if (!p[2].isNull() && jobs.find(session, p[2].toInt())) {
+      const double frequencia = p[3].isNull() ? 0.0 : p[3].toDouble();
+      jobs.setBroken(session, p[2].toInt(), false, db::DateTime(agora + frequencia / 1440.0));
+    }
+    session.execute(
+        {"INSERT INTO KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO "
+         "(ID_INTEGRACAO_RECURSO, DATA_ACAO, USUARIO, ACAO, DETALHE) "
+         "VALUES (:recurso, SYSDATE, USER, 'RETOMAR', :detalhe)",
+         {{"recurso", recurso},
+          {"detalhe", db::Variant("Retomado automaticamente (pausa: " + p[1].toString() + ")")}}});
+    session.execute(
+        {"DELETE FROM KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA WHERE ID_INTEGRACAO_RECURSO = :recurso",
+         {{"recurso", recurso}}});
+  }
 }
 
 void inserirLogCall(HostSession& session, const CallArguments& args) {
@@ -168,6 +239,8 @@ void CataloguePackages::registerAll(ProcedureRegistry& registry) {
   registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.DROP_JOB_INTEGRACAO_RECURSO", {"JOB"},
                         dropJob);
   registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB", {"JOB"}, executaJob);
+  registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_RECURSO.RETOMAR_PAUSAS_VENCIDAS", {},
+                        retomarPausasVencidas);
   registry.addProcedure("KOVRA_MAT.PKG_INTEGRACAO_LOG.INSERIR_LOG",
                         {"P_ID_INTEGRACAO_RECURSO", "P_IDENTIFICADOR", "P_CHAVE", "P_SITUACAO",
                          "P_JSONENVIO", "P_JSONRETORNO", "P_MENSAGEMRETORNO", "P_RESOLVE_PENDENCIA",

@@ -7,7 +7,13 @@
 //         `p_nextDate`, then at the times `p_interval` gives. A number already in the queue fails
 //         with ORA-00001 (two users who picked the same number at once).
 //     DROP_JOB_INTEGRACAO_RECURSO(job)     removes the job (ORA-23421 when there is none)
-//     EXECUTA_JOB(job)                     runs the job now in the caller's session
+//     EXECUTA_JOB(job)                     runs the job now in the caller's session; refused
+//         (ORA-20010, naming who paused it, when and why) for the job of a paused resource
+//         (KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA), whose job stays broken until "Retomar"
+//     RETOMAR_PAUSAS_VENCIDAS              resumes the resources whose pause has passed its end
+//         (DATA_FIM_PAUSA): unbreaks the job with its next run FREQUENCIA minutes from now,
+//         deletes the pause and writes "Retomado automaticamente" in the history; run by a job
+//         of the queue
 //
 //   KOVRA_MAT.PKG_INTEGRACAO_LOG
 //     INSERIR_LOG(p_id_integracao_recurso, p_identificador, p_chave, p_situacao, p_jsonenvio,

@@ -12,6 +12,7 @@
 #include "hostdb/HostObjects.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/ProcedureRegistry.h"
+#include "hostdb/SessionTable.h"
 #include "oraclesql/SqlScript.h"
 
 #include <string>
@@ -118,6 +119,7 @@ void DemoData::registerRoutines(HostDatabase& database) {
 
 void DemoData::createSchema(HostDatabase& database) {
   for (const auto& script : schemaScripts()) database.executeNative(script.text);
+  SessionTable::create(database);
 }
 
 std::vector<int64_t> DemoData::writeRows(db::Connection& session,

@@ -46,7 +46,8 @@ public:
   static void registerRoutines(HostDatabase& database);
 
   // Creates the host's tables: every embedded schema/*.sql script, in name order, run as SQLite
-  // DDL (table names schema-qualified, index and trigger targets not).
+  // DDL (table names schema-qualified, index and trigger targets not), and the view
+  // KOVRA.KOVRA_SESSION of the session's own rows (SessionTable).
   static void createSchema(HostDatabase& database);
 
   // Both of the above: a database with the host's routines and tables and no rows.

@@ -68,14 +68,48 @@ double dayNumber(const db::Variant& v) {
   }
 }
 
+// A date argument of DBMS_JOB; nullopt for NULL.
+std::optional<db::DateTime> dateArgument(const db::Variant& v) {
+  if (v.isNull()) return std::nullopt;
+  return db::DateTime(dayNumber(v));
+}
+
+std::optional<std::string> textArgument(const db::Variant& v) {
+  if (v.isNull()) return std::nullopt;
+  return v.toString();
+}
+
+// An interval argument: NULL is DBMS_JOB's default 'null', a job that runs once.
+std::string intervalArgument(const db::Variant& v) { return v.isNull() ? "null" : v.toString(); }
+
 // DBMS_JOB's procedures, on the job queue. Dates as db::DateTime holds them.
 void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
   registry.addProcedure("DBMS_JOB.ISUBMIT", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE"},
                         [&jobs](HostSession& s, const CallArguments& a) {
-                          const double next = a[2].isNull() ? s.sysdate().days() : dayNumber(a[2]);
-                          jobs.submit(s, a[0].toInt(), db::DateTime(next),
-                                      a[3].isNull() ? "null" : a[3].toString(), a[1].toString());
+                          jobs.submit(s, a[0].toInt(), dateArgument(a[2]).value_or(s.sysdate()),
+                                      intervalArgument(a[3]), a[1].toString());
                         });
+  // JOB is Oracle's OUT parameter; a block here has no variable to receive it, so the number
+  // given is read in USER_JOBS.
+  registry.addProcedure("DBMS_JOB.SUBMIT",
+                        {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "NO_PARSE", "INSTANCE", "FORCE"},
+                        [&jobs](HostSession& s, const CallArguments& a) {
+                          jobs.submit(s, dateArgument(a[2]).value_or(s.sysdate()),
+                                      intervalArgument(a[3]), a[1].toString());
+                        });
+  registry.addProcedure(
+      "DBMS_JOB.CHANGE", {"JOB", "WHAT", "NEXT_DATE", "INTERVAL", "INSTANCE", "FORCE"},
+      [&jobs](HostSession& s, const CallArguments& a) {
+        jobs.change(s, a[0].toInt(), textArgument(a[1]), dateArgument(a[2]), textArgument(a[3]));
+      });
+  registry.addProcedure(
+      "DBMS_JOB.INTERVAL", {"JOB", "INTERVAL"}, [&jobs](HostSession& s, const CallArguments& a) {
+        jobs.change(s, a[0].toInt(), std::nullopt, std::nullopt, intervalArgument(a[1]));
+      });
+  registry.addProcedure(
+      "DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"}, [&jobs](HostSession& s, const CallArguments& a) {
+        jobs.change(s, a[0].toInt(), std::nullopt, dateArgument(a[1]), std::nullopt);
+      });
   registry.addProcedure(
       "DBMS_JOB.REMOVE", {"JOB"},
       [&jobs](HostSession& s, const CallArguments& a) { jobs.remove(s, a[0].toInt()); });
@@ -84,18 +118,8 @@ void registerJobPackage(ProcedureRegistry& registry, JobQueue& jobs) {
       [&jobs](HostSession& s, const CallArguments& a) { jobs.run(s, a[0].toInt()); });
   registry.addProcedure("DBMS_JOB.BROKEN", {"JOB", "BROKEN", "NEXT_DATE"},
                         [&jobs](HostSession& s, const CallArguments& a) {
-                          std::optional<db::DateTime> next;
-                          if (!a[2].isNull()) next = db::DateTime(dayNumber(a[2]));
-                          jobs.setBroken(s, a[0].toInt(), a[1].toBool(), next);
+                          jobs.setBroken(s, a[0].toInt(), a[1].toBool(), dateArgument(a[2]));
                         });
-  registry.addProcedure(
-      "DBMS_JOB.NEXT_DATE", {"JOB", "NEXT_DATE"}, [&jobs](HostSession& s, const CallArguments& a) {
-        if (!jobs.find(s, a[0].toInt()))
-          throw db::Error("ORA-23421: job number " + std::to_string(a[0].toInt()) +
-                          " is not a job in the job queue");
-        s.execute({"UPDATE IC_JOB_QUEUE SET NEXT_DATE = :next_date WHERE JOB = :job",
-                   {{"next_date", db::Variant(db::DateTime(dayNumber(a[1])))}, {"job", a[0]}}});
-      });
 }
 
 }  // namespace

@@ -11,10 +11,7 @@
 namespace hostdb {
 namespace {
 
-struct KnownCode {
-  std::string_view code;
-  std::string_view text;
-};
+using KnownCode = HostErrorMessages::KnownCode;
 
 // The errors a user of the plant meets in daily work, in words the user can act on.
 constexpr std::array kKnownCodes{
@@ -109,6 +106,12 @@ std::string applicationText(std::string_view message, const FoundCode& found) {
 }
 
 }  // namespace
+
+std::span<const HostErrorMessages::KnownCode> HostErrorMessages::knownCodes() {
+  return kKnownCodes;
+}
+
+std::span<const std::string_view> HostErrorMessages::wrapperCodes() { return kWrapperCodes; }
 
 std::string_view HostErrorMessages::knownText(std::string_view code) {
   for (const auto& known : kKnownCodes)

@@ -4,6 +4,7 @@
 #include "hostdb/HostErrorMessages.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/ProcedureRegistry.h"
+#include "hostdb/SessionTable.h"
 
 #include <cctype>
 
@@ -126,6 +127,7 @@ int HostObjects::pendingInconsistencies(const HostSession& session) {
 
 void HostObjects::registerAll(ProcedureRegistry& registry) {
   registry.addProcedure("KOVRA.SET_NLS_PARAMETERS", {}, setNlsParameters);
+  SessionTable::registerRoutine(registry);
 
   // A Null company goes back to the default.
   registry.addProcedure("KOVRA.PKG_KOVRA.SET_EMPRESA", {"P_CODIGO_EMPRESA"},

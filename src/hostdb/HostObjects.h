@@ -2,6 +2,8 @@
 // The host ERP's own database objects that the library calls, as the stand-in provides them:
 //
 //   KOVRA.SET_NLS_PARAMETERS                       session language settings
+//   KOVRA.SESSAO_ATUAL                             the session's id, whose rows KOVRA_SESSION
+//                                                  holds (see SessionTable)
 //   KOVRA.PKG_KOVRA.SET_EMPRESA / GET_EMPRESA      the session's current company (default 1)
 //   KOVRA.PKG_KOVRA.get_NO_INSERT / _UPDATE / _DELETE
 //                                                  permission flags of the session: 1 forbids,

@@ -6,6 +6,7 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 #include "hostdb/HostSessionImpl.h"
+#include "hostdb/JobQueueRunLock.h"
 #include "hostdb/OracleCalendar.h"
 
 #include <algorithm>
@@ -16,7 +17,8 @@ namespace hostdb {
 namespace {
 
 constexpr const char* kSelectJob =
-    "SELECT JOB, LOG_USER, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES FROM IC_JOB_QUEUE";
+    "SELECT JOB, LOG_USER, LAST_DATE, NEXT_DATE, BROKEN, INTERVAL, WHAT, FAILURES, THIS_DATE "
+    "FROM IC_JOB_QUEUE";
 
 // Oracle marks a broken job's next date as 01/01/4000.
 const double kNeverDate = OracleCalendar::fromDate(4000, 1, 1);
@@ -52,26 +54,42 @@ std::vector<JobInfo> readJobs(HostSession& session, const std::string& where,
     info.interval = value(5).toString();
     info.what = value(6).toString();
     info.failures = static_cast<int>(value(7).toInt());
+    if (db::Variant v = value(8); !v.isNull()) info.thisDate = v.toDateTime();
     jobs.push_back(std::move(info));
   }
   return jobs;
 }
 
-// The interval expression's value at the session's clock; nullopt for a NULL interval.
+// The interval expression's value at the session's clock; nullopt for a NULL interval. An
+// interval that cannot be evaluated fails with ORA-23319 and the reason, at a submit as at a run.
 std::optional<double> evaluateInterval(HostSession& session, const std::string& interval) {
   const std::string text(db::AsciiText::trim(interval));
   if (text.empty()) return std::nullopt;
-  std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
-  // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses too.
-  if (rs->columns().size() != 1 || !rs->next())
-    throw db::Error("ORA-23319: parameter value \"" + text +
-                    "\" is not appropriate (not one date expression)");
-  const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
-  if (v.isNull()) return std::nullopt;
-  if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
-  if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer)
-    return v.toDouble();
-  throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate (not a date)");
+  try {
+    std::unique_ptr<db::ResultSet> rs = session.query({"SELECT " + text + " FROM DUAL", {}});
+    // One date expression: a decimal comma ("... *7,5") makes two values, which Oracle refuses.
+    if (rs->columns().size() != 1 || !rs->next()) throw db::Error("not one date expression");
+    const db::Variant v = HostSession::Impl::toVariant(rs->cell(0), rs->columns()[0].type);
+    if (v.isNull()) return std::nullopt;
+    if (v.type() == db::VariantType::DateTime) return v.toDateTime().days();
+    if (v.type() == db::VariantType::Float || v.type() == db::VariantType::Integer)
+      return v.toDouble();
+    throw db::Error("not a date");
+  } catch (const db::Error& e) {
+    if (e.category() == db::ErrorCategory::Busy) throw;
+    throw db::Error("ORA-23319: parameter value \"" + text + "\" is not appropriate\n" + e.what());
+  }
+}
+
+// As DBMS_JOB does, an interval is checked when it is given, not at the job's first run.
+void checkInterval(HostSession& session, std::string_view interval) {
+  evaluateInterval(session, std::string(interval));
+}
+
+// A block naming an unknown procedure is refused when it is given (PLS-00201).
+void checkWhat(HostSession& session, std::string_view what) {
+  const auto block = BlockRunner::parse(asBlock(what));
+  BlockRunner::check(session, *block, {});
 }
 
 }  // namespace
@@ -79,15 +97,8 @@ std::optional<double> evaluateInterval(HostSession& session, const std::string& 
 void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
                       std::string_view interval, std::string_view what) {
   if (find(session, job)) throw db::Error("ORA-00001: unique constraint (SYS.I_JOB_JOB) violated");
-  // As DBMS_JOB does, the interval and the block are checked now, not at the first run.
-  try {
-    evaluateInterval(session, std::string(interval));
-  } catch (const db::Error& e) {
-    throw db::Error("ORA-23319: parameter value \"" + std::string(db::AsciiText::trim(interval)) +
-                    "\" is not appropriate\n" + e.what());
-  }
-  const auto block = BlockRunner::parse(asBlock(what));
-  BlockRunner::check(session, *block, {});
+  checkInterval(session, interval);
+  checkWhat(session, what);
   session.execute(
       {"INSERT INTO IC_JOB_QUEUE (JOB, LOG_USER, NEXT_DATE, BROKEN, INTERVAL, FAILURES, WHAT) "
        "VALUES (:job, :log_user, :next_date, 'N', :interval, 0, :what)",
@@ -96,6 +107,30 @@ void JobQueue::submit(HostSession& session, int64_t job, db::DateTime nextDate,
         {"next_date", db::Variant(nextDate)},
         {"interval", db::Variant(std::string(db::AsciiText::trim(interval)))},
         {"what", db::Variant(std::string(what))}}});
+}
+
+int64_t JobQueue::submit(HostSession& session, db::DateTime nextDate, std::string_view interval,
+                         std::string_view what) {
+  const db::Variant last = session.queryValue({"SELECT MAX(JOB) FROM IC_JOB_QUEUE", {}});
+  const int64_t job = last.isNull() ? 1 : last.toInt() + 1;
+  submit(session, job, nextDate, interval, what);
+  return job;
+}
+
+void JobQueue::change(HostSession& session, int64_t job, const std::optional<std::string>& what,
+                      std::optional<db::DateTime> nextDate,
+                      const std::optional<std::string>& interval) {
+  if (!find(session, job)) throw notAJob(job);
+  if (interval) checkInterval(session, *interval);
+  if (what) checkWhat(session, *what);
+  session.execute(
+      {"UPDATE IC_JOB_QUEUE SET WHAT = NVL(:what, WHAT), NEXT_DATE = NVL(:next_date, NEXT_DATE), "
+       "INTERVAL = NVL(:interval, INTERVAL) WHERE JOB = :job",
+       {{"what", what ? db::Variant(*what) : db::Variant()},
+        {"next_date", nextDate ? db::Variant(*nextDate) : db::Variant()},
+        {"interval",
+         interval ? db::Variant(std::string(db::AsciiText::trim(*interval))) : db::Variant()},
+        {"job", db::Variant(job)}}});
 }
 
 void JobQueue::remove(HostSession& session, int64_t job) {
@@ -217,6 +252,10 @@ void JobQueue::run(HostSession& session, int64_t job) {
   throw db::Error("ORA-12011: execution of 1 jobs failed\n" + error);
 }
 
+double JobQueue::abandonedBefore(double now) const {
+  return now - database_.lockWaitMilliseconds() / 86400000.0;
+}
+
 void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
   const int64_t job = listed.job;
   std::unique_ptr<HostSession> session;
@@ -226,8 +265,14 @@ void JobQueue::runIfDue(const JobInfo& listed, JobRunSummary& summary) {
     // the transaction that runs it. A runner that got here second finds it no longer due.
     session->startTransaction();
     const std::optional<JobInfo> info = find(*session, job);
-    if (!info || info->broken || !info->nextDate ||
-        info->nextDate->days() > database_.now().days()) {
+    const double now = database_.now().days();
+    const bool due = info && !info->broken &&
+                     ((info->nextDate && info->nextDate->days() <= now) ||
+                      (info->thisDate && info->thisDate->days() <= abandonedBefore(now)));
+    // A job another runner is running is left to it, even when its next date has come again.
+    const std::unique_ptr<JobQueueRunLock> running =
+        due ? JobQueueRunLock::tryTake(database_, job) : nullptr;
+    if (!running) {
       session->rollback();
       return;
     }
@@ -272,8 +317,12 @@ JobRunSummary JobQueue::runDueJobs() {
   std::vector<JobInfo> due;
   try {
     auto reader = database_.connect("SYS");
-    due = readJobs(*reader, " WHERE BROKEN = 'N' AND NEXT_DATE <= :now ORDER BY NEXT_DATE, JOB",
-                   {{"now", db::Variant(database_.now())}});
+    const double now = database_.now().days();
+    due = readJobs(*reader,
+                   " WHERE BROKEN = 'N' AND (NEXT_DATE <= :now OR THIS_DATE <= :abandoned) "
+                   "ORDER BY NEXT_DATE, JOB",
+                   {{"now", db::Variant(db::DateTime(now))},
+                    {"abandoned", db::Variant(db::DateTime(abandonedBefore(now)))}});
   } catch (const db::Error& e) {
     if (e.category() != db::ErrorCategory::Busy) throw;
     summary.queueBusy = true;

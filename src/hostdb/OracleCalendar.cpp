@@ -194,6 +194,11 @@ std::optional<int> OracleCalendar::weekdayFromName(std::string_view name) {
   return std::nullopt;
 }
 
+std::span<const char* const> OracleCalendar::monthNames() { return kMonths; }
+std::span<const char* const> OracleCalendar::shortMonthNames() { return kMonthsShort; }
+std::span<const char* const> OracleCalendar::dayNames() { return kDays; }
+std::span<const char* const> OracleCalendar::shortDayNames() { return kDaysShort; }
+
 std::string OracleCalendar::format(double days, std::string_view fmt) {
   const CivilDateTime t = toCivil(days);
   std::string out;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,13 @@ public:
   static double parse(std::string_view text, std::string_view fmt);
   // The stand-in's default date format (NLS_DATE_FORMAT), used when TO_DATE/TO_CHAR get none.
   static constexpr const char* kDefaultFormat = "DD/MM/YYYY HH24:MI:SS";
+
+  // The Portuguese names TO_CHAR writes, in upper case: months from January, days from Sunday.
+  // The server's Brazilian settings write the same (pgdb::PgSchema::standInRows).
+  static std::span<const char* const> monthNames();       // MONTH
+  static std::span<const char* const> shortMonthNames();  // MON
+  static std::span<const char* const> dayNames();         // DAY
+  static std::span<const char* const> shortDayNames();    // DY
 
   // The machine's current local time as a day number.
   static double localNow();

@@ -1,6 +1,7 @@
 #include "hostdb/OracleErrors.h"
 
 #include "db/AsciiText.h"
+#include "oraclesql/SqlToken.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,14 @@ bool startsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 std::string after(std::string_view s, std::string_view p) {
   const std::size_t at = s.find(p);
   return at == std::string_view::npos ? std::string(s) : std::string(s.substr(at + p.size()));
+}
+
+// Whether a statement is a DELETE: SQLite says only "FOREIGN KEY constraint failed", and what
+// a DELETE breaks is a reference to the row it removes.
+bool isDelete(std::string_view statement) {
+  for (const auto& token : oraclesql::SqlTokenizer::tokenize(statement))
+    if (token.significant()) return token.isWord("DELETE");
+  return false;
 }
 
 }  // namespace
@@ -64,7 +73,8 @@ db::Error OracleErrors::fromMessage(int rc, std::string_view m, std::string_view
   else if (startsWith(m, "NOT NULL constraint failed: "))
     text = "ORA-01400: cannot insert NULL into (" + after(m, ": ") + ")";
   else if (startsWith(m, "FOREIGN KEY constraint failed"))
-    text = "ORA-02291: integrity constraint violated - parent key not found";
+    text = isDelete(statement) ? "ORA-02292: integrity constraint violated - child record found"
+                               : "ORA-02291: integrity constraint violated - parent key not found";
   else if (startsWith(m, "CHECK constraint failed"))
     text = "ORA-02290: check constraint (" + after(m, ": ") + ") violated";
   else if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)

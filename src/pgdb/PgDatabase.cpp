@@ -75,6 +75,7 @@ void PgDatabase::create() {
         s.executeNative(statement);
     }
     for (std::size_t i = 1; i < scripts.size(); ++i) s.executeNative(scripts[i].text);
+    for (const std::string& rows : PgSchema::standInRows()) s.executeNative(rows);
     s.executeNative("GRANT ALL ON ic.job TO PUBLIC");
     s.executeNative("ALTER DATABASE " + identifier(database) +
                     " SET search_path = ic, oracle, pg_catalog, public");
@@ -158,8 +159,52 @@ void PgDatabase::setRolePassword(std::string_view role, std::string_view passwor
        {{"r", db::AsciiText::upper(role)}, {"p", std::string(password)}}});
 }
 
-int PgDatabase::runDueJobs() {
-  return int(db::queryValue(admin(), {"CALL ic.run_due_jobs()", {}}).toInt());
+namespace {
+
+// The job numbers of an array the runner returns ("{3,7}").
+std::vector<int64_t> jobNumbers(const std::string& array) {
+  std::vector<int64_t> jobs;
+  std::string number;
+  for (char c : array) {
+    if (c >= '0' && c <= '9') {
+      number += c;
+    } else if (!number.empty()) {
+      jobs.push_back(std::stoll(number));
+      number.clear();
+    }
+  }
+  return jobs;
+}
+
+// One error per line, its own line breaks written as \n and backslashes doubled.
+std::vector<std::string> errorLines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      lines.emplace_back();
+    } else if (text[i] == '\\' && i + 1 < text.size()) {
+      lines.back() += text[++i] == 'n' ? '\n' : text[i];
+    } else {
+      lines.back() += text[i];
+    }
+  }
+  return lines;
+}
+
+}  // namespace
+
+db::JobRunSummary PgDatabase::runDueJobs() {
+  auto rs = admin().query({"CALL ic.run_due_jobs()", {}});
+  db::JobRunSummary summary;
+  if (!rs->next()) return summary;
+  auto text = [&](int column) { return std::string(rs->cell(column).bytes); };
+  summary.succeeded = jobNumbers(text(1));
+  summary.busy = jobNumbers(text(4));
+  const std::vector<int64_t> failed = jobNumbers(text(2));
+  const std::vector<std::string> errors = errorLines(text(3));
+  for (std::size_t i = 0; i < failed.size(); ++i)
+    summary.failed.emplace_back(failed[i], i < errors.size() ? errors[i] : std::string());
+  return summary;
 }
 
 bool PgDatabase::scheduleRunner() {

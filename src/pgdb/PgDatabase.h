@@ -12,6 +12,7 @@
 // roles, created on first use (upper case, as Oracle names users).
 
 #include "db/DateTime.h"
+#include "db/JobRunSummary.h"
 #include "pgdb/PgSession.h"
 
 #include <memory>
@@ -52,8 +53,8 @@ public:
   // Role passwords for SET ROLE (kept as digests on the server).
   void setRolePassword(std::string_view role, std::string_view password);
 
-  // Runs every due job once (the runner pg_cron calls every minute). Returns the number of runs.
-  int runDueJobs();
+  // Runs every due job once (the runner pg_cron calls every minute) and says what it did.
+  db::JobRunSummary runDueJobs();
   // Whether pg_cron runs the job queue inside the server; schedules the runner when it can.
   bool scheduleRunner();
 

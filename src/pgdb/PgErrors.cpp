@@ -63,6 +63,9 @@ std::string PgErrors::oracleText(std::string_view state, std::string_view messag
   if (state == "22012") return "ORA-01476: divisor is equal to zero";
   if (state == "22001")
     return "ORA-12899: value too large for column (" + std::string(message) + ")";
+  // A number with more digits than its column's precision (NUMBER(p, s)).
+  if (state == "22003" && message.find("numeric field overflow") != std::string_view::npos)
+    return "ORA-01438: value larger than specified precision allowed for this column";
   if (state == "22P02" || state == "22003") return "ORA-01722: invalid number";
   if (state == "22007" || state == "22008")
     return "ORA-01861: literal does not match format string";

@@ -2,6 +2,8 @@
 
 #include "db/AsciiText.h"
 #include "db/DateTime.h"
+#include "db/Error.h"
+#include "pgdb/PgErrors.h"
 
 #include <libpq-fe.h>
 
@@ -134,15 +136,103 @@ PgResultSet::PgResultSet(pg_result* result, const std::vector<std::string>& quot
   blobs_.resize(columns_.size());
 }
 
-PgResultSet::~PgResultSet() { PQclear(result_); }
+PgResultSet::PgResultSet(pg_result* firstRow, const std::vector<std::string>& quotedNames,
+                         pg_conn* conn, PgResultSet** reader, std::string statement)
+    : PgResultSet(firstRow, quotedNames) {
+  conn_ = conn;
+  reader_ = reader;
+  statement_ = std::move(statement);
+  *reader_ = this;
+}
+
+PgResultSet::~PgResultSet() {
+  // The connection is usable again only once the statement's last result is read.
+  drain();
+  PQclear(rest_);
+  PQclear(result_);
+}
+
+void PgResultSet::release() {
+  if (reader_ && *reader_ == this) *reader_ = nullptr;
+  reader_ = nullptr;
+  conn_ = nullptr;
+}
+
+void PgResultSet::drain() {
+  if (!conn_) return;
+  while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+  release();
+}
+
+void PgResultSet::adopt(pg_result* result) {
+  PQclear(result_);
+  result_ = result;
+  rows_ = PQntuples(result);
+  row_ = -1;
+}
+
+void PgResultSet::detach() {
+  if (!conn_) return;
+  // The rows are copied into one result, as compact as a whole result would be (a result per
+  // row carries its own copy of the columns' descriptions).
+  while (PGresult* r = PQgetResult(conn_)) {
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      if (!rest_) rest_ = PQcopyResult(r, PG_COPYRES_ATTRS);
+      const int row = rest_ ? PQntuples(rest_) : 0;
+      bool copied = rest_ != nullptr;
+      for (int c = 0; copied && c < PQnfields(r); ++c)
+        copied = PQsetvalue(rest_, row, c, PQgetisnull(r, 0, c) ? nullptr : PQgetvalue(r, 0, c),
+                            PQgetlength(r, 0, c)) != 0;
+      if (!copied && restError_.empty())
+        restError_ = "ORA-04030: out of process memory when trying to allocate the query's rows";
+    } else if (status != PGRES_TUPLES_OK && restError_.empty()) {
+      restError_ = PgErrors::fromResult(conn_, r, statement_).what();
+    }
+    PQclear(r);
+  }
+  release();
+}
 
 bool PgResultSet::next() {
-  if (row_ + 1 >= rows_) {
-    row_ = rows_;
-    return false;
+  if (row_ + 1 < rows_) {
+    ++row_;
+    return true;
   }
-  ++row_;
-  return true;
+  row_ = rows_;
+  if (rest_) {
+    adopt(rest_);
+    rest_ = nullptr;
+    return next();
+  }
+  if (!restError_.empty()) {
+    const db::Error error(restError_);
+    restError_.clear();
+    throw error;
+  }
+  while (conn_) {
+    PGresult* r = PQgetResult(conn_);
+    if (!r) {
+      release();
+      break;
+    }
+    const ExecStatusType status = PQresultStatus(r);
+    if (status == PGRES_SINGLE_TUPLE) {
+      adopt(r);
+      row_ = 0;
+      return true;
+    }
+    if (status == PGRES_TUPLES_OK) {  // the end of the rows; the last result follows
+      PQclear(r);
+      continue;
+    }
+    // A row that fails (a division by zero, a lost server) ends the rows with its error.
+    const db::Error error = PgErrors::fromResult(conn_, r, statement_);
+    PQclear(r);
+    drain();
+    throw error;
+  }
+  return false;
 }
 
 db::CellView PgResultSet::cell(int column) const {

@@ -1,6 +1,8 @@
 #include "pgdb/PgSchema.h"
 
 #include "db/AsciiText.h"
+#include "hostdb/HostErrorMessages.h"
+#include "hostdb/OracleCalendar.h"
 #include "oraclesql/SqlScript.h"
 #include "oraclesql/SqlToken.h"
 
@@ -8,6 +10,43 @@ namespace pgdb {
 
 using oraclesql::SqlToken;
 using oraclesql::SqlTokenizer;
+
+namespace {
+
+std::string literal(std::string_view text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+std::vector<std::string> PgSchema::standInRows() {
+  std::string errors;
+  auto error = [&](std::string_view code, const std::string& text) {
+    errors += (errors.empty() ? "(" : ", (") + literal(code) + ", " + text + ")";
+  };
+  for (const auto& known : hostdb::HostErrorMessages::knownCodes())
+    error(known.code, literal(known.text));
+  for (std::string_view wrapper : hostdb::HostErrorMessages::wrapperCodes()) error(wrapper, "NULL");
+
+  std::string names;
+  auto add = [&](std::string_view element, std::span<const char* const> list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      names += (names.empty() ? "(" : ", (") + literal(element) + ", " + std::to_string(i + 1) +
+               ", " + literal(list[i]) + ")";
+  };
+  using hostdb::OracleCalendar;
+  add("MONTH", OracleCalendar::monthNames());
+  add("MON", OracleCalendar::shortMonthNames());
+  add("DAY", OracleCalendar::dayNames());
+  add("DY", OracleCalendar::shortDayNames());
+  return {"INSERT INTO kovra.erro_mensagem (codigo, texto) VALUES " + errors,
+          "INSERT INTO ic.nls_nome (elemento, numero, nome) VALUES " + names};
+}
 
 std::vector<std::string> PgSchema::translate(std::string_view script) {
   std::vector<std::string> out;

@@ -21,6 +21,11 @@ class PgSchema {
 public:
   // The PostgreSQL statements for one script.
   static std::vector<std::string> translate(std::string_view script);
+  // The rows of the server's tables whose home is a table of the stand-in's code, so both
+  // backends read one list: KOVRA.ERRO_MENSAGEM (server/20_host_objects.sql), the error codes and
+  // user texts of KOVRA.PKG_ERRO.MENSAGEM_ERRO (hostdb::HostErrorMessages); IC.NLS_NOME
+  // (server/00_support.sql), the Portuguese names of months and days (hostdb::OracleCalendar).
+  static std::vector<std::string> standInRows();
 };
 
 }  // namespace pgdb

@@ -54,6 +54,17 @@ std::vector<PGresult*> pipelineResults(PGconn* conn, int commands) {
   return results;
 }
 
+// The first result of a statement just sent (`sent` false when the send failed) in single-row
+// mode. When it is not a row, the statement is over and the connection is left idle.
+PGresult* firstOfRows(PGconn* conn, bool sent) {
+  if (!sent) return nullptr;
+  PQsetSingleRowMode(conn);
+  PGresult* first = PQgetResult(conn);
+  if (first && PQresultStatus(first) == PGRES_SINGLE_TUPLE) return first;
+  while (PGresult* more = PQgetResult(conn)) PQclear(more);
+  return first;
+}
+
 void clearAll(std::vector<PGresult*>& results) {
   for (PGresult* r : results) PQclear(r);
   results.clear();
@@ -155,16 +166,23 @@ PgSender::Known* PgSender::known(const std::string& sql, const Bound& values) {
 
 std::string PgSender::newName() { return "ic_" + std::to_string(++names_); }
 
-pg_result* PgSender::unprepared(const std::string& sql, const Bound& v) {
+pg_result* PgSender::unprepared(const std::string& sql, const Bound& v, Rows rows) {
+  const int count = int(v.values.size());
+  if (rows == Rows::OneAtATime) {
+    if (v.values.empty()) return firstOfRows(conn_, PQsendQuery(conn_, sql.c_str()) == 1);
+    return firstOfRows(conn_,
+                       PQsendQueryParams(conn_, sql.c_str(), count, v.types.data(), v.values.data(),
+                                         v.lengths.data(), v.formats.data(), 0) == 1);
+  }
   // Without values the simple protocol serves, which also lets a block or procedure commit.
   if (v.values.empty()) return PQexec(conn_, sql.c_str());
-  return PQexecParams(conn_, sql.c_str(), int(v.values.size()), v.types.data(), v.values.data(),
-                      v.lengths.data(), v.formats.data(), 0);
+  return PQexecParams(conn_, sql.c_str(), count, v.types.data(), v.values.data(), v.lengths.data(),
+                      v.formats.data(), 0);
 }
 
-PgSender::Sent PgSender::plain(const std::string& sql, const Bound& v) {
+PgSender::Sent PgSender::plain(const std::string& sql, const Bound& v, Rows rows) {
   Known* entry = known(sql, v);
-  if (!entry) return {unprepared(sql, v)};
+  if (!entry) return {unprepared(sql, v, rows)};
   const int count = int(v.values.size());
   if (entry->name.empty() && entry->seen) {
     const std::string name = newName();
@@ -175,7 +193,12 @@ PgSender::Sent PgSender::plain(const std::string& sql, const Bound& v) {
     entry->name = name;
   }
   entry->seen = true;
-  if (entry->name.empty()) return {unprepared(sql, v)};
+  if (entry->name.empty()) return {unprepared(sql, v, rows)};
+  if (rows == Rows::OneAtATime)
+    return {
+        firstOfRows(conn_, PQsendQueryPrepared(conn_, entry->name.c_str(), count, v.values.data(),
+                                               v.lengths.data(), v.formats.data(), 0) == 1),
+        false, true};
   return {PQexecPrepared(conn_, entry->name.c_str(), count, v.values.data(), v.lengths.data(),
                          v.formats.data(), 0),
           false, true};

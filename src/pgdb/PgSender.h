@@ -49,16 +49,21 @@ public:
     bool prepared = false;  // it ran as a prepared statement
   };
 
+  // How a query's rows come back: in one result, or one row per result (libpq's single-row
+  // mode), where the send returns the first result and leaves the rest on the connection for
+  // PQgetResult (a PGRES_SINGLE_TUPLE result means more follow).
+  enum class Rows { Whole, OneAtATime };
+
   explicit PgSender(pg_conn* conn) : conn_(conn) {}
 
   // Runs the statement on its own (outside a transaction), prepared when it is sent again.
-  Sent plain(const std::string& sql, const Bound& values);
+  Sent plain(const std::string& sql, const Bound& values, Rows rows = Rows::Whole);
   // Runs the statement inside the savepoint ic_statement (inside a transaction). When the
   // statement fails, the savepoint is left for the caller to roll back to. Throws when the
   // savepoint itself cannot be taken.
   Sent guarded(const std::string& sql, const Bound& values);
   // Runs the statement unprepared (an unnamed statement), for a retry with other types.
-  pg_result* unprepared(const std::string& sql, const Bound& values);
+  pg_result* unprepared(const std::string& sql, const Bound& values, Rows rows = Rows::Whole);
 
   // Forgets the prepared form of one statement (its plan no longer fits) or of all of them
   // (the connection was made again).

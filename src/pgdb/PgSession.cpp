@@ -22,9 +22,10 @@ struct ResultGuard {
   ~ResultGuard() { PQclear(r); }
 };
 
+// A first row read in single-row mode is a success as well.
 bool ok(const PGresult* r) {
   const ExecStatusType s = PQresultStatus(r);
-  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK;
+  return s == PGRES_COMMAND_OK || s == PGRES_TUPLES_OK || s == PGRES_SINGLE_TUPLE;
 }
 
 std::string sqlState(const PGresult* r) {
@@ -97,13 +98,22 @@ PgSession::PgSession(pg_conn* conn) : conn_(conn) {
   refreshRoutines();
 }
 
-PgSession::~PgSession() { PQfinish(conn_); }
+PgSession::~PgSession() {
+  // A result still open keeps its rows past the session.
+  freeConnection();
+  PQfinish(conn_);
+}
+
+void PgSession::freeConnection() {
+  if (reader_) reader_->detach();
+}
 
 void PgSession::refreshRoutines() {
   static const char* sql =
       "SELECT upper(n.nspname) || '.' || upper(replace(p.proname, '$', '.')), p.prokind, "
       "n.nspname IN ('public', 'ic', 'oracle') FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
       "WHERE n.nspname NOT IN ('pg_catalog', 'information_schema') AND p.prokind IN ('f', 'p')";
+  freeConnection();
   ResultGuard r{PQexec(conn_, sql)};
   if (!ok(r.r)) throw PgErrors::fromResult(conn_, r.r, sql);
   routines_.clear();
@@ -117,11 +127,13 @@ void PgSession::refreshRoutines() {
 }
 
 void PgSession::exec(const char* sql) {
+  freeConnection();
   ResultGuard r{PQexec(conn_, sql)};
   if (!ok(r.r)) throw PgErrors::fromResult(conn_, r.r, sql);
 }
 
 void PgSession::ensureConnected() {
+  freeConnection();
   if (PQstatus(conn_) == CONNECTION_OK) return;
   PQreset(conn_);
   sender_.forgetAll();
@@ -204,7 +216,8 @@ PgStatement PgSession::translate(const db::Statement& st) {
   return t;
 }
 
-pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames) {
+pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::string>* quotedNames,
+                                   PgSender::Rows rows) {
   ensureConnected();
   PgStatement t = translate(st);
   switch (t.kind) {
@@ -221,8 +234,11 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
 
   // Inside a transaction a failing statement undoes only itself, as in Oracle.
   const bool savepoint = inTransaction_;
+  // Inside a transaction every statement goes in one round trip with its savepoint, whole.
+  if (savepoint || t.kind != PgStatement::Kind::Query) rows = PgSender::Rows::Whole;
   PgSender::Bound bound = PgSender::bind(t.binds, params, PgSender::Typing::Untyped);
-  PgSender::Sent sent = savepoint ? sender_.guarded(t.sql, bound) : sender_.plain(t.sql, bound);
+  PgSender::Sent sent =
+      savepoint ? sender_.guarded(t.sql, bound) : sender_.plain(t.sql, bound, rows);
   PGresult* r = sent.result;
   bool released = sent.released;
   auto retry = [&](PgSender::Typing typing, bool forgetPrepared) {
@@ -230,7 +246,7 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
     if (savepoint) exec("ROLLBACK TO SAVEPOINT ic_statement");
     if (forgetPrepared) sender_.forget(t.sql, bound);
     bound = PgSender::bind(t.binds, params, typing);
-    r = sender_.unprepared(t.sql, bound);
+    r = sender_.unprepared(t.sql, bound, rows);
     released = false;
   };
   // A prepared statement whose tables changed shape since it was prepared runs once more afresh.
@@ -260,8 +276,10 @@ pg_result* PgSession::runStatement(const db::Statement& st, std::vector<std::str
 
 std::unique_ptr<db::ResultSet> PgSession::query(const db::Statement& st) {
   std::vector<std::string> quoted;
-  PGresult* r = runStatement(st, &quoted);
+  PGresult* r = runStatement(st, &quoted, PgSender::Rows::OneAtATime);
   if (!r) r = PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+  if (PQresultStatus(r) == PGRES_SINGLE_TUPLE)
+    return std::make_unique<PgResultSet>(r, quoted, conn_, &reader_, st.sql);
   return std::make_unique<PgResultSet>(r, quoted);
 }
 
@@ -305,6 +323,7 @@ void PgSession::commit() {
 void PgSession::rollback() {
   if (!inTransaction_) return;
   inTransaction_ = false;
+  freeConnection();
   if (PQstatus(conn_) != CONNECTION_OK) return;  // the server already undid it
   exec("ROLLBACK");
 }

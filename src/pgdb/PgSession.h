@@ -11,6 +11,10 @@
 //
 // A server that went away fails the statement with ORA-03113; the next statement reconnects
 // (a transaction that was open is lost, which that statement reports with ORA-03114 first).
+//
+// A query outside a transaction hands its rows over one at a time as they come from the server
+// (PgResultSet), so reading a large result holds one row. A statement run while such a result is
+// still being read first reads that result's remaining rows into memory.
 
 #include "db/Connection.h"
 #include "pgdb/PgSender.h"
@@ -26,6 +30,8 @@ struct pg_conn;
 struct pg_result;
 
 namespace pgdb {
+
+class PgResultSet;
 
 class PgSession : public db::Connection {
 public:
@@ -58,8 +64,13 @@ public:
 private:
   explicit PgSession(pg_conn* conn);
   void ensureConnected();
-  // Translates and runs a statement; null for COMMIT and ROLLBACK, which it performs.
-  pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames);
+  // Translates and runs a statement; null for COMMIT and ROLLBACK, which it performs. A query
+  // outside a transaction is run with `rows` (the others always whole).
+  pg_result* runStatement(const db::Statement& st, std::vector<std::string>* quotedNames,
+                          PgSender::Rows rows = PgSender::Rows::Whole);
+  // Reads the rest of the result that is still being read from the connection into memory, so
+  // that another statement can be sent.
+  void freeConnection();
   // The statement's translation, kept by text for statements that carry no values in it.
   PgStatement translate(const db::Statement& st);
   void checkCalls(const PgStatement& st);
@@ -73,6 +84,7 @@ private:
   PgTranslator translator_{routines_};
   PgSender sender_{conn_};
   std::unordered_map<std::string, PgStatement> translations_;
+  PgResultSet* reader_ = nullptr;  // the result still reading rows from the connection
 };
 
 }  // namespace pgdb

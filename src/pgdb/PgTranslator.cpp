@@ -289,10 +289,15 @@ void rewriteClockUserAndMinus(Tokens& s, const SelectItems& items, PgStatement& 
   }
 }
 
-// DELETE table WHERE ... -> DELETE FROM table WHERE ...
+// DELETE table WHERE ... -> DELETE FROM table WHERE ..., for the statement and for each DELETE
+// that begins a statement of a block.
 void deleteFrom(Tokens& s) {
-  if (s.size() >= 2 && s.at(0).isWord("DELETE") && !s.at(1).isWord("FROM"))
-    s.at(0).suffix += " FROM";
+  for (std::size_t p = 0; p + 1 < s.size(); ++p) {
+    if (!s.at(p).isWord("DELETE") || s.at(p + 1).isWord("FROM")) continue;
+    if (p == 0 || s.at(p - 1).isSymbol(";") ||
+        s.at(p - 1).isOneOf({"BEGIN", "THEN", "ELSE", "LOOP"}))
+      s.at(p).suffix += " FROM";
+  }
 }
 
 // BEGIN CALL proc(args); END; -> CALL proc(args)

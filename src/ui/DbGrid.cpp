@@ -236,6 +236,10 @@ void DbGrid::setCellStyleHook(QueryTableModel::CellStyleHook hook) {
   model_->setCellStyleHook(std::move(hook));
 }
 
+void DbGrid::setCellTextHook(QueryTableModel::CellTextHook hook) {
+  model_->setCellTextHook(std::move(hook));
+}
+
 void DbGrid::setRowColors(QColor even, QColor odd) {
   model_->setRowColors(even, odd);
   viewport()->update();

@@ -67,6 +67,7 @@ public:
   void setReadOnly(bool readOnly);
   bool isReadOnly() const { return readOnly_; }
   void setCellStyleHook(QueryTableModel::CellStyleHook hook);
+  void setCellTextHook(QueryTableModel::CellTextHook hook);
   void setRowColors(QColor even, QColor odd);
   void setRecordIndicator(bool on);
   void setShowFooter(bool on);

@@ -31,6 +31,7 @@ struct QueryTableModel::Impl : db::DataLink {
   bool recordIndicator = false;
   QColor even, odd;
   CellStyleHook hook;
+  CellTextHook textHook;
 
   db::Query* query() const {
     db::Query* q = source ? source->dataSet() : nullptr;
@@ -150,6 +151,7 @@ QString QueryTableModel::displayText(int row, int column) const {
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
   }
+  if (d->textHook) d->textHook(row, column, text);
   return text;
 }
 
@@ -243,6 +245,12 @@ bool QueryTableModel::setData(const QModelIndex& index, const QVariant& value, i
 
 void QueryTableModel::setCellStyleHook(CellStyleHook hook) {
   d->hook = std::move(hook);
+  if (d->rows > 0 && columnCount() > 0)
+    emit dataChanged(index(0, 0), index(d->rows - 1, columnCount() - 1));
+}
+
+void QueryTableModel::setCellTextHook(CellTextHook hook) {
+  d->textHook = std::move(hook);
   if (d->rows > 0 && columnCount() > 0)
     emit dataChanged(index(0, 0), index(d->rows - 1, columnCount() - 1));
 }

@@ -60,6 +60,9 @@ public:
   };
   using CellStyleHook = std::function<void(int row, int column, CellStyle& style)>;
   void setCellStyleHook(CellStyleHook hook);
+  // Set by the window: may replace the text a cell shows (words in place of a value).
+  using CellTextHook = std::function<void(int row, int column, QString& text)>;
+  void setCellTextHook(CellTextHook hook);
   void setReadOnly(bool readOnly);
   void setRowColors(QColor even, QColor odd);
   void setRecordIndicator(bool on);

@@ -3,6 +3,10 @@
 // transaction.
 
 #include "ConsoleFixture.h"
+#include "RoutineDouble.h"
+
+#include "pgdb/PgDatabase.h"
+#include "pgdb/PgSession.h"
 
 #include "db/Error.h"
 #include "hostdb/HostDatabase.h"
@@ -386,13 +390,8 @@ TEST_F(EditingTest, TimeIntervalCreatesAJobForAnOnDemandResource) {
 
 TEST_F(EditingTest, FailedJobStatementRollsTheSaveBack) {
   startAs(DemoData::kAdminUser);
-  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
-  stand->standIn()->procedures().addProcedure(
-      "KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO",
-      {"JOB", "P_NEXTDATE", "P_INTERVAL", "P_WHAT"},
-      [](hostdb::HostSession&, const hostdb::CallArguments&) {
-        throw db::Error("ORA-20010: fila de jobs indisponível");
-      });
+  RoutineDouble(*stand, "KOVRA_MAT.PKG_INTEGRACAO_RECURSO.CRIAR_JOB_INTEGRACAO_RECURSO")
+      .fail("ORA-20010: fila de jobs indisponível");
   openConsole();
   select(Pedidos);
   bool stillOpen = false;
@@ -424,10 +423,17 @@ TEST_F(EditingTest, FailedJobStatementRollsTheSaveBack) {
 
 TEST_F(EditingTest, SaveRetriedAfterAFailureLeavesNoJobBehind) {
   startAs(DemoData::kAdminUser);
-  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
-  stand->standIn()->executeNative(
-      "CREATE TRIGGER KOVRA_MAT.RECUSA_NOME BEFORE UPDATE ON INTEGRACAO_RECURSO "
-      "WHEN NEW.NOME_RECURSO = 'Recusado' BEGIN SELECT RAISE(ABORT, 'ORA-20099: nome recusado'); END");
+  // A rule of the database refuses the name (each backend's own trigger).
+  if (stand->onServer())
+    stand->server()->admin().executeNative(
+        "CREATE FUNCTION kovra_mat.recusa_nome() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+        "IF NEW.nome_recurso = 'Recusado' THEN RAISE EXCEPTION 'ORA-20099: nome recusado'; END IF; "
+        "RETURN NEW; END $$; CREATE TRIGGER recusa_nome BEFORE UPDATE ON kovra_mat.integracao_recurso "
+        "FOR EACH ROW EXECUTE FUNCTION kovra_mat.recusa_nome()");
+  else
+    stand->standIn()->executeNative(
+        "CREATE TRIGGER KOVRA_MAT.RECUSA_NOME BEFORE UPDATE ON INTEGRACAO_RECURSO "
+        "WHEN NEW.NOME_RECURSO = 'Recusado' BEGIN SELECT RAISE(ABORT, 'ORA-20099: nome recusado'); END");
   openConsole();
   select(Pedidos);
   changeCurrent([&](TF_ConsoleIntegracaoDetalhe& e) {

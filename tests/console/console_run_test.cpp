@@ -2,6 +2,7 @@
 // that guards data already integrated. Failures go into the result message.
 
 #include "ConsoleFixture.h"
+#include "RoutineDouble.h"
 
 #include "hostdb/HostDatabase.h"
 #include "hostdb/ProcedureRegistry.h"
@@ -22,18 +23,14 @@ protected:
         .toInt();
   }
 
-  // Replaces a resource's procedure by one that records how it was called.
-  // (The stand-in only: the caller skips the case on the server.)
+  // Replaces a resource's procedure by one that records how it was called, on either backend.
   void recordCalls(const std::string& procedure) {
-    stand->standIn()->procedures().addOpenProcedure(
-        procedure, [this](hostdb::HostSession&, const hostdb::CallArguments& a) {
-          std::vector<db::Variant> args;
-          for (size_t i = 0; i < a.size(); ++i) args.push_back(a[i]);
-          calls.push_back(args);
-        });
+    recorder = std::make_unique<RoutineDouble>(*stand, procedure);
+    recorder->record();
   }
+  std::vector<std::vector<std::string>> calls() const { return recorder->calls(); }
 
-  std::vector<std::vector<db::Variant>> calls;
+  std::unique_ptr<RoutineDouble> recorder;
 };
 
 TEST_F(RunTest, RunNowExecutesTheTargetAndReportsSuccess) {
@@ -95,7 +92,6 @@ TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
   stand->exec(
       "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = '2026-12-14 22:15:00' "
       "where ID_INTEGRACAO_RECURSO = 6");
-  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);
@@ -106,16 +102,14 @@ TEST_F(RunTest, InitialLoadAsksFirstWhenDataWasIntegratedAndNoDoesNothing) {
             std::vector<std::string>{
                 "Os dados já foram integrados pela última vez em 2026-12-14 22:15:00. "
                 "Deseja realmente enviar todos os dados novamente?"});
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls().empty());
   EXPECT_TRUE(shown(ui::MessageIcon::Information).empty());
 
   ui::Dialogs::clearShown();
   ui::Dialogs::setNextAnswer(ui::ModalResult::Yes);
   console->B_CargaInicial->click();
-  ASSERT_EQ(calls.size(), 1u);
-  ASSERT_EQ(calls[0].size(), 2u);
-  EXPECT_EQ(calls[0][0].toDouble(), double(Clientes));  // :ID
-  EXPECT_EQ(calls[0][1].toString(), "S");               // :INICIAL
+  // :ID, the resource, and :INICIAL.
+  EXPECT_EQ(calls(), (std::vector<std::vector<std::string>>{{std::to_string(Clientes), "S"}}));
   EXPECT_EQ(shown(ui::MessageIcon::Information), std::vector<std::string>{kConcluida});
   EXPECT_EQ(currentResource(), Clientes);
 }
@@ -124,12 +118,11 @@ TEST_F(RunTest, InitialLoadWithoutPointerRunsAtOnce) {
   startAs(DemoData::kAdminUser);
   stand->exec(
       "update KOVRA_MAT.INTEGRACAO_RECURSO set PONTEIRO_INTEGRACAO = NULL where ID_INTEGRACAO_RECURSO = 6");
-  if (stand->onServer()) GTEST_SKIP() << kStandInOnly;
   recordCalls("KOVRA_MAT.PKG_TERVALIS.ENVIAR_CLIENTES");
   openConsole();
   select(Clientes);
   console->B_CargaInicial->click();
   EXPECT_TRUE(shown(ui::MessageIcon::Question).empty());
-  EXPECT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls().size(), 1u);
   EXPECT_EQ(shown(ui::MessageIcon::Information), std::vector<std::string>{kConcluida});
 }

@@ -5,6 +5,7 @@
 #include "DetalheLogFixture.h"
 
 #include "DemoApiFixture.h"
+#include "RoutineDouble.h"
 #include "db/Error.h"
 #include "hostdb/CallArguments.h"
 #include "webapi/VizodiruRid.h"
@@ -21,23 +22,25 @@ protected:
     DetalheLogTest::SetUp();
     start(at(2024, 5, 15, 10, 30));
   }
-  // Replaces a resolve procedure by one that records the ids it gets; `body` runs after (the
-  // stand-in only: its cases skip on the server).
+  // Replaces a resolve procedure by one that records the ids it gets, on either backend.
   void recordResolve(const char* name,
-                     std::function<void(hostdb::HostSession&, int64_t)> body = {}) {
-    host->procedures().addOpenProcedure(
-        name, [this, body](hostdb::HostSession& s, const hostdb::CallArguments& a) {
-          calls.push_back(a[0].toInt());
-          if (body) body(s, a[0].toInt());
-        });
+                     std::optional<consoletest::RoutineDouble::Failure> failure = std::nullopt,
+                     const std::string& then = {}) {
+    resolve = std::make_unique<consoletest::RoutineDouble>(*backend, name);
+    resolve->record(std::move(failure), then);
   }
   int64_t logCount() { return scalar("select count(*) from KOVRA_MAT.INTEGRACAO_LOG").toInt(); }
+  // The ids the resolve procedure got, in order.
+  std::vector<int64_t> calls() const {
+    std::vector<int64_t> ids;
+    for (const auto& call : resolve->calls()) ids.push_back(std::stoll(call.at(0)));
+    return ids;
+  }
 
-  std::vector<int64_t> calls;
+  std::unique_ptr<consoletest::RoutineDouble> resolve;
 };
 
 TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
-  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
   recordResolve(kPedidosResolve);
   open(Pedidos);
@@ -46,27 +49,23 @@ TEST_F(ExecuteTest, NothingTickedIsRefusedWithAWarning) {
   EXPECT_EQ(ui::Dialogs::shown()[0].text.toStdString(),
             "É necessário selecionar ao menos um registro para execução.");
   EXPECT_EQ(ui::Dialogs::shown()[0].icon, ui::MessageIcon::Warning);
-  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(calls().empty());
 }
 
 TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnAfterAFailure) {
-  if (!host) GTEST_SKIP() << kStandInOnly;
   for (int64_t id = 1; id <= 4; ++id) entrada({id, Pedidos, at(2024, 5, 15, 9, 40 + int(id))});
   entrada({5, Pedidos, at(2024, 5, 15, 9, 50), db::Variant()});  // no key
   // The resource's resolve writes a new entry, as the integration runs do; entry 3's fails.
-  recordResolve(kPedidosResolve, [](hostdb::HostSession& s, int64_t id) {
-    if (id == 3) throw db::Error("ORA-20001: Pedido 3 sem condição de pagamento");
-    s.execute(
-        {"INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, DATA_CRIACAO_LOG, "
-         "SITUACAO, CHAVE) VALUES (:id, 4, SYSDATE, 'Resolvido', :chave)",
-         {{"id", 100 + id}, {"chave", id}}});
-  });
+  recordResolve(kPedidosResolve, {{"3", "ORA-20001: Pedido 3 sem condição de pagamento"}},
+                "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, "
+                "DATA_CRIACAO_LOG, SITUACAO, CHAVE) VALUES (:id + 100, 4, "
+                "TO_DATE('15/05/2024 10:30', 'DD/MM/YYYY HH24:MI'), 'Resolvido', :id)");
   open(Pedidos);
   ASSERT_EQ(ids(), (std::vector<int64_t>{5, 4, 3, 2, 1}));
   for (int64_t id : {1, 3, 4, 5}) tick(id);
 
   viewer->b_Executar->click();
-  EXPECT_EQ(calls, (std::vector<int64_t>{4, 3, 1}));
+  EXPECT_EQ(calls(), (std::vector<int64_t>{4, 3, 1}));
   EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
   EXPECT_TRUE(shown(ui::MessageIcon::Error).empty());
   // Searched again: the new entries are listed and the ticks are gone.
@@ -75,9 +74,8 @@ TEST_F(ExecuteTest, RunsTheResolveOfEachTickedEntryWithAKeyInListOrderAndGoesOnA
 }
 
 TEST_F(ExecuteTest, AResourceWithoutAResolveProcedureStillFinishes) {
-  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({1, Pedidos, at(2024, 5, 15, 10, 0)});
-  host->procedures().remove(kPedidosResolve);
+  consoletest::RoutineDouble(*backend, kPedidosResolve).remove();
   open(Pedidos);
   tick(1);
   viewer->b_Executar->click();
@@ -87,7 +85,6 @@ TEST_F(ExecuteTest, AResourceWithoutAResolveProcedureStillFinishes) {
 }
 
 TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
-  if (!host) GTEST_SKIP() << kStandInOnly;
   entrada({10, Produtos, at(2024, 5, 15, 9, 40), "15/05/2024", "Falha na Execução", 1});
   item(101, 10, "5101", 0, "Success");
   item(102, 10, "5102", 1, "Produto sem NCM cadastrado");
@@ -107,7 +104,7 @@ TEST_F(ExecuteTest, WithItemsTheTickedItemsAreResolvedByTheirOwnId) {
   }
 
   viewer->b_Executar->click();
-  EXPECT_EQ(calls, (std::vector<int64_t>{102, 111}));  // in the items' order
+  EXPECT_EQ(calls(), (std::vector<int64_t>{102, 111}));  // in the items' order
   EXPECT_EQ(shown(ui::MessageIcon::Information), (std::vector<std::string>{kConcluida}));
 }
 

@@ -3,6 +3,7 @@
 
 #include "LogSearchFixture.h"
 #include "ReexecutarNaJanela.h"
+#include "RoutineDouble.h"
 
 #include "console/ConsoleIntegracao.h"
 #include "console/documento/Documento.h"
@@ -346,18 +347,13 @@ TEST_F(PesquisaLogWindowTest,
 
 TEST_F(PesquisaLogWindowTest,
        ReexecutarRunsTheFrozenTickedSetAfterShowingItPerResourceAndReportsEachEntry) {
-  if (!host) GTEST_SKIP() << kStandInOnly;
-  std::vector<int64_t> calls;
-  for (const char* procedure : {kPedidosResolve, kProdutosResolve})
-    host->procedures().addOpenProcedure(procedure, [&calls](hostdb::HostSession& s,
-                                                            const hostdb::CallArguments& a) {
-      calls.push_back(a[0].toInt());
-      if (a[0].toInt() == 40) throw db::Error("ORA-20001: produto sem cadastro");
-      // A resolve marks the entry resolved by a new one.
-      s.execute(
-          {"UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id",
-           {{"id", a[0].toInt()}}});
-    });
+  // A resolve marks the entry resolved by a new one; Produtos's fails for its item 40.
+  const char* const resolved =
+      "UPDATE KOVRA_MAT.INTEGRACAO_LOG SET ID_RESOLVE_INTEGRACAO = 99 WHERE ID_INTEGRACAO_LOG = :id";
+  consoletest::RoutineDouble pedidos(*backend, kPedidosResolve);
+  consoletest::RoutineDouble produtos(*backend, kProdutosResolve, &pedidos);
+  pedidos.record(std::nullopt, resolved);
+  produtos.record({{"40", "ORA-20001: produto sem cadastro"}}, resolved);
   // Produtos writes log items: its resolve takes the ids of the entry's items in error.
   item(40, 4, "P1", 1, "recusado");
   console::LogSearchCriteria c;
@@ -378,7 +374,9 @@ TEST_F(PesquisaLogWindowTest,
   EXPECT_EQ(question,
             "Serão executados novamente:\nPedidos: 1\nProdutos: 1\nTotal: 2\nIgnorados: 1 (1 já "
             "resolvidos)\nLog 3 (Pedidos): já resolvido pelo log 2\n\nDeseja continuar?");
-  EXPECT_EQ(calls, (std::vector<int64_t>{40, 2}));
+  using Call = consoletest::RoutineDouble::Call;
+  EXPECT_EQ(pedidos.log(),
+            (std::vector<Call>{{kProdutosResolve, {"40"}}, {kPedidosResolve, {"2"}}}));
   std::vector<std::string> lines;
   for (const QString& l : QString::fromStdString(report).split('\n'))
     lines.push_back(l.toStdString());

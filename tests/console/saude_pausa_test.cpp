@@ -163,8 +163,7 @@ TEST_F(SaudeTest, RefusedPausesAndResumesChangeNothing) {
 
 TEST_F(SaudeTest, APauseThatFailsHalfwayLeavesTheJobRunningAndNoPause) {
   // The history line, written last, cannot be written.
-  if (!host) GTEST_SKIP() << kStandInOnly;
-  host->executeNative("DROP TABLE KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO");
+  backend->execAsOwner("DROP TABLE KOVRA_MAT.INTEGRACAO_RECURSO_HISTORICO");
   EXPECT_THROW(console::PausaRecurso::pausar(*session, Pedidos, "motivo"), db::Error);
   EXPECT_FALSE(broken(kJobPedidos));
   EXPECT_FALSE(console::PausaRecurso::ler(*session, Pedidos));

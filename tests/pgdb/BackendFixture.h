@@ -24,6 +24,7 @@ protected:
   void TearDown() override;
 
   db::Connection& session() { return backend_->session(); }
+  HostBackend& backend() { return *backend_; }
   void setNow(db::DateTime t);
   // A resource procedure NAME (with NAME_RESOLVE) that runs the demo's standard run, or fails.
   void registerResource(const std::string& name, bool failing = false);

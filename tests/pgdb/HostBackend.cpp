@@ -97,9 +97,11 @@ void HostBackend::setRolePassword(const std::string& role, const std::string& pa
   else standIn_->setRolePassword(role, password);
 }
 
-int HostBackend::runDueJobs() {
+int HostBackend::runDueJobs() { return runJobTick().runs(); }
+
+db::JobRunSummary HostBackend::runJobTick() {
   if (server_) return server_->runDueJobs();
-  return standIn_->jobs().runDueJobs().runs();
+  return standIn_->jobs().runDueJobs();
 }
 
 void HostBackend::exec(const std::string& sql) { session_->execute({sql, {}}); }

@@ -9,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/Database.h"
 #include "db/DateTime.h"
+#include "db/JobRunSummary.h"
 #include "db/Variant.h"
 
 #include <memory>
@@ -63,6 +64,8 @@ public:
   void setRolePassword(const std::string& role, const std::string& password);
   // Runs the job queue's due jobs once, as the database's own runner does; returns the runs.
   int runDueJobs();
+  // The same, saying what it did job by job.
+  db::JobRunSummary runJobTick();
   // Runs a statement on the session (DML, a block).
   void exec(const std::string& sql);
   // Runs a statement as the owner of the host's objects (DDL a test breaks things with).

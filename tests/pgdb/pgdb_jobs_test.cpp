@@ -57,10 +57,10 @@ TEST_F(JobTest, CatalogueJobRunsOnScheduleAndShowsInDbaJobs) {
   EXPECT_EQ(row->cell(1).kind, db::CellView::Kind::Null);
   EXPECT_EQ(std::string(row->cell(3).bytes), "N");
 
-  EXPECT_EQ(server->runDueJobs(), 0);  // not due yet
+  EXPECT_EQ(server->runDueJobs().runs(), 0);  // not due yet
   clockAt(15);
-  EXPECT_EQ(server->runDueJobs(), 1);
-  EXPECT_EQ(server->runDueJobs(), 0);  // ran once; next at +30
+  EXPECT_EQ(server->runDueJobs().runs(), 1);
+  EXPECT_EQ(server->runDueJobs().runs(), 0);  // ran once; next at +30
   EXPECT_EQ(runs(5), 1);
   EXPECT_DOUBLE_EQ(value("SELECT LAST_DATE FROM DBA_JOBS WHERE JOB = 5").toDouble(),
                    pgdbtest::serverNow().days() + 15 / 1440.0);
@@ -91,7 +91,7 @@ TEST_F(JobTest, BrokenAfterSixteenFailuresInARow) {
   double minute = 1;
   for (int i = 1; i <= 16; ++i) {
     clockAt(minute);
-    EXPECT_EQ(server->runDueJobs(), 1) << "failure " << i;
+    EXPECT_EQ(server->runDueJobs().runs(), 1) << "failure " << i;
     EXPECT_EQ(value("SELECT FAILURES FROM DBA_JOBS WHERE JOB = 9").toInt(), i);
     minute = (value("SELECT NEXT_DATE FROM DBA_JOBS WHERE JOB = 9").toDouble() -
               pgdbtest::serverNow().days()) *
@@ -99,7 +99,7 @@ TEST_F(JobTest, BrokenAfterSixteenFailuresInARow) {
   }
   EXPECT_EQ(value("SELECT BROKEN FROM DBA_JOBS WHERE JOB = 9").toString(), "Y");
   clockAt(minute + 60);
-  EXPECT_EQ(server->runDueJobs(), 0);
+  EXPECT_EQ(server->runDueJobs().runs(), 0);
   // Run by hand, a failing job reports its own error behind ORA-12011.
   const std::string message =
       failure("BEGIN KOVRA_MAT.PKG_INTEGRACAO_RECURSO.EXECUTA_JOB(9); END;");
@@ -113,10 +113,11 @@ TEST_F(JobTest, ABusyRowIsNotAFailure) {
   auto holder = server->connect("OUTRO");
   holder->startTransaction();
   holder->execute({"UPDATE kovra_mat.contador SET valor = 100 WHERE id = 1", {}});
-  EXPECT_EQ(server->runDueJobs(), 0);  // waits for the lock time-out, then leaves the job due
+  EXPECT_EQ(server->runDueJobs().runs(),
+            0);  // waits for the lock time-out, then leaves the job due
   EXPECT_EQ(value("SELECT FAILURES FROM DBA_JOBS WHERE JOB = 11").toInt(), 0);
   holder->commit();
-  EXPECT_EQ(server->runDueJobs(), 1);
+  EXPECT_EQ(server->runDueJobs().runs(), 1);
   // The person's change and the job's work are both kept.
   EXPECT_EQ(value("SELECT valor FROM kovra_mat.contador").toInt(), 101);
 }
@@ -131,7 +132,7 @@ TEST_F(JobTest, SeveralRunnersRunEachDueJobOnce) {
   for (int r = 0; r < 4; ++r)
     runners.emplace_back([&] {
       pgdb::PgDatabase runner(pgdbtest::serverAddress(), database);
-      total += runner.runDueJobs();
+      total += runner.runDueJobs().runs();
     });
   for (auto& t : runners) t.join();
   EXPECT_EQ(total.load(), kJobs);

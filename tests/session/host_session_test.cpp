@@ -108,7 +108,7 @@ TEST_F(SessionFixture, ReadingTheHandOverRowsJoinsTheHostTransaction) {
 }
 
 TEST_F(SessionFixture, AFailedSyncPassesTheErrorToTheHost) {
-  backend->execAsOwner("drop table kovra.kovra_session");
+  backend->execAsOwner("drop view kovra.kovra_session");  // each session's rows are a view
   EXPECT_THROW(module->adoptHostSession(hostSession), db::Error);
   EXPECT_THROW(module->adoptHostSession(nullptr), db::Error);
 }

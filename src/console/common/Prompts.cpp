@@ -52,6 +52,11 @@ std::optional<QString> Prompts::text(QWidget* parent, const QString& title, cons
   return typed;
 }
 
+std::optional<std::optional<QString>> Prompts::scriptedAnswer(const QString& title) {
+  if (std::optional<QString> answer; scripted(title, answer)) return std::make_optional(answer);
+  return std::nullopt;
+}
+
 void Prompts::setScripted(bool on) { script().on = on; }
 void Prompts::queueAnswer(std::optional<QString> answer) {
   script().answers.push_back(std::move(answer));

@@ -21,6 +21,10 @@ public:
   // A line of text; nullopt when the user cancels. An empty text is an answer too.
   static std::optional<QString> text(QWidget* parent, const QString& title, const QString& label);
 
+  // The answer a test scripted for a question that a window asks with a dialog of its own:
+  // nullopt when the dialog is to be shown; else the answer (itself nullopt for "cancelled").
+  static std::optional<std::optional<QString>> scriptedAnswer(const QString& title);
+
   // --- Test seam -------------------------------------------------------------------------
   static void setScripted(bool on);
   static void queueAnswer(std::optional<QString> answer);

@@ -7,9 +7,7 @@
 #include "db/QueryValue.h"
 #include "db/TextFolding.h"
 
-#include <algorithm>
-#include <map>
-
+#include <functional>
 #include <optional>
 
 namespace console {
@@ -41,6 +39,10 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa);
 bool precisaConferir(const LogSearchCriteria& c) {
   return c.texto.find_first_of("%_\\") != std::string::npos;
 }
+// Reads the entries within `faixa` one at a time into one row handed to `cada` (which may take
+// its texts); true when more than the limit matched (the rest are not read).
+bool lerCada(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa,
+             const std::function<void(LogSearchRow&)>& cada);
 LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa);
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c);
 void conferirPeriodo(const LogSearchCriteria& c);
@@ -49,22 +51,46 @@ void conferirPeriodo(const LogSearchCriteria& c);
 
 std::vector<LogSearchRow> LogSearch::entradas(db::Connection& connection,
                                               const std::vector<int64_t>& ids) {
+  std::vector<LogSearchRow> ordem;
+  percorrerEntradas(connection, ids, [&ordem](const LogSearchRow& r) { ordem.push_back(r); });
+  return ordem;
+}
+
+int64_t LogSearch::percorrerEntradas(db::Connection& connection, const std::vector<int64_t>& ids,
+                                     const LogSearchVisitor& cada) {
   // Oracle takes at most 1000 values in one IN list.
   constexpr size_t kIdsPorConsulta = 500;
-  std::map<int64_t, LogSearchRow> porId;
-  for (size_t inicio = 0; inicio < ids.size(); inicio += kIdsPorConsulta) {
+  int64_t lidas = 0;
+  // The search reads newest first, so each statement takes a run of ids that falls: its rows
+  // then come in the order of `ids` and go out as they are read.
+  for (size_t inicio = 0; inicio < ids.size();) {
+    size_t fim = inicio + 1;
+    while (fim < ids.size() && fim - inicio < kIdsPorConsulta && ids[fim] < ids[fim - 1]) ++fim;
     LogSearchCriteria criterios;
-    criterios.ids.assign(ids.begin() + long(inicio),
-                         ids.begin() + long(std::min(ids.size(), inicio + kIdsPorConsulta)));
+    criterios.ids.assign(ids.begin() + long(inicio), ids.begin() + long(fim));
     criterios.limite = 0;
-    for (LogSearchRow& r : run(connection, criterios).rows) porId[r.id] = std::move(r);
+    lidas += percorrer(connection, criterios, cada);
+    inicio = fim;
   }
-  std::vector<LogSearchRow> ordem;
-  for (int64_t id : ids) {
-    auto it = porId.find(id);
-    if (it != porId.end()) ordem.push_back(std::move(it->second));
+  return lidas;
+}
+
+int64_t LogSearch::percorrer(db::Connection& connection, const LogSearchCriteria& criteria,
+                             const LogSearchVisitor& cada) {
+  LogSearchCriteria c = criteria;
+  c.limite = 0;
+  FaixaIds faixa;
+  if (!c.texto.empty() && (c.inicio || c.fim)) {
+    const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
+    if (!periodo) return 0;
+    faixa = *periodo;
   }
-  return ordem;
+  int64_t lidas = 0;
+  lerCada(connection, c, faixa, [&](LogSearchRow& row) {
+    cada(row);
+    ++lidas;
+  });
+  return lidas;
 }
 
 const std::vector<std::string>& LogSearch::situacoes() {
@@ -227,14 +253,15 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
   return st;
 }
 
-LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa) {
-  LogSearchResult result;
+bool lerCada(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa,
+             const std::function<void(LogSearchRow&)>& cada) {
   std::unique_ptr<db::ResultSet> rs = connection.query(montar(c, faixa));
   // A text with wildcard characters must still be found as it stands.
   const std::string literal = LogSearch::folded(c.texto);
   const bool recheck = precisaConferir(c);
+  int lidas = 0;
+  LogSearchRow row;
   while (rs->next()) {
-    LogSearchRow row;
     row.id = cells::integer(rs->cell(0)).value_or(0);
     row.recurso = cells::integer(rs->cell(1)).value_or(0);
     row.nomeRecurso = cells::text(rs->cell(2));
@@ -248,6 +275,8 @@ LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, cons
     row.idResolve = cells::integer(rs->cell(10));
     row.informacoes = cells::text(rs->cell(11));
     row.mensagem = cells::text(rs->cell(12));
+    row.jsonEnvio.clear();
+    row.jsonRetorno.clear();
     if (c.comDocumentos || recheck) {
       row.jsonEnvio = cells::text(rs->cell(13));
       row.jsonRetorno = cells::text(rs->cell(14));
@@ -261,12 +290,18 @@ LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, cons
         row.jsonRetorno.clear();
       }
     }
-    if (c.limite > 0 && int(result.rows.size()) == c.limite) {
-      result.truncated = true;
-      break;
-    }
-    result.rows.push_back(std::move(row));
+    if (c.limite > 0 && lidas == c.limite) return true;
+    cada(row);
+    ++lidas;
   }
+  return false;
+}
+
+LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa) {
+  LogSearchResult result;
+  result.truncated = lerCada(connection, c, faixa, [&result](LogSearchRow& row) {
+    result.rows.push_back(std::move(row));
+  });
   return result;
 }
 

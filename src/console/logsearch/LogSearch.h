@@ -21,6 +21,7 @@
 #include "db/DateTime.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +69,9 @@ struct LogSearchResult {
   bool truncated = false;          // more entries matched than the limit
 };
 
+// Takes one entry of a search read one at a time; the row is valid only during the call.
+using LogSearchVisitor = std::function<void(const LogSearchRow&)>;
+
 class LogSearch {
 public:
   // The statement for the criteria, values bound. Throws db::Error for a start after the end.
@@ -77,6 +81,15 @@ public:
   // for its export).
   static std::vector<LogSearchRow> entradas(db::Connection& connection,
                                             const std::vector<int64_t>& ids);
+
+  // The export's reads: each entry is handed to `cada` as it is read and then forgotten, so that
+  // a million entries hold one. Both return how many entries they handed over.
+  // Every entry the criteria find, newest first (the criteria's limit does not apply).
+  static int64_t percorrer(db::Connection& connection, const LogSearchCriteria& criteria,
+                           const LogSearchVisitor& cada);
+  // The entries of `ids` that the user may see, in the order of `ids`.
+  static int64_t percorrerEntradas(db::Connection& connection, const std::vector<int64_t>& ids,
+                                   const LogSearchVisitor& cada);
 
   // The situations a user can choose, as the log records them.
   static const std::vector<std::string>& situacoes();

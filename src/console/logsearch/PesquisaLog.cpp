@@ -283,7 +283,10 @@ void TF_ConsoleIntegracaoPesquisaLog::B_PesquisarClick() {
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::B_ExportarClick() {
-  exportarLog(this, !modelo_->rows().empty(), [this] { return modelo_->rows(); });
+  // The entries listed, as the window holds them.
+  exportarLog(this, !modelo_->rows().empty(), [this](const LogSearchVisitor& escrever) {
+    for (const LogSearchRow& r : modelo_->rows()) escrever(r);
+  });
 }
 
 void TF_ConsoleIntegracaoPesquisaLog::B_ReexecutarClick() {

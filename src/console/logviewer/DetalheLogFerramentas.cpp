@@ -148,7 +148,9 @@ std::optional<int64_t> TF_ConsoleIntegracaoDetalheLog::entradaComFalha() {
 
 void TF_ConsoleIntegracaoDetalheLog::B_ExportarClick() {
   const std::vector<int64_t> ids = idsListados();
-  exportarLog(this, !ids.empty(), [&ids] { return LogSearch::entradas(sessao(), ids); });
+  exportarLog(this, !ids.empty(), [&ids](const LogSearchVisitor& escrever) {
+    LogSearch::percorrerEntradas(sessao(), ids, escrever);
+  });
 }
 
 void TF_ConsoleIntegracaoDetalheLog::B_PesquisarLogClick() {

@@ -3,12 +3,15 @@
 -- plain and portable (types and keys as in 30_kovra_mat.sql) so every backend runs this file.
 
 -- A scheduled resource paused by a user. While the row exists the resource's job is kept
--- broken; resuming deletes the row. One row per resource at most.
+-- broken; resuming deletes the row. One row per resource at most. DATA_FIM_PAUSA, when set, is
+-- when the queue's own job (PKG_INTEGRACAO_RECURSO.RETOMAR_PAUSAS_VENCIDAS) resumes it; a
+-- database made before the column existed reads as pauses without an end.
 CREATE TABLE KOVRA_MAT.INTEGRACAO_RECURSO_PAUSA (
   ID_INTEGRACAO_RECURSO  NUMBER NOT NULL PRIMARY KEY,
   USUARIO                VARCHAR2(30) NOT NULL,
   DATA_PAUSA             DATE NOT NULL,
-  MOTIVO                 VARCHAR2(4000) NOT NULL
+  MOTIVO                 VARCHAR2(4000) NOT NULL,
+  DATA_FIM_PAUSA         DATE
 );
 
 -- Who did what to a resource: one row per action taken from the console or the command line.

@@ -7,9 +7,12 @@
 -- - Several runners may work at once: a runner takes a due job with FOR UPDATE SKIP LOCKED and
 --   commits its run before it takes the next, so each due run happens exactly once.
 -- - A run that meets a row another session holds (lock time-out, deadlock) is not a failure: the
---   job stays due and runs again at the next tick. Any other failure is rolled back and counted;
---   the job is retried after 1, 2, 4 ... minutes (never later than its interval would schedule
---   it), and after 16 failures in a row it is broken (BROKEN = 'Y').
+--   job stays due and runs again at the next tick. Any other failure, its interval's as well as
+--   its block's, is that job's alone: rolled back and counted, the job is retried after 1, 2,
+--   4 ... minutes (never later than its interval would schedule it), and after 16 failures in a
+--   row it is broken (BROKEN = 'Y', NEXT_DATE 01/01/4000 as Oracle shows it).
+-- - DBMS_JOB refuses an interval it cannot evaluate (ORA-23319) and a block naming a procedure
+--   that does not exist (PLS-00201) when they are given.
 
 CREATE SCHEMA dbms_job;
 GRANT USAGE ON SCHEMA dbms_job TO PUBLIC;
@@ -26,12 +29,29 @@ CREATE TABLE ic.job (
   what       text NOT NULL
 );
 
+-- A job runs with the rights of the user who last gave its block or interval: only a superuser
+-- may name another user, since everyone may write the queue's table.
+CREATE FUNCTION ic.job_owner() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+    RETURN NEW;
+  END IF;
+  IF TG_OP = 'INSERT' OR (NEW.what, NEW.interval, NEW.log_user)
+                         IS DISTINCT FROM (OLD.what, OLD.interval, OLD.log_user) THEN
+    NEW.log_user := current_user;
+  END IF;
+  RETURN NEW;
+END $$;
+CREATE TRIGGER job_owner BEFORE INSERT OR UPDATE ON ic.job FOR EACH ROW EXECUTE FUNCTION ic.job_owner();
+
 CREATE VIEW ic.dba_jobs AS
   SELECT job, log_user, log_user AS priv_user, log_user AS schema_user,
          last_date::oracle.date AS last_date, this_date::oracle.date AS this_date,
          next_date::oracle.date AS next_date, broken, interval, failures, what
     FROM ic.job;
 GRANT SELECT ON ic.dba_jobs TO PUBLIC;
+CREATE VIEW ic.user_jobs AS SELECT * FROM ic.dba_jobs WHERE log_user = current_user;
+GRANT SELECT ON ic.user_jobs TO PUBLIC;
 
 -- The statements of a job's block as PostgreSQL runs them. WHAT is a block of the form the
 -- catalogue writes: "begin <call or DML>; ... COMMIT; end;" (procedure calls with or without
@@ -68,30 +88,96 @@ BEGIN
   RETURN out;
 END $$;
 
--- The value of an interval expression now.
+-- The value of an interval expression now; ORA-23319 with the reason when it has none.
 CREATE FUNCTION ic.job_next_date(p_interval text) RETURNS timestamp(0) LANGUAGE plpgsql
 SET search_path = ic, oracle, pg_catalog, public AS $$
 DECLARE
   v timestamp(0);
 BEGIN
-  IF p_interval IS NULL OR btrim(p_interval) = '' THEN
+  IF p_interval IS NULL OR lower(btrim(p_interval)) IN ('', 'null') THEN
     RETURN NULL;
   END IF;
   EXECUTE 'SELECT (' || regexp_replace(p_interval, '\msysdate\M', 'ic.sysdate()', 'gi') || ')::timestamp(0)'
     INTO v;
   RETURN v;
+EXCEPTION WHEN OTHERS THEN
+  RAISE EXCEPTION '%', 'ORA-23319: parameter value "' || btrim(p_interval) || '" is not appropriate'
+    || E'\n' || SQLERRM;
+END $$;
+
+-- An interval DBMS_JOB is given: refused, as Oracle does, when it cannot be evaluated now.
+CREATE FUNCTION ic.job_checked_interval(p_interval text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM ic.job_next_date(p_interval);
+  RETURN coalesce(btrim(p_interval), 'null');
+END $$;
+
+-- A block DBMS_JOB is given: refused when the runner could not run it or a procedure it calls
+-- does not exist.
+CREATE FUNCTION ic.job_checked_what(p_what text) RETURNS text LANGUAGE plpgsql STABLE AS $$
+DECLARE
+  st text;
+  m text[];
+BEGIN
+  IF p_what IS NULL THEN
+    RETURN NULL;
+  END IF;
+  FOREACH st IN ARRAY ic.job_statements(p_what) LOOP
+    m := regexp_match(st, '^CALL (?:([^.(]+)\.)?([^.(]+)\(');
+    CONTINUE WHEN m IS NULL;
+    PERFORM 1 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+     WHERE p.proname = lower(m[2])
+       AND CASE WHEN m[1] IS NULL THEN n.nspname = ANY (current_schemas(true))
+                ELSE n.nspname = lower(m[1]) END;
+    IF NOT FOUND THEN
+      RAISE EXCEPTION '%', 'PLS-00201: identifier '''
+        || upper(coalesce(m[1] || '.', '') || replace(m[2], '$', '.')) || ''' must be declared';
+    END IF;
+  END LOOP;
+  RETURN p_what;
 END $$;
 
 CREATE PROCEDURE dbms_job.isubmit(job numeric, what text, next_date timestamp, "interval" text DEFAULT 'null',
                                   no_parse boolean DEFAULT false)
 LANGUAGE plpgsql AS $$
 BEGIN
-  PERFORM ic.job_statements(what);  -- a block the runner could not run is refused now
   INSERT INTO ic.job (job, next_date, interval, what)
-    VALUES (isubmit.job, coalesce(isubmit.next_date, ic.sysdate()), nullif(lower(btrim(isubmit."interval")), 'null'),
-            isubmit.what);
+    VALUES (isubmit.job, coalesce(isubmit.next_date, ic.sysdate()),
+            ic.job_checked_interval(isubmit."interval"), ic.job_checked_what(isubmit.what));
 EXCEPTION WHEN unique_violation THEN
   RAISE EXCEPTION '%', 'ORA-00001: unique constraint (SYS.I_JOB_JOB) violated';
+END $$;
+
+-- JOB is Oracle's OUT parameter: the number given comes back through it.
+CREATE PROCEDURE dbms_job.submit(INOUT job numeric, what text, next_date timestamp DEFAULT NULL,
+                                 "interval" text DEFAULT 'null', no_parse boolean DEFAULT false,
+                                 instance integer DEFAULT 0, force boolean DEFAULT false)
+LANGUAGE plpgsql AS $$
+BEGIN
+  LOCK TABLE ic.job IN SHARE ROW EXCLUSIVE MODE;  -- two submits do not take the same number
+  SELECT coalesce(max(j.job), 0) + 1 INTO submit.job FROM ic.job j;
+  CALL dbms_job.isubmit(submit.job, what, next_date, "interval");
+END $$;
+
+-- What is not given (NULL) stays as it is.
+CREATE PROCEDURE dbms_job.change(p_job numeric, what text, next_date timestamp, "interval" text,
+                                 instance integer DEFAULT NULL, force boolean DEFAULT false)
+LANGUAGE plpgsql AS $$
+BEGIN
+  UPDATE ic.job
+     SET what = coalesce(ic.job_checked_what(change.what), ic.job.what),
+         next_date = coalesce(change.next_date, ic.job.next_date),
+         interval = CASE WHEN change."interval" IS NULL THEN ic.job.interval
+                         ELSE ic.job_checked_interval(change."interval") END
+   WHERE ic.job.job = p_job;
+  IF NOT FOUND THEN
+    RAISE EXCEPTION '%', 'ORA-23421: job number ' || p_job || ' is not a job in the job queue';
+  END IF;
+END $$;
+
+CREATE PROCEDURE dbms_job.interval(p_job numeric, "interval" text) LANGUAGE plpgsql AS $$
+BEGIN
+  CALL dbms_job.change(p_job, NULL, NULL, coalesce("interval", 'null'));
 END $$;
 
 CREATE PROCEDURE dbms_job.remove(p_job numeric) LANGUAGE plpgsql AS $$
@@ -128,12 +214,19 @@ DECLARE
   err text;
 BEGIN
   SELECT * INTO j FROM ic.job WHERE job = p_job;
-  following := ic.job_next_date(j.interval);
   BEGIN
     PERFORM set_config('lock_timeout', '5s', true);
+    -- The runner, a superuser, runs a job with the rights of its user, as Oracle does; a user
+    -- running a job by hand runs it with their own.
+    IF j.log_user <> current_user AND (SELECT rolsuper FROM pg_roles WHERE rolname = current_user) THEN
+      PERFORM set_config('role', j.log_user, true);
+    END IF;
+    following := ic.job_next_date(j.interval);
+    PERFORM ic.job_checked_what(j.what);  -- an unknown procedure fails as Oracle names it
     FOREACH st IN ARRAY ic.job_statements(j.what) LOOP
       EXECUTE st;
     END LOOP;
+    PERFORM set_config('role', 'none', true);
   EXCEPTION
     WHEN lock_not_available OR deadlock_detected THEN
       RETURN 'busy';
@@ -154,8 +247,10 @@ BEGIN
      SET failures = failures + 1,
          broken = CASE WHEN failures + 1 >= 16 THEN 'Y' ELSE broken END,
          this_date = NULL,
-         next_date = least(coalesce(following, 'infinity'),
-                           started + make_interval(mins => (2 ^ least(failures, 20))::integer))
+         next_date = CASE WHEN failures + 1 >= 16 THEN TIMESTAMP '4000-01-01'
+                          ELSE least(coalesce(following, 'infinity'),
+                                     started + make_interval(mins => (2 ^ least(failures, 20))::integer))
+                     END
    WHERE job = p_job;
   RETURN err;
 END $$;
@@ -188,17 +283,24 @@ BEGIN
 END $$;
 
 -- The runner: every job that is not broken and is due by the server clock, each committed on its
--- own. Safe to run in several sessions at once. Returns through p_runs the number of runs.
-CREATE PROCEDURE ic.run_due_jobs(INOUT p_runs integer DEFAULT 0) LANGUAGE plpgsql AS $$
+-- own. Safe to run in several sessions at once. Says what it did as the stand-in's runner does:
+-- the total of runs, the jobs that ran, those that failed (with their errors, one per line of
+-- p_errors, their line breaks as \n) and those left due because a row they needed was busy.
+CREATE PROCEDURE ic.run_due_jobs(INOUT p_runs integer DEFAULT 0, INOUT p_succeeded numeric[] DEFAULT NULL,
+                                 INOUT p_failed numeric[] DEFAULT NULL, INOUT p_errors text DEFAULT NULL,
+                                 INOUT p_busy numeric[] DEFAULT NULL)
+LANGUAGE plpgsql AS $$
 DECLARE
   j numeric;
   err text;
-  busy numeric[] := '{}';
 BEGIN
   p_runs := 0;
+  p_succeeded := '{}';
+  p_failed := '{}';
+  p_busy := '{}';
   LOOP
     SELECT job INTO j FROM ic.job
-     WHERE broken = 'N' AND next_date <= ic.sysdate() AND job <> ALL (busy)
+     WHERE broken = 'N' AND next_date <= ic.sysdate() AND job <> ALL (p_busy)
      ORDER BY next_date, job
      LIMIT 1
      FOR UPDATE SKIP LOCKED;
@@ -206,11 +308,14 @@ BEGIN
     err := ic.job_execute(j);
     IF err = 'busy' THEN
       -- Left due for the next tick rather than tried again now.
-      busy := busy || j;
-      COMMIT;
-      CONTINUE;
+      p_busy := p_busy || j;
+    ELSIF err IS NULL THEN
+      p_succeeded := p_succeeded || j;
+    ELSE
+      p_failed := p_failed || j;
+      p_errors := concat_ws(E'\n', p_errors, replace(replace(err, '\', '\\'), E'\n', '\n'));
     END IF;
-    p_runs := p_runs + 1;
+    p_runs := cardinality(p_succeeded) + cardinality(p_failed);
     COMMIT;
   END LOOP;
 END $$;

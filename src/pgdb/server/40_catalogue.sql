@@ -21,9 +21,65 @@ BEGIN
   CALL dbms_job.remove(job);
 END $$;
 
+-- A paused resource's job runs only after "Retomar": running it would un-break it. A database
+-- without the pause table has no pause.
 CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$executa_job(job numeric) LANGUAGE plpgsql AS $$
+DECLARE
+  v_job numeric := job;
+  v_recurso numeric;
+  v_usuario text;
+  v_quando timestamp(0);
+  v_motivo text;
 BEGIN
+  BEGIN
+    SELECT pa.id_integracao_recurso, pa.usuario, pa.data_pausa, pa.motivo
+      INTO v_recurso, v_usuario, v_quando, v_motivo
+      FROM kovra_mat.integracao_recurso_pausa pa
+      JOIN kovra_mat.integracao_recurso r ON r.id_integracao_recurso = pa.id_integracao_recurso
+     WHERE r.id_job = v_job
+     LIMIT 1;
+  EXCEPTION WHEN undefined_table THEN
+    v_recurso := NULL;
+  END;
+  IF v_recurso IS NOT NULL THEN
+    RAISE EXCEPTION '%', 'ORA-20010: O job ' || v_job || ' do recurso ' || v_recurso
+      || ' não foi executado: pausado por ' || v_usuario || ' em '
+      || to_char(v_quando, 'DD/MM/YYYY HH24:MI:SS') || ': ' || v_motivo
+      || '. Retome o recurso para executar o job.';
+  END IF;
   CALL dbms_job.run(job);
+END $$;
+
+-- The pauses whose end has passed (DATA_FIM_PAUSA): each resource's job is unbroken with its
+-- next run FREQUENCIA minutes from now, as "Retomar" does, the pause goes and the history says
+-- so. Run by a job of the queue. A database without the pause table or its end column has no
+-- pause to lift.
+CREATE PROCEDURE kovra_mat.pkg_integracao_recurso$retomar_pausas_vencidas() LANGUAGE plpgsql AS $$
+DECLARE
+  p record;
+BEGIN
+  FOR p IN
+    SELECT pa.id_integracao_recurso, pa.motivo, j.job, r.frequencia
+      FROM kovra_mat.integracao_recurso_pausa pa
+      LEFT JOIN kovra_mat.integracao_recurso r ON r.id_integracao_recurso = pa.id_integracao_recurso
+      LEFT JOIN ic.job j ON j.job = r.id_job
+     WHERE pa.data_fim_pausa <= ic.sysdate()
+     ORDER BY pa.id_integracao_recurso
+       FOR UPDATE OF pa
+  LOOP
+    IF p.job IS NOT NULL THEN
+      CALL dbms_job.broken(p.job, false,
+        (ic.sysdate()::timestamp + make_interval(secs => coalesce(p.frequencia, 0)::double precision * 60))::timestamp(0));
+    END IF;
+    INSERT INTO kovra_mat.integracao_recurso_historico
+        (id_integracao_recurso, data_acao, usuario, acao, detalhe)
+      VALUES (p.id_integracao_recurso, ic.sysdate(), current_user, 'RETOMAR',
+              'Retomado automaticamente (pausa: ' || p.motivo || ')');
+    DELETE FROM kovra_mat.integracao_recurso_pausa
+     WHERE id_integracao_recurso = p.id_integracao_recurso;
+  END LOOP;
+EXCEPTION WHEN undefined_table OR undefined_column THEN
+  NULL;
 END $$;
 
 -- One INTEGRACAO_LOG row: creation time and time stamp from the server clock, the session's

@@ -139,3 +139,124 @@ CALL ic.demo_register_resource('KOVRA_MAT.PKG_TERVALIS.ENVIAR_ESTOQUE');
 CALL ic.demo_register_resource('KOVRA_MAT.PKG_BOLETO.CONSULTAR_BOLETOS');
 CALL ic.demo_register_resource('KOVRA_MAT.PKG_LOGISTICA.ATUALIZAR_ENTREGAS');
 CALL ic.demo_register_resource('KOVRA_MAT.PKG_TERVALIS.ENVIAR_FATURAMENTO', true);
+
+-- The accounting run's inconsistencies. Oracle keeps them in package state, which outlives the
+-- rollback of the failed run; here each one is written by a second connection of the server to
+-- this same database (dblink), which commits on its own as an autonomous transaction does, so
+-- the error dialog still finds them after the run's own work is undone. The connection is the
+-- foreign server IC_AUTONOMA with a user mapping for the installing role: no password is kept in
+-- a routine's text; a server that asks one of local connections takes it in the mapping
+-- (ALTER USER MAPPING ... OPTIONS (ADD password ...)), in the catalogue.
+CREATE EXTENSION IF NOT EXISTS dblink SCHEMA ic;
+
+DO $$
+DECLARE
+  -- The way the installer came in: its TCP address, else the first socket folder.
+  v_host text := coalesce(host(inet_server_addr()),
+                          nullif(btrim(split_part(current_setting('unix_socket_directories'), ',', 1)), ''),
+                          'localhost');
+BEGIN
+  DROP SERVER IF EXISTS ic_autonoma CASCADE;
+  EXECUTE format('CREATE SERVER ic_autonoma FOREIGN DATA WRAPPER dblink_fdw '
+                 'OPTIONS (host %L, port %L, dbname %L)',
+                 v_host, current_setting('port'), current_database());
+  EXECUTE format('CREATE USER MAPPING FOR %I SERVER ic_autonoma OPTIONS (user %L)',
+                 current_user, current_user);
+END $$;
+
+-- The notes of every session, each kept under the session that wrote it.
+CREATE TABLE ic.inconsistencia_nota (
+  sessao text NOT NULL,
+  ordem bigserial,
+  codigo_empresa numeric,
+  data timestamp(0),
+  chave numeric,
+  especie text,
+  documento text,
+  descricao text
+);
+CREATE INDEX inconsistencia_nota_sessao ON ic.inconsistencia_nota (sessao);
+
+-- The session: its server process and when it started (a process id alone is used again).
+CREATE FUNCTION ic.session_key(p_pid integer DEFAULT pg_backend_pid()) RETURNS text
+LANGUAGE sql STABLE AS $$
+  SELECT p_pid || '@' || extract(epoch FROM backend_start) FROM pg_stat_activity WHERE pid = p_pid
+$$;
+
+-- Runs a fixed statement of the notes on the autonomous connection. A database copied from
+-- another (CREATE DATABASE ... TEMPLATE) or renamed still names the old one in the foreign
+-- server: it is pointed here first.
+CREATE FUNCTION ic.autonomous_exec(p_sql text) RETURNS void LANGUAGE plpgsql
+SET search_path = ic, pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF (SELECT o.option_value FROM pg_foreign_server s, pg_options_to_table(s.srvoptions) o
+       WHERE s.srvname = 'ic_autonoma' AND o.option_name = 'dbname') IS DISTINCT FROM current_database() THEN
+    EXECUTE format('ALTER SERVER ic_autonoma OPTIONS (SET dbname %L)', current_database());
+  END IF;
+  PERFORM dblink_exec('ic_autonoma', p_sql);
+END $$;
+REVOKE ALL ON FUNCTION ic.autonomous_exec(text) FROM PUBLIC;
+
+-- Notes one inconsistency of the calling session, committed at once; the notes of sessions that
+-- are gone go with it.
+CREATE FUNCTION ic.note_inconsistency(p_empresa numeric, p_data timestamp, p_chave numeric,
+    p_especie text, p_documento text, p_descricao text) RETURNS void LANGUAGE plpgsql
+SECURITY DEFINER SET search_path = ic, pg_catalog, public, pg_temp AS $$
+BEGIN
+  PERFORM ic.autonomous_exec(format(
+    'DELETE FROM ic.inconsistencia_nota n WHERE NOT EXISTS (SELECT 1 FROM pg_stat_activity a '
+    'WHERE n.sessao = ic.session_key(a.pid)); '
+    'INSERT INTO ic.inconsistencia_nota (sessao, codigo_empresa, data, chave, especie, documento, descricao) '
+    'VALUES (%L, %L::numeric, %L::pg_catalog.timestamp(0), %L::numeric, %L, %L, %L)',
+    ic.session_key(), p_empresa, pg_catalog.to_char(p_data, 'YYYY-MM-DD HH24:MI:SS'), p_chave, p_especie,
+    p_documento, p_descricao));
+END $$;
+
+-- The calling session's notes, in the order they were taken.
+CREATE FUNCTION ic.session_inconsistencies() RETURNS SETOF ic.inconsistencia_nota LANGUAGE sql
+STABLE SECURITY DEFINER SET search_path = ic, pg_catalog, public, pg_temp AS $$
+  SELECT * FROM ic.inconsistencia_nota WHERE sessao = ic.session_key() ORDER BY ordem
+$$;
+
+-- Forgets the calling session's notes, at once (a reset of package state is not undone by a
+-- rollback either).
+CREATE FUNCTION ic.clear_inconsistencies() RETURNS void LANGUAGE plpgsql SECURITY DEFINER
+SET search_path = ic, pg_catalog, public, pg_temp AS $$
+BEGIN
+  IF EXISTS (SELECT 1 FROM ic.inconsistencia_nota WHERE sessao = ic.session_key()) THEN
+    PERFORM ic.autonomous_exec(format('DELETE FROM ic.inconsistencia_nota WHERE sessao = %L',
+                                      ic.session_key()));
+  END IF;
+END $$;
+
+CREATE PROCEDURE kovra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(
+    p_data oracle.date, p_chave numeric, p_especie text, p_documento text, p_descricao text)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM ic.note_inconsistency(kovra.pkg_kovra$get_empresa(), p_data, p_chave, p_especie,
+                                p_documento, p_descricao);
+END $$;
+
+CREATE PROCEDURE kovra_fis.pkg_inconsistencia_contabil$zera_inconsistencia() LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM ic.clear_inconsistencies();
+END $$;
+
+-- Writes the session's notes to INCONSISTENCIA_CONTABILIZACAO, in the caller's transaction.
+CREATE PROCEDURE kovra_fis.pkg_inconsistencia_contabil$grava_inconsistencia() LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO kovra_fis.inconsistencia_contabilizacao
+    (codigo_empresa, data, chave, especie, documento, descricao_erro)
+  SELECT codigo_empresa, data, chave, especie, documento, descricao
+    FROM ic.session_inconsistencies() ORDER BY ordem;
+END $$;
+
+-- A demo accounting run that notes two inconsistencies and fails.
+CREATE PROCEDURE kovra_fis.ctb_online() LANGUAGE plpgsql AS $$
+BEGIN
+  CALL kovra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(trunc(ic.sysdate()), 104233,
+    'NOTA FISCAL ENTRADA', '000.458.221', 'Conta contábil do fornecedor não informada.');
+  CALL kovra_fis.pkg_inconsistencia_contabil$registra_inconsistencia(trunc(ic.sysdate()), 104240,
+    'DUPLICATA A PAGAR', '7781/1', 'Centro de custo inativo para o período contábil.');
+  RAISE EXCEPTION E'ORA-20500: CTB_ONLINE: a contabilização on-line encontrou inconsistências.\nORA-06512: at "KOVRA_FIS.CTB_ONLINE", line 212';
+END $$;
