@@ -22,12 +22,16 @@ std::size_t sequenceLength(unsigned char lead) {
 
 std::string LogTextIndex::indexedText(std::string_view envio, std::string_view retorno,
                                       std::string_view mensagem) {
-  std::string text = db::TextFolding::fold(envio);
+  const std::size_t bytes = envio.size() + retorno.size() + mensagem.size();
+  // Folding never lengthens a text: its room is taken once.
+  std::string text;
+  text.reserve(bytes + 2);
+  text += db::TextFolding::fold(envio);
   text += '\n';
   text += db::TextFolding::fold(retorno);
   text += '\n';
   text += db::TextFolding::fold(mensagem);
-  if (envio.size() + retorno.size() + mensagem.size() <= kLongText) return text;
+  if (bytes <= kLongText) return text;
   return distinctTrigrams(text);
 }
 

@@ -418,8 +418,14 @@ void fnTextoPesquisa(sqlite3_context* ctx, int, Args argv) {
 }
 
 // What the log's text index takes for an entry's three texts (LogTextIndex).
+// The documents are read in place (they run to tens of megabytes).
 void fnTextoIndiceLog(sqlite3_context* ctx, int, Args argv) {
-  resultText(ctx, LogTextIndex::indexedText(textOf(argv[0]), textOf(argv[1]), textOf(argv[2])));
+  auto inPlace = [](sqlite3_value* v) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
+  };
+  resultText(ctx, LogTextIndex::indexedText(inPlace(argv[0]), inPlace(argv[1]), inPlace(argv[2])));
 }
 
 void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
