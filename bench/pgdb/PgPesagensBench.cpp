@@ -21,10 +21,12 @@ struct ServerEnvironment {
   std::unique_ptr<ApiTarget> api;
   std::unique_ptr<db::Database> database;
   std::unique_ptr<PlainBaseline> baseline;
+  bool textIndex;
 
   // Without the text index: the log's trigram index and its triggers dropped, so the log record
   // writes the entry alone (the other side of the index's cost).
-  ServerEnvironment(const std::string& prefix, bool textIndex) : bench(prefix) {
+  ServerEnvironment(const std::string& prefix, bool textIndex)
+      : bench(prefix), textIndex(textIndex) {
     if (!bench.available()) return;
     pgdb::PgDatabase& server = bench.server();
     server.setFixedNow(benchNow());
@@ -42,7 +44,7 @@ struct ServerEnvironment {
         std::to_string(kWeighings) + ") n; ANALYZE kovra_pec.carcaca_pesagem");
     session = server.connect(hostdb::DemoData::kAdminUser);
     api = std::make_unique<ApiTarget>(*session);
-    database = std::make_unique<db::Database>(textIndex ? "Data_Base" : "Data_Base_SemIndiceTexto");
+    database = std::make_unique<db::Database>("Data_Base");
     database->adopt(session.get());
     // The baseline's rows come from the stand-in's copy of the same data set.
     baseline = std::make_unique<PlainBaseline>(*standInWithWeighings());
@@ -55,7 +57,20 @@ struct ServerEnvironment {
   void reset() { api->reset(*session); }
 };
 
-void exchange(benchmark::State& state, ServerEnvironment& e) {
+// One environment at a time: the exchange reads through the database named "Data_Base", so the
+// one without the index replaces the other rather than living beside it.
+ServerEnvironment& environment(bool textIndex) {
+  static std::unique_ptr<ServerEnvironment> e;
+  if (!e || e->textIndex != textIndex) {
+    e.reset();
+    e = std::make_unique<ServerEnvironment>(
+        textIndex ? "ic_bench_pesagens_" : "ic_bench_pesagens_sem_", textIndex);
+  }
+  return *e;
+}
+
+void exchange(benchmark::State& state, bool textIndex) {
+  ServerEnvironment& e = environment(textIndex);
   if (!e.bench.available()) {
     state.SkipWithError("IC_PG_URL is not set: no PostgreSQL server to measure");
     return;
@@ -63,18 +78,12 @@ void exchange(benchmark::State& state, ServerEnvironment& e) {
   measureExchange(state, *e.baseline, *e.api, *e.database, [&e] { e.reset(); });
 }
 
-void BM_ServerEnviarPesagensAbate(benchmark::State& state) {
-  static ServerEnvironment e("ic_bench_pesagens_", true);
-  exchange(state, e);
-}
+void BM_ServerEnviarPesagensAbate(benchmark::State& state) { exchange(state, true); }
 BENCHMARK(BM_ServerEnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The same exchange on a database that does not keep the log's text index: the index's cost is
 // BM_ServerEnviarPesagensAbate's time over this one's, repetition by repetition.
-void BM_ServerEnviarPesagensAbateSemIndiceTexto(benchmark::State& state) {
-  static ServerEnvironment e("ic_bench_pesagens_sem_", false);
-  exchange(state, e);
-}
+void BM_ServerEnviarPesagensAbateSemIndiceTexto(benchmark::State& state) { exchange(state, false); }
 BENCHMARK(BM_ServerEnviarPesagensAbateSemIndiceTexto)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

@@ -19,9 +19,7 @@ using namespace pesagensbench;
 struct Environment {
   // Without the text index: the log's text triggers dropped, so the log record writes the entry
   // alone (the other side of the index's cost).
-  // The two environments live side by side, so their databases have names of their own.
-  explicit Environment(bool textIndex)
-      : database(textIndex ? "Data_Base" : "Data_Base_SemIndiceTexto") {
+  explicit Environment(bool textIndex) : textIndex(textIndex) {
     if (!textIndex)
       hostDb->executeNative(
           "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
@@ -29,17 +27,24 @@ struct Environment {
           "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
     database.adopt(session.get());
   }
+  const bool textIndex;
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();
   std::unique_ptr<hostdb::HostSession> session = hostDb->connect(hostdb::DemoData::kAdminUser);
   ApiTarget api{*session};
-  db::Database database;
+  db::Database database{"Data_Base"};
   PlainBaseline baseline{*hostDb};
   void reset() { api.reset(*session); }
 };
 
-Environment& env() {
-  static Environment e(true);
-  return e;
+// One environment at a time: the exchange reads through the database named "Data_Base", so the
+// one without the index replaces the other rather than living beside it.
+Environment& env(bool textIndex = true) {
+  static std::unique_ptr<Environment> e;
+  if (!e || e->textIndex != textIndex) {
+    e.reset();
+    e = std::make_unique<Environment>(textIndex);
+  }
+  return *e;
 }
 
 void BM_BaselinePesagens(benchmark::State& state) {
@@ -64,8 +69,8 @@ BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime(
 // The same exchange on a stand-in that does not keep the log's text index: the text index's
 // cost is BM_EnviarPesagensAbate's time over this one's, repetition by repetition.
 void BM_EnviarPesagensAbateSemIndiceTexto(benchmark::State& state) {
-  static Environment e(false);
-  measureExchange(state, e.baseline, e.api, e.database, [] { e.reset(); });
+  Environment& e = env(false);
+  measureExchange(state, e.baseline, e.api, e.database, [&e] { e.reset(); });
 }
 BENCHMARK(BM_EnviarPesagensAbateSemIndiceTexto)->Unit(benchmark::kMillisecond)->UseManualTime();
 

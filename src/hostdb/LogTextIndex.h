@@ -8,7 +8,8 @@
 // up to kLongText bytes go in as they are. A longer one (an exchange logs documents of tens of
 // megabytes, whose trigrams cost several times the exchange) goes in as its distinct trigrams,
 // one after the other: each still appears as three consecutive characters, and a document of a
-// few thousand distinct trigrams is indexed as a text of a few kilobytes.
+// few thousand distinct trigrams is indexed as a text of a few kilobytes. A long text is folded
+// as its trigrams are taken, never held folded whole (an exchange's time and memory include it).
 //
 //   hostdb::LogTextIndex::indexedText("{\"a\": 1}", "", "ok");  // "{\"a\": 1}\n\nok"
 
@@ -26,8 +27,6 @@ public:
   // breaks): the text itself, or its distinct trigrams when the three hold more than kLongText.
   static std::string indexedText(std::string_view envio, std::string_view retorno,
                                  std::string_view mensagem);
-  // The distinct trigrams (of code points) of `text`, in the order they first appear.
-  static std::string distinctTrigrams(std::string_view text);
 };
 
 }  // namespace hostdb

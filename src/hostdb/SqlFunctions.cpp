@@ -421,7 +421,10 @@ void fnTextoPesquisa(sqlite3_context* ctx, int, Args argv) {
 // The documents are read in place (they run to tens of megabytes).
 void fnTextoIndiceLog(sqlite3_context* ctx, int, Args argv) {
   auto inPlace = [](sqlite3_value* v) {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    // The bytes as stored: sqlite3_value_text would first copy a text bound without its
+    // terminating zero to add one.
+    if (sqlite3_value_type(v) == SQLITE_NULL) return std::string_view();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_blob(v));
     return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
              : std::string_view();
   };
