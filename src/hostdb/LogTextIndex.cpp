@@ -29,7 +29,9 @@ public:
   void add(std::string_view raw) {
     for (std::size_t i = 0; i < raw.size();) {
       const unsigned char c = static_cast<unsigned char>(raw[i]);
-      if (c < 0x80) {
+      if (c < 0x80 && asciiRun_ >= 2) {
+        i = addAsciiRun(raw, i);
+      } else if (c < 0x80) {
         addAscii(lowerAscii(c));
         ++i;
       } else if (c == 0xC3 && i + 1 < raw.size() &&
@@ -62,6 +64,37 @@ private:
     return unsigned(c - 'A') < 26u ? static_cast<unsigned char>(c + 32) : c;
   }
 
+  // The ASCII characters from `i` on, each the end of a trigram of three ASCII characters (the
+  // two before are ASCII). Returns where they end.
+  std::size_t addAsciiRun(std::string_view raw, std::size_t i) {
+    std::size_t key = key_;
+    const std::size_t start = i;
+    for (; i < raw.size() && static_cast<unsigned char>(raw[i]) < 0x80; ++i) {
+      key = ((key << 7) | lowerAscii(raw[i])) & kKeyMask;
+      markAscii(key);
+    }
+    key_ = key;
+    asciiRun_ += i - start;
+    seen_ += i - start;
+    // The last three code points, for a trigram that ends in another character.
+    for (std::size_t k = 0; k < 3; ++k) {
+      last_[k].bytes[0] = static_cast<char>((key >> (14 - 7 * k)) & 0x7F);
+      last_[k].size = 1;
+    }
+    next_ = 0;
+    return i;
+  }
+
+  void markAscii(std::size_t key) {
+    uint64_t& word = ascii_[key >> 6];
+    const uint64_t bit = uint64_t(1) << (key & 63);
+    if (word & bit) return;
+    word |= bit;
+    out_ += static_cast<char>(key >> 14);
+    out_ += static_cast<char>((key >> 7) & 0x7F);
+    out_ += static_cast<char>(key & 0x7F);
+  }
+
   void addAscii(unsigned char c) {
     key_ = ((key_ << 7) | c) & kKeyMask;
     ++asciiRun_;
@@ -71,13 +104,7 @@ private:
       markOther();
       return;
     }
-    uint64_t& word = ascii_[key_ >> 6];
-    const uint64_t bit = uint64_t(1) << (key_ & 63);
-    if (word & bit) return;
-    word |= bit;
-    out_ += static_cast<char>(key_ >> 14);
-    out_ += static_cast<char>((key_ >> 7) & 0x7F);
-    out_ += static_cast<char>(key_ & 0x7F);
+    markAscii(key_);
   }
 
   void addOther(const char* bytes, std::size_t n) {
