@@ -1,6 +1,6 @@
-// The log search over 1,000,000 log entries spread over the 13 resources of the demo catalogue
-// (100 days, one in fifty still in error), each search as the search window runs it (the newest
-// 1,000 entries at most, with their documents):
+// The log search over 1,000,000 log entries of about 1 kB spread over the 13 resources of the
+// demo catalogue (100 days, one in fifty still in error), each search as the search window runs
+// it (the newest 1,000 entries at most, with their documents):
 //   BM_RareText         a text that one entry holds, over every resource and all time
 //   BM_TextOf200        a text that 200 entries hold, over every resource and all time
 //   BM_CommonText       a text that every entry holds: the newest 1,000
@@ -8,6 +8,18 @@
 //   BM_PendingFailures  the failures still in error of every resource (no text)
 //   BM_OneResourceAWeek one resource over a week, no text
 // The goal: every search answers in at most 1 s.
+//
+// Then what the text index costs and saves (bench/support/LogTextBench.h; the server's form is
+// bench/pgdb/PgLogSearchBench.cpp):
+//   BM_FirstSearchAfterWriting        the first search after 10,000 entries were written;
+//                                     counter first_after_million_ms: the program's first search,
+//                                     right after the million were written
+//   BM_NarrowedAgainstDayScan         BM_TextInADay against a plain read of that day's entries
+//   BM_RareTextInADayAgainstDayScan   the same with a text one entry of the day holds
+//   BM_BrowseLongPeriod               no text over the 100 days, against a read of the newest 1,001
+//   BM_InserirLog1kB                  INSERIR_LOG of 1 kB with the text index kept and without
+
+#include "LogTextBench.h"
 
 #include "console/logsearch/LogSearch.h"
 
@@ -22,8 +34,7 @@
 
 namespace {
 
-constexpr int kEntries = 1000000;
-const db::DateTime kNow = db::DateTime::fromCivil({2024, 5, 15, 10, 30, 0, 0});
+using namespace logtextbench;
 
 class BigLog {
 public:
@@ -32,6 +43,14 @@ public:
     return log;
   }
   hostdb::HostSession& session() { return *session_; }
+  hostdb::HostDatabase& host() { return *host_; }
+  // The program's first search, right after the million entries were written.
+  double firstSearchMilliseconds() const { return firstSearchMs_; }
+
+  // Writes `count` entries from id `first` on, created now.
+  void write(int64_t first, int count) {
+    insert(first, count, "(" + std::to_string(kNow.days()) + ")");
+  }
 
 private:
   BigLog() : host_(hostdb::HostDatabase::inMemory()) {
@@ -39,27 +58,24 @@ private:
     hostdb::DemoData::create(*host_);
     host_->executeNative(
         "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG_ITEM; DELETE FROM KOVRA_MAT.INTEGRACAO_LOG;");
-    const std::string n = std::to_string(kEntries);
-    // Entry i: resource 1 + i % 13, created (i / n) of the way through the 100 days before now;
-    // its order number i, its lot "L" + i % 5000, its routine one of three names.
-    host_->executeNative(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n +
-        ") "
-        "INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, ID_INTEGRACAO_RECURSO, TIMESTAMP_LOG, "
-        "  DATA_CRIACAO_LOG, CODIGO_EMPRESA, IDENTIFICADOR, CHAVE, SITUACAO, JSON_ENVIO, JSON_RETORNO, "
-        "  MENSAGEM_RETORNO, RESOLVE_INTEGRACAO) "
-        "SELECT i, 1 + i % 13, d, d, 1, 'ENVIAR (Pedido)', i, "
-        "  CASE WHEN i % 50 = 0 THEN 'Falha na Execução' ELSE 'Executada' END, "
-        "  '{\"pedido\": ' || i || ', \"lote\": \"L' || (i % 5000) || '\", \"rotina\": \"' || "
-        "  CASE i % 3 WHEN 0 THEN 'ENVIAR_PEDIDOS' WHEN 1 THEN 'ENVIAR_PRODUTOS' ELSE 'ENVIAR_CLIENTES' END || '\"}', "
-        "  '{\"result\": 1, \"status\": \"ok\"}', CASE WHEN i % 50 = 0 THEN 'recusado pelo servidor' ELSE 'ok' END, "
-        "  CASE WHEN i % 50 = 0 THEN 1 ELSE 0 END "
-        "FROM (SELECT i, " +
-        std::to_string(kNow.days()) + " - 100 + i * 100.0 / " + n + " d FROM n)");
+    // Entry i: created (i / n) of the way through the 100 days before now.
+    insert(1, kEntries,
+           std::to_string(kNow.days()) + " - 100 + i * 100.0 / " + std::to_string(kEntries));
     session_ = host_->connect(hostdb::DemoData::kAdminUser);
+    firstSearchMs_ = timeFirstSearch(*session_);
+  }
+  void insert(int64_t first, int count, const std::string& date) {
+    host_->executeNative("WITH RECURSIVE n(i) AS (SELECT " + std::to_string(first) +
+                         " UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                         std::to_string(first + count - 1) +
+                         ") INSERT INTO KOVRA_MAT.INTEGRACAO_LOG (ID_INTEGRACAO_LOG, "
+                         "TIMESTAMP_LOG, DATA_CRIACAO_LOG, " +
+                         std::string(kEntryColumns) + ") SELECT i, d, d, " + entryValues("i") +
+                         " FROM (SELECT i, " + date + " d FROM n)");
   }
   std::unique_ptr<hostdb::HostDatabase> host_;
   std::unique_ptr<hostdb::HostSession> session_;
+  double firstSearchMs_ = 0;
 };
 
 void search(benchmark::State& state, const console::LogSearchCriteria& criteria) {
@@ -105,8 +121,61 @@ void BM_OneResourceAWeek(benchmark::State& s) {
          }));
 }
 
+void BM_FirstSearchAfterWriting(benchmark::State& s) {
+  BigLog& log = BigLog::instance();
+  constexpr int kWritten = 10000;
+  measureFirstSearch(
+      s, log.session(), kWritten,
+      [&log](int64_t first) {
+        log.write(first, kWritten);
+        return "\"pedido\": " + std::to_string(first + kWritten / 2) + ",";
+      },
+      [&log](int64_t first) {
+        log.host().executeNative(
+            "DELETE FROM KOVRA_MAT.INTEGRACAO_LOG WHERE ID_INTEGRACAO_LOG >= " +
+            std::to_string(first));
+      });
+  s.counters["first_after_million_ms"] = log.firstSearchMilliseconds();
+}
+void BM_NarrowedAgainstDayScan(benchmark::State& s) {
+  measureNarrowedAgainstDayScan(s, BigLog::instance().session(), "enviar_produtos");
+}
+void BM_RareTextInADayAgainstDayScan(benchmark::State& s) {
+  // Entry 505,001 is in the day 50 days back.
+  measureNarrowedAgainstDayScan(s, BigLog::instance().session(), "\"pedido\": 505001,");
+}
+void BM_BrowseLongPeriod(benchmark::State& s) {
+  measureBrowseLongPeriod(s, BigLog::instance().session());
+}
+
+// Two small logs of their own: one keeps the text index, the other has lost its triggers.
+void BM_InserirLog1kB(benchmark::State& s) {
+  const auto demo = [](bool textIndex) {
+    auto host = hostdb::HostDatabase::inMemory();
+    host->setFixedNow(kNow);
+    hostdb::DemoData::create(*host);
+    if (!textIndex)
+      host->executeNative(
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
+    return host;
+  };
+  auto with = demo(true);
+  auto without = demo(false);
+  auto withSession = with->connect(hostdb::DemoData::kAdminUser);
+  auto withoutSession = without->connect(hostdb::DemoData::kAdminUser);
+  measureInserirLog(s, *withSession, *withoutSession);
+}
+
 }  // namespace
 
+// Each iteration writes and deletes 10,000 entries outside the timing: a few are enough.
+BENCHMARK(BM_FirstSearchAfterWriting)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NarrowedAgainstDayScan)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_RareTextInADayAgainstDayScan)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_BrowseLongPeriod)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_InserirLog1kB)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RareText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TextOf200)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_CommonText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -16,17 +16,27 @@ namespace {
 using namespace pesagensbench;
 
 struct ServerEnvironment {
-  BenchServerDatabase bench{"ic_bench_pesagens_"};
+  BenchServerDatabase bench;
   std::unique_ptr<pgdb::PgSession> session;
   std::unique_ptr<ApiTarget> api;
   std::unique_ptr<db::Database> database;
   std::unique_ptr<PlainBaseline> baseline;
+  bool textIndex;
 
-  ServerEnvironment() {
+  // Without the text index: the log's trigram index and its triggers dropped, so the log record
+  // writes the entry alone (the other side of the index's cost).
+  ServerEnvironment(const std::string& prefix, bool textIndex)
+      : bench(prefix), textIndex(textIndex) {
     if (!bench.available()) return;
     pgdb::PgDatabase& server = bench.server();
     server.setFixedNow(benchNow());
     server.writeDemo();
+    if (!textIndex)
+      server.admin().executeNative(
+          "DROP INDEX kovra_mat.integracao_log_texto_trgm;"
+          "DROP TRIGGER integracao_log_texto_longo_ins ON kovra_mat.integracao_log;"
+          "DROP TRIGGER integracao_log_texto_longo_upd ON kovra_mat.integracao_log;"
+          "DROP TRIGGER integracao_log_texto_longo_del ON kovra_mat.integracao_log");
     server.admin().executeNative(
         std::string("DELETE FROM kovra_pec.carcaca_pesagem WHERE id_lote_abate = 4001;"
                     "INSERT INTO kovra_pec.carcaca_pesagem (") +
@@ -47,20 +57,36 @@ struct ServerEnvironment {
   void reset() { api->reset(*session); }
 };
 
-ServerEnvironment& env() {
-  static ServerEnvironment e;
-  return e;
+// One environment at a time: the exchange reads through the database named "Data_Base", so the
+// one without the index replaces the other rather than living beside it.
+ServerEnvironment& environment(bool textIndex) {
+  static std::unique_ptr<ServerEnvironment> e;
+  if (!e || e->textIndex != textIndex) {
+    e.reset();
+    e = std::make_unique<ServerEnvironment>(
+        textIndex ? "ic_bench_pesagens_" : "ic_bench_pesagens_sem_", textIndex);
+  }
+  return *e;
 }
 
-void BM_ServerEnviarPesagensAbate(benchmark::State& state) {
-  ServerEnvironment& e = env();
+void exchange(benchmark::State& state, bool textIndex) {
+  ServerEnvironment& e = environment(textIndex);
   if (!e.bench.available()) {
     state.SkipWithError("IC_PG_URL is not set: no PostgreSQL server to measure");
     return;
   }
   measureExchange(state, *e.baseline, *e.api, *e.database, [&e] { e.reset(); });
 }
+
+void BM_ServerEnviarPesagensAbate(benchmark::State& state) { exchange(state, true); }
 BENCHMARK(BM_ServerEnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same exchange on a database that does not keep the log's text index: the index's cost is
+// BM_ServerEnviarPesagensAbate's time over this one's, repetition by repetition.
+void BM_ServerEnviarPesagensAbateSemIndiceTexto(benchmark::State& state) { exchange(state, false); }
+BENCHMARK(BM_ServerEnviarPesagensAbateSemIndiceTexto)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace
 BENCHMARK_MAIN();

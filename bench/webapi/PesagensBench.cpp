@@ -17,19 +17,34 @@ namespace {
 using namespace pesagensbench;
 
 struct Environment {
+  // Without the text index: the log's text triggers dropped, so the log record writes the entry
+  // alone (the other side of the index's cost).
+  explicit Environment(bool textIndex) : textIndex(textIndex) {
+    if (!textIndex)
+      hostDb->executeNative(
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_INS;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_UPD;"
+          "DROP TRIGGER KOVRA_MAT.INTEGRACAO_LOG_TEXTO_DEL;");
+    database.adopt(session.get());
+  }
+  const bool textIndex;
   std::unique_ptr<hostdb::HostDatabase> hostDb = standInWithWeighings();
   std::unique_ptr<hostdb::HostSession> session = hostDb->connect(hostdb::DemoData::kAdminUser);
   ApiTarget api{*session};
   db::Database database{"Data_Base"};
   PlainBaseline baseline{*hostDb};
-
-  Environment() { database.adopt(session.get()); }
   void reset() { api.reset(*session); }
 };
 
-Environment& env() {
-  static Environment e;
-  return e;
+// One environment at a time: the exchange reads through the database named "Data_Base", so the
+// one without the index replaces the other rather than living beside it.
+Environment& env(bool textIndex = true) {
+  static std::unique_ptr<Environment> e;
+  if (!e || e->textIndex != textIndex) {
+    e.reset();
+    e = std::make_unique<Environment>(textIndex);
+  }
+  return *e;
 }
 
 void BM_BaselinePesagens(benchmark::State& state) {
@@ -50,6 +65,14 @@ void BM_EnviarPesagensAbate(benchmark::State& state) {
   measureExchange(state, e.baseline, e.api, e.database, [&e] { e.reset(); });
 }
 BENCHMARK(BM_EnviarPesagensAbate)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// The same exchange on a stand-in that does not keep the log's text index: the text index's
+// cost is BM_EnviarPesagensAbate's time over this one's, repetition by repetition.
+void BM_EnviarPesagensAbateSemIndiceTexto(benchmark::State& state) {
+  Environment& e = env(false);
+  measureExchange(state, e.baseline, e.api, e.database, [&e] { e.reset(); });
+}
+BENCHMARK(BM_EnviarPesagensAbateSemIndiceTexto)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 BENCHMARK_MAIN();

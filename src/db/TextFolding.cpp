@@ -28,6 +28,11 @@ std::string TextFolding::fold(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    // Nearly every byte of a document: an ASCII letter's lower case is the letter plus 32.
+    if (c < 0x80) {
+      out += static_cast<char>(unsigned(c - 'A') < 26u ? c + 32 : c);
+      continue;
+    }
     // Every Latin-1 letter is 0xC3 and one continuation byte in UTF-8.
     if (c == 0xC3 && i + 1 < text.size() &&
         (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) {
@@ -39,8 +44,6 @@ std::string TextFolding::fold(std::string_view text) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
       }
       ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(fold(char32_t(c)));
     } else {
       out += static_cast<char>(c);
     }

@@ -331,9 +331,10 @@ void HostSession::Impl::refreshSchemaFacts() {
   }
 }
 
-// The log's text table is indexed on demand (see the schema's 61_kovra_mat_log_text.sql): a
-// statement that names it first indexes the entries written or changed since. Files made before
-// the waiting list existed index on writing and need nothing.
+// The log's text is indexed as entries are written (the schema's 61_kovra_mat_log_text.sql).
+// Only a file made while the text was indexed at the first search has the waiting list
+// INTEGRACAO_LOG_TEXTO_PENDENTE: there a statement that names the text table first indexes the
+// entries written or changed since. Other files need nothing.
 bool HostSession::Impl::namesLogText(const std::string& sqliteSql) {
   if (!SqlTokenizer::names(SqlTokenizer::tokenize(sqliteSql), "INTEGRACAO_LOG_TEXTO")) return false;
   sqlite3_stmt* s = nullptr;

@@ -7,6 +7,7 @@
 #include "db/TextFolding.h"
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
+#include "hostdb/LogTextIndex.h"
 #include "hostdb/OracleCalendar.h"
 #include "hostdb/ProcedureRegistry.h"
 #include "hostdb/Utf8Characters.h"
@@ -450,6 +451,20 @@ void fnTextoPesquisa(sqlite3_context* ctx, int, Args argv) {
   resultText(ctx, db::TextFolding::fold(textOf(argv[0])));
 }
 
+// What the log's text index takes for an entry's three texts (LogTextIndex).
+// The documents are read in place (they run to tens of megabytes).
+void fnTextoIndiceLog(sqlite3_context* ctx, int, Args argv) {
+  auto inPlace = [](sqlite3_value* v) {
+    // The bytes as stored: sqlite3_value_text would first copy a text bound without its
+    // terminating zero to add one.
+    if (sqlite3_value_type(v) == SQLITE_NULL) return std::string_view();
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_blob(v));
+    return p ? std::string_view(p, static_cast<std::size_t>(sqlite3_value_bytes(v)))
+             : std::string_view();
+  };
+  resultText(ctx, LogTextIndex::indexedText(inPlace(argv[0]), inPlace(argv[1]), inPlace(argv[2])));
+}
+
 void pad(sqlite3_context* ctx, int argc, Args argv, bool left) {
   guarded(ctx, [&] {
     for (int i = 0; i < argc; ++i)
@@ -556,6 +571,7 @@ const FunctionDef kFunctions[] = {
     {"upper", 1, fnUpper, true},
     {"lower", 1, fnLower, true},
     {"texto_pesquisa", 1, fnTextoPesquisa, true},
+    {"texto_indice_log", 3, fnTextoIndiceLog, true},
     {"lpad", 2, fnLpad, true},
     {"lpad", 3, fnLpad, true},
     {"rpad", 2, fnRpad, true},

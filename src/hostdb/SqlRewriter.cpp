@@ -262,6 +262,15 @@ void SqlRewriter::rewriteTokens(Context& c) const {
           t.text = "min";
         } else if (!beforeParen && !beforeDot && t.isWord("MINUS")) {
           t.text = "EXCEPT";
+        } else if (t.isWord("FETCH") && p + 4 < n && c.at(p + 1).isOneOf({"FIRST", "NEXT"}) &&
+                   c.at(p + 2).kind == SqlToken::Kind::Number &&
+                   c.at(p + 3).isOneOf({"ROWS", "ROW"}) && c.at(p + 4).isWord("ONLY")) {
+          // FETCH FIRST n ROWS ONLY is SQLite's LIMIT n.
+          t.text = "LIMIT";
+          c.at(p + 1).text.clear();
+          c.at(p + 3).text.clear();
+          c.at(p + 4).text.clear();
+          p += 4;
         } else if (beforeDot) {
           // A registered package function: schema.function or schema.package.function.
           std::string name;

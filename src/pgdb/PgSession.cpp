@@ -44,7 +44,9 @@ bool typeTrouble(const std::string& state) {
 // hundred texts; one built with its values written in would otherwise fill the memory).
 constexpr std::size_t kMaxTranslations = 1024;
 
-// Indexes the log texts written since the last search (server/50_log_text.sql).
+// A database installed before the log's text was indexed as it is written keeps its entries
+// waiting for a search, which indexes them first through this procedure. A database installed
+// since has no such procedure (server/50_log_text.sql), and a search runs as it is.
 const char* const kIndexLogText = "KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE";
 const char* const kCallIndexLogText = "CALL KOVRA_MAT.INDEXAR_TEXTO_LOG_PENDENTE()";
 

@@ -17,10 +17,20 @@ namespace {
 // next time, until the entries found pass the limit or the window holds the whole log.
 constexpr int64_t kPrimeiraJanela = 20000;
 
+// A period whose entries lie within this many ids is searched by reading the texts of its
+// entries (a few tens of megabytes at most) instead of asking the text index, which would list
+// every match of the whole log for a common text. The statement itself says which, so neither
+// database's planner chooses by its statistics.
+constexpr int64_t kFaixaLida = 50000;
+
+// A period of at most this many days is first bounded by the ids of its entries.
+constexpr double kDiasComFaixa = 31;
+
 // The ids a text search reads: above `acimaDe` and up to `ate`, where given.
 struct FaixaIds {
   std::optional<int64_t> acimaDe;
   std::optional<int64_t> ate;
+  bool lerTextos = false;  // compare the entries' own folded texts, not the text index
 };
 
 db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa);
@@ -35,6 +45,7 @@ bool lerCada(db::Connection& connection, const LogSearchCriteria& c, const Faixa
              const std::function<void(LogSearchRow&)>& cada);
 LogSearchResult ler(db::Connection& connection, const LogSearchCriteria& c, const FaixaIds& faixa);
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c);
+void conferirPeriodo(const LogSearchCriteria& c);
 
 }  // namespace
 
@@ -93,15 +104,18 @@ std::string LogSearch::folded(const std::string& text) { return db::TextFolding:
 db::Statement LogSearch::statement(const LogSearchCriteria& c) { return montar(c, {}); }
 
 LogSearchResult LogSearch::run(db::Connection& connection, const LogSearchCriteria& c) {
-  if (c.texto.empty()) return ler(connection, c, {});
-  // A period bounds the ids the text is looked for in: those of the period's entries, found
-  // through the index on the creation time (ids need not follow the times).
+  // A period of a few days bounds the ids read: those of the period's entries, found through the
+  // index on the creation time (ids need not follow the times), whose cost follows the entries of
+  // the period. A longer period is read from the newest entry down, each entry's time checked.
+  conferirPeriodo(c);
   FaixaIds faixa;
-  if (c.inicio || c.fim) {
+  if (c.inicio && c.fim && c.fim->days() - c.inicio->days() <= kDiasComFaixa) {
     const std::optional<FaixaIds> periodo = idsDoPeriodo(connection, c);
     if (!periodo) return {};  // no entry in the period
     faixa = *periodo;
+    faixa.lerTextos = *faixa.ate - *faixa.acimaDe <= kFaixaLida;
   }
+  if (c.texto.empty() || faixa.lerTextos) return ler(connection, c, faixa);
   // Once a window holds more entries than the limit, the newest `limite` of the range are all in
   // it: every entry outside is older.
   if (c.limite > 0) {
@@ -128,9 +142,10 @@ void conferirPeriodo(const LogSearchCriteria& c) {
 }
 
 std::optional<FaixaIds> idsDoPeriodo(db::Connection& connection, const LogSearchCriteria& c) {
-  conferirPeriodo(c);
+  // `+ 0`: the server would otherwise read the key's index from either end until it met the
+  // period, half the log for a day in its middle.
   db::Statement st{
-      "SELECT MIN(ID_INTEGRACAO_LOG), MAX(ID_INTEGRACAO_LOG) FROM KOVRA_MAT.INTEGRACAO_LOG"
+      "SELECT MIN(ID_INTEGRACAO_LOG + 0), MAX(ID_INTEGRACAO_LOG + 0) FROM KOVRA_MAT.INTEGRACAO_LOG"
       " WHERE 1 = 1",
       {}};
   if (c.inicio) {
@@ -158,37 +173,44 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
       "       i.DATA_CRIACAO_LOG, i.SITUACAO, i.IDENTIFICADOR, NVL(i.CHAVE_CARACTER, i.CHAVE) CHAVE,\n"
       "       i.RESOLVE_INTEGRACAO, i.ID_RESOLVE_INTEGRACAO, i.INFORMACOES, i.MENSAGEM_RETORNO";
   sql += c.comDocumentos || precisaConferir(c) ? ", i.JSON_ENVIO, i.JSON_RETORNO\n" : "\n";
-  // Only the resources of the APIs the user belongs to, as in the console.
+  // Only the resources of the APIs the user belongs to, as in the console. The log leads the join,
+  // read newest first by its key within the ids given, so the database stops at the limit; led by
+  // the user's resources, it would read every entry of each resource and sort them. CROSS JOIN
+  // keeps the stand-in's order; on the server, NVL of the entry's resource leaves the log no index
+  // to be reached from the resources by.
   sql +=
-      "  FROM KOVRA_MAT.INTEGRACAO_LOG i, KOVRA_MAT.INTEGRACAO_RECURSO r, KOVRA_MAT.INTEGRACAO_API a,\n"
-      "       KOVRA_MAT.INTEGRACAO_USUARIO u\n"
-      " WHERE r.ID_INTEGRACAO_RECURSO = i.ID_INTEGRACAO_RECURSO\n"
+      "  FROM KOVRA_MAT.INTEGRACAO_LOG i CROSS JOIN KOVRA_MAT.INTEGRACAO_RECURSO r\n"
+      "       CROSS JOIN KOVRA_MAT.INTEGRACAO_API a CROSS JOIN KOVRA_MAT.INTEGRACAO_USUARIO u\n"
+      " WHERE r.ID_INTEGRACAO_RECURSO = NVL(i.ID_INTEGRACAO_RECURSO, i.ID_INTEGRACAO_RECURSO)\n"
       "   AND a.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.ID_INTEGRACAO_API = r.ID_INTEGRACAO_API\n"
       "   AND u.USERNAME = USER\n";
-  if (!c.texto.empty()) {
-    // `%`, `_` and `\\` (the server's escape) stand for any one character here; ler() drops the
-    // rows they let through.
+  if (!c.texto.empty() && faixa.lerTextos) {
+    // The text table's form of the entry's text (see LogSearch.h).
+    sql +=
+        "   AND TEXTO_PESQUISA(i.JSON_ENVIO || CHR(10) || i.JSON_RETORNO || CHR(10) ||\n"
+        "                      i.MENSAGEM_RETORNO) LIKE :texto\n";
+  } else if (!c.texto.empty()) {
     sql +=
         "   AND i.ID_INTEGRACAO_LOG IN (SELECT t.ID_INTEGRACAO_LOG FROM KOVRA_MAT.INTEGRACAO_LOG_TEXTO t\n"
         "                                WHERE t.TEXTO LIKE :texto";
     // The range of ids goes into the text table's search too, where its index can use it.
-    if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > :acima_de";
-    if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= :ate";
+    if (faixa.acimaDe) sql += " AND t.ID_INTEGRACAO_LOG > " + std::to_string(*faixa.acimaDe);
+    if (faixa.ate) sql += " AND t.ID_INTEGRACAO_LOG <= " + std::to_string(*faixa.ate);
     sql += ")\n";
+  }
+  if (!c.texto.empty()) {
+    // `%`, `_` and `\\` (the server's escape) stand for any one character here; ler() drops the
+    // rows they let through.
     std::string padrao = LogSearch::folded(c.texto);
     for (char& ch : padrao)
       if (ch == '%' || ch == '_' || ch == '\\') ch = '_';
     st.params.emplace_back("texto", db::Variant("%" + padrao + "%"));
   }
-  if (faixa.acimaDe) {
-    sql += "   AND i.ID_INTEGRACAO_LOG > :acima_de\n";
-    st.params.emplace_back("acima_de", db::Variant(*faixa.acimaDe));
-  }
-  if (faixa.ate) {
-    sql += "   AND i.ID_INTEGRACAO_LOG <= :ate\n";
-    st.params.emplace_back("ate", db::Variant(*faixa.ate));
-  }
+  // The range of ids is written into the text (whole numbers the search worked out, nothing a
+  // user typed), so the server plans the range it reads rather than any range.
+  if (faixa.acimaDe) sql += "   AND i.ID_INTEGRACAO_LOG > " + std::to_string(*faixa.acimaDe) + "\n";
+  if (faixa.ate) sql += "   AND i.ID_INTEGRACAO_LOG <= " + std::to_string(*faixa.ate) + "\n";
   if (!c.situacao.empty()) {
     sql += "   AND i.SITUACAO = :situacao\n";
     st.params.emplace_back("situacao", db::Variant(c.situacao));
@@ -205,12 +227,15 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += "   AND r.ID_INTEGRACAO_API = :api\n";
     st.params.emplace_back("api", db::Variant(*c.api));
   }
+  // The creation time is checked on each entry read in the order of the key (NVL of the column
+  // keeps either database from searching an index on it and sorting every entry of the period).
+  const std::string criacao = "NVL(i.DATA_CRIACAO_LOG, i.DATA_CRIACAO_LOG)";
   if (c.inicio) {
-    sql += "   AND i.DATA_CRIACAO_LOG >= :inicio\n";
+    sql += "   AND " + criacao + " >= :inicio\n";
     st.params.emplace_back("inicio", *c.inicio);
   }
   if (c.fim) {
-    sql += "   AND i.DATA_CRIACAO_LOG <= :fim\n";
+    sql += "   AND " + criacao + " <= :fim\n";
     st.params.emplace_back("fim", *c.fim);
   }
   if (!c.ids.empty()) {
@@ -220,6 +245,11 @@ db::Statement montar(const LogSearchCriteria& c, const FaixaIds& faixa) {
     sql += ")\n";
   }
   sql += " ORDER BY i.ID_INTEGRACAO_LOG DESC";
+  // The database reads the newest entries in the order of the log's key and stops at the first
+  // past the limit (which tells that more matched); a text with wildcard characters may lose rows
+  // to ler()'s check, so it reads on.
+  if (c.limite > 0 && !precisaConferir(c))
+    sql += "\n FETCH FIRST " + std::to_string(c.limite + 1) + " ROWS ONLY";
   return st;
 }
 

@@ -5,9 +5,10 @@
 // export and `ic-host log-search`.
 //
 // The text is looked up in KOVRA_MAT.INTEGRACAO_LOG_TEXTO (the entries' documents folded by
-// db::TextFolding, kept by the database), so a text of three characters or more answers from its
-// index. The match ignores letter case and accents ("AÇÃO" finds "acao"); `%` and `_` in the text
-// are plain characters.
+// db::TextFolding, kept by the database as entries are written), so a text of three characters
+// or more answers from its index. Within a period of few entries the entries' own texts are
+// folded by TEXTO_PESQUISA and compared instead. The match ignores letter case and accents
+// ("AÇÃO" finds "acao"); `%` and `_` in the text are plain characters.
 //
 //   console::LogSearchCriteria c;
 //   c.texto = "lote 4005";

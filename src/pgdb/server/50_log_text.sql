@@ -3,22 +3,14 @@
 --   TEXTO = TEXTO_PESQUISA(JSON_ENVIO || CHR(10) || JSON_RETORNO || CHR(10) || MENSAGEM_RETORNO)
 -- searched with TEXTO LIKE '%text%', the text folded the same way.
 --
--- The text is indexed when it is searched, not when the entry is written: an exchange logs
--- documents of tens of megabytes, and their trigrams cost several times the exchange itself. A
--- written or changed entry waits in INTEGRACAO_LOG_TEXTO_PENDENTE; INTEGRACAO_LOG_TEXTO is a view
--- that reads the indexed texts and works out the waiting ones from the log itself, so a search is
--- right whether or not the waiting entries were indexed. The session indexes them before a
--- statement that names the view (PgSession), so later searches find them through the index.
+-- The log itself carries the index: a trigram index (pg_trgm) over the folded text of each entry,
+-- kept by the server as entries are written, changed and deleted, so a search never waits for
+-- indexing and no copy of the text is stored. `fastupdate` lets an insert add its trigrams to
+-- the index's pending list instead of its tree. Only texts up to 64 kB are indexed, as on the
+-- stand-in: an exchange logs documents of tens of megabytes, and pg_trgm takes about 0.9 s for
+-- the trigrams of 13 MB. A longer text is listed in INTEGRACAO_LOG_TEXTO_LONGO, and a search
+-- reads it whole.
 CREATE EXTENSION IF NOT EXISTS pg_trgm;
-
-CREATE TABLE kovra_mat.integracao_log_texto_indice (
-  id_integracao_log numeric PRIMARY KEY,
-  texto text
-);
-CREATE INDEX integracao_log_texto_trgm ON kovra_mat.integracao_log_texto_indice
-  USING gin (texto gin_trgm_ops);
-
-CREATE TABLE kovra_mat.integracao_log_texto_pendente (id_integracao_log numeric PRIMARY KEY);
 
 -- A text in lower case and without accents, as the log search compares texts. It must give what
 -- db::TextFolding gives (the stand-in's TEXTO_PESQUISA): the ASCII and Latin-1 letters in lower
@@ -35,54 +27,74 @@ CREATE FUNCTION ic.texto_pesquisa(t text) RETURNS text LANGUAGE sql IMMUTABLE ST
          END
 $$;
 
-CREATE FUNCTION kovra_mat.integracao_log_texto_de(l kovra_mat.integracao_log) RETURNS text
-LANGUAGE sql IMMUTABLE AS $$
-  SELECT ic.texto_pesquisa(coalesce(l.json_envio, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
-               coalesce(l.json_retorno, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
-               coalesce(l.mensagem_retorno, ''))
+-- Whether an entry's three texts hold more than 64 kB (octet_length reads a stored text's size
+-- without reading the text).
+CREATE FUNCTION kovra_mat.integracao_log_texto_longo(envio text, retorno text, mensagem text)
+RETURNS boolean LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT coalesce(pg_catalog.octet_length(envio), 0) OPERATOR(pg_catalog.+)
+         coalesce(pg_catalog.octet_length(retorno), 0) OPERATOR(pg_catalog.+)
+         coalesce(pg_catalog.octet_length(mensagem), 0) OPERATOR(pg_catalog.>) 65536
 $$;
 
--- An entry waiting is read from the log, never from a stale indexed text.
-CREATE VIEW kovra_mat.integracao_log_texto AS
-  SELECT i.id_integracao_log, i.texto
-    FROM kovra_mat.integracao_log_texto_indice i
-   WHERE NOT EXISTS (SELECT 1 FROM kovra_mat.integracao_log_texto_pendente p
-                      WHERE p.id_integracao_log = i.id_integracao_log)
-  UNION ALL
-  SELECT l.id_integracao_log, kovra_mat.integracao_log_texto_de(l)
-    FROM kovra_mat.integracao_log_texto_pendente p
-    JOIN kovra_mat.integracao_log l ON l.id_integracao_log = p.id_integracao_log;
+-- The folded text of an entry.
+CREATE FUNCTION kovra_mat.integracao_log_texto_de(envio text, retorno text, mensagem text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT ic.texto_pesquisa(coalesce(envio, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
+               coalesce(retorno, '') OPERATOR(pg_catalog.||) chr(10) OPERATOR(pg_catalog.||)
+               coalesce(mensagem, ''))
+$$;
 
-CREATE FUNCTION kovra_mat.integracao_log_texto_sync() RETURNS trigger LANGUAGE plpgsql AS $$
+-- The indexed text of an entry: its folded text, NULL for a long one.
+CREATE FUNCTION kovra_mat.integracao_log_texto_indexado(envio text, retorno text, mensagem text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $$
+  SELECT CASE WHEN NOT kovra_mat.integracao_log_texto_longo(envio, retorno, mensagem)
+              THEN kovra_mat.integracao_log_texto_de(envio, retorno, mensagem) END
+$$;
+
+CREATE INDEX integracao_log_texto_trgm ON kovra_mat.integracao_log
+  USING gin (kovra_mat.integracao_log_texto_indexado(json_envio, json_retorno, mensagem_retorno)
+             gin_trgm_ops)
+  WITH (fastupdate = on);
+
+CREATE TABLE kovra_mat.integracao_log_texto_longo (id_integracao_log numeric PRIMARY KEY);
+
+CREATE VIEW kovra_mat.integracao_log_texto AS
+  SELECT l.id_integracao_log,
+         kovra_mat.integracao_log_texto_indexado(l.json_envio, l.json_retorno, l.mensagem_retorno) AS texto
+    FROM kovra_mat.integracao_log l
+   WHERE kovra_mat.integracao_log_texto_indexado(l.json_envio, l.json_retorno, l.mensagem_retorno) IS NOT NULL
+  UNION ALL
+  SELECT l.id_integracao_log,
+         kovra_mat.integracao_log_texto_de(l.json_envio, l.json_retorno, l.mensagem_retorno)
+    FROM kovra_mat.integracao_log_texto_longo g
+    JOIN kovra_mat.integracao_log l ON l.id_integracao_log = g.id_integracao_log;
+
+-- Keeps the list of long texts. Only a long text (old or new) calls it.
+CREATE FUNCTION kovra_mat.integracao_log_texto_longo_sync() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
-  IF TG_OP = 'DELETE' THEN
-    DELETE FROM kovra_mat.integracao_log_texto_pendente WHERE id_integracao_log = OLD.id_integracao_log;
-    DELETE FROM kovra_mat.integracao_log_texto_indice WHERE id_integracao_log = OLD.id_integracao_log;
-    RETURN OLD;
+  IF TG_OP <> 'INSERT' THEN
+    DELETE FROM kovra_mat.integracao_log_texto_longo WHERE id_integracao_log = OLD.id_integracao_log;
   END IF;
-  -- The entry waits first, then its old text goes: a session indexing it meanwhile is waited for.
-  INSERT INTO kovra_mat.integracao_log_texto_pendente (id_integracao_log)
-  VALUES (NEW.id_integracao_log) ON CONFLICT DO NOTHING;
-  IF TG_OP = 'UPDATE' THEN
-    DELETE FROM kovra_mat.integracao_log_texto_indice WHERE id_integracao_log = OLD.id_integracao_log;
+  IF TG_OP <> 'DELETE' AND
+     kovra_mat.integracao_log_texto_longo(NEW.json_envio, NEW.json_retorno, NEW.mensagem_retorno) THEN
+    INSERT INTO kovra_mat.integracao_log_texto_longo (id_integracao_log) VALUES (NEW.id_integracao_log);
   END IF;
-  RETURN NEW;
+  RETURN NULL;
 END $$;
 
-CREATE TRIGGER integracao_log_texto_sync
-  AFTER INSERT OR UPDATE OF json_envio, json_retorno, mensagem_retorno OR DELETE ON kovra_mat.integracao_log
-  FOR EACH ROW EXECUTE FUNCTION kovra_mat.integracao_log_texto_sync();
+CREATE TRIGGER integracao_log_texto_longo_ins AFTER INSERT ON kovra_mat.integracao_log
+  FOR EACH ROW
+  WHEN (kovra_mat.integracao_log_texto_longo(NEW.json_envio, NEW.json_retorno, NEW.mensagem_retorno))
+  EXECUTE FUNCTION kovra_mat.integracao_log_texto_longo_sync();
 
--- Indexes the waiting entries. Entries another session is indexing at the same moment are left to
--- it (the view reads them from the log meanwhile).
-CREATE PROCEDURE kovra_mat.indexar_texto_log_pendente() LANGUAGE sql AS $$
-  WITH feitos AS (
-    DELETE FROM kovra_mat.integracao_log_texto_pendente p
-     WHERE p.id_integracao_log IN (SELECT id_integracao_log FROM kovra_mat.integracao_log_texto_pendente
-                                    FOR UPDATE SKIP LOCKED)
-    RETURNING p.id_integracao_log)
-  INSERT INTO kovra_mat.integracao_log_texto_indice (id_integracao_log, texto)
-  SELECT l.id_integracao_log, kovra_mat.integracao_log_texto_de(l)
-    FROM feitos f JOIN kovra_mat.integracao_log l ON l.id_integracao_log = f.id_integracao_log
-  ON CONFLICT (id_integracao_log) DO UPDATE SET texto = EXCLUDED.texto
-$$;
+CREATE TRIGGER integracao_log_texto_longo_upd
+  AFTER UPDATE OF id_integracao_log, json_envio, json_retorno, mensagem_retorno ON kovra_mat.integracao_log
+  FOR EACH ROW
+  WHEN (kovra_mat.integracao_log_texto_longo(OLD.json_envio, OLD.json_retorno, OLD.mensagem_retorno) OR
+        kovra_mat.integracao_log_texto_longo(NEW.json_envio, NEW.json_retorno, NEW.mensagem_retorno))
+  EXECUTE FUNCTION kovra_mat.integracao_log_texto_longo_sync();
+
+CREATE TRIGGER integracao_log_texto_longo_del AFTER DELETE ON kovra_mat.integracao_log
+  FOR EACH ROW
+  WHEN (kovra_mat.integracao_log_texto_longo(OLD.json_envio, OLD.json_retorno, OLD.mensagem_retorno))
+  EXECUTE FUNCTION kovra_mat.integracao_log_texto_longo_sync();
