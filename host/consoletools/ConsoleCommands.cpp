@@ -3,9 +3,9 @@
 namespace host {
 
 std::vector<Command> consoleToolCommands() {
-  return {logSearchCommand(), logExportCommand(),  healthCommand(),
-          pauseCommand(),     resumeCommand(),     historyCommand(),
-          reexecuteCommand(), resendDiffCommand(), retentionCommand()};
+  return {logSearchCommand(), logExportCommand(), healthCommand(),    pauseCommand(),
+          resumeCommand(),    historyCommand(),   reexecuteCommand(), resendDiffCommand(),
+          retentionCommand(), watchCommand(),     alertsCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,
