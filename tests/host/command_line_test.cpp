@@ -14,6 +14,7 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -131,7 +132,7 @@ std::string CommandLineTest::pedidosId_;
 std::string CommandLineTest::falhaId_;
 
 // The commands that run as a process (CommandLineTest.LongRunningCommandsAsAProcess).
-const std::set<std::string> kRunAsProcess = {"api-server", "demo"};
+const std::set<std::string> kRunAsProcess = {"api-server", "demo", "watch"};
 
 // A command line of every command that succeeds, in order: resume and history follow pause.
 std::vector<Case> successes() {
@@ -157,6 +158,7 @@ std::vector<Case> successes() {
       {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\nNada foi executado"},
       {{"resend-diff", "{DIR}", "--id", "{LOG}"}, 0, "Log {LOG} (EscalaAbate"},
       {{"retention", "{DIR}"}, 0, "1\tVIZODIRURID\tmantém tudo\n"},
+      {{"alerts", "{DIR}"}, 0, "Nenhum incidente.\n"},
   };
 }
 
@@ -340,6 +342,40 @@ TEST_F(CommandLineTest, LongRunningCommandsAsAProcess) {
   EXPECT_EQ(demo->exitCode(), 0) << shown;
   EXPECT_NE(shown.find("Wrote " + picture.toStdString()), std::string::npos) << shown;
   EXPECT_GT(QFileInfo(picture).size(), 0);
+}
+
+// The alert watcher runs until the service manager stops it with SIGTERM, and exits 0; it does not
+// start on a settings file (which holds its secrets) that others may read.
+TEST_F(CommandLineTest, TheWatcherStopsOnSigtermAndRefusesSettingsOthersMayRead) {
+  const QString settings = folder_->filePath(QStringLiteral("vigia.conf"));
+  {
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("smtp_url = smtp://127.0.0.1:9\nwebhook_secret = abc\n");
+  }
+  const QString db = QString::fromStdString(dir());
+  auto run = [&](QFileDevice::Permissions permissions) {
+    QFile::setPermissions(settings, permissions);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QStringLiteral(IC_HOST_PROGRAM),
+             {"watch", db, "--settings", settings, "--every", "1"});
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  };
+  auto refused = run(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  ASSERT_TRUE(refused->waitForFinished(60000));
+  const std::string said = refused->readAll().toStdString();
+  EXPECT_EQ(refused->exitCode(), 1) << said;
+  EXPECT_NE(said.find("chmod 600"), std::string::npos) << said;
+
+  auto watcher = run(QFile::ReadOwner | QFile::WriteOwner);
+  // It is running its rounds: still there after a few of them.
+  EXPECT_FALSE(watcher->waitForFinished(2500)) << watcher->readAll().toStdString();
+  watcher->terminate();
+  ASSERT_TRUE(watcher->waitForFinished(60000));
+  EXPECT_EQ(watcher->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(watcher->exitCode(), 0) << watcher->readAll().toStdString();
 }
 
 }  // namespace
