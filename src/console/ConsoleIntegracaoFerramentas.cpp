@@ -5,6 +5,8 @@
 
 #include "console/ConsoleIntegracao.h"
 
+#include "console/alertas/Alertas.h"
+#include "console/alertas/RegraAlerta.h"
 #include "console/common/Recusa.h"
 #include "console/common/SairNoFim.h"
 #include "console/health/PainelSaude.h"
@@ -60,6 +62,19 @@ void TF_ConsoleIntegracao::buildTools() {
                                ui::Glyph::Table, QStringLiteral("Dias de log mantidos por API"));
   B_PesquisarLog->fitCaption();
   B_RetencaoLog->fitCaption();
+  // "Alertas" only on a database with the alert tables (its installer made them).
+  auto* alertas = Panel_ToolBar->addButton(QStringLiteral("B_Alertas"), QStringLiteral("Alertas"),
+                                           ui::Glyph::Job,
+                                           QStringLiteral("Regras de alerta e seus incidentes"));
+  alertas->fitCaption();
+  bool comAlertas = false;
+  try {
+    comAlertas = RegrasAlerta::disponivel(sessao());
+  } catch (const db::Error&) {
+  }
+  alertas->setVisible(comAlertas);
+  connect(alertas, &QAbstractButton::clicked, this,
+          ui::guarded([this] { mostrarModal<TF_ConsoleIntegracaoAlertas>(this); }));
   sairNoFim(ToolBar1, B_Sair);
   connect(B_PesquisarLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_PesquisarLogClick(); }));
