@@ -222,6 +222,9 @@ std::string photographTools(QWidget* console, const QDir& folder,
   step(photographModal(console, {}, "B_RetencaoLog", QStringLiteral("F_ConsoleIntegracaoRetencao"),
                        file("24_retencao.png"), {}),
        {"24_retencao.png"});
+  step(photographModal(console, {}, "B_Alertas", QStringLiteral("F_ConsoleIntegracaoAlertas"),
+                       file("25_alertas.png"), {}),
+       {"25_alertas.png"});
   return error;
 }
 

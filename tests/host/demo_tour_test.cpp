@@ -47,6 +47,7 @@ const char* const kPictures[] = {
     "22_pausar",
     "23_historico",
     "24_retencao",
+    "25_alertas",
 };
 
 class DemoTourTest : public ::testing::Test {
