@@ -7,6 +7,7 @@
 
 #include "console/alertas/Alertas.h"
 #include "console/alertas/RegraAlerta.h"
+#include "console/common/OuRecusa.h"
 #include "console/common/Recusa.h"
 #include "console/common/SairNoFim.h"
 #include "console/health/PainelSaude.h"
@@ -38,17 +39,6 @@ void mostrarModal(Args&&... args) {
   auto* janela = ui::createForm<T>(std::forward<Args>(args)...);
   db::ScopeExit liberar([janela] { janela->free(); });
   janela->showModal();
-}
-
-// Runs a service's call; a refusal shows its message and ends the click there.
-template <class Chamada>
-void ouRecusa(Chamada&& chamada) {
-  try {
-    chamada();
-  } catch (const Recusa& r) {
-    ui::Dialogs::warning(QString::fromStdString(r.what()));
-    throw db::Abort();
-  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "console/alertas/IncidentesAlerta.h"
 #include "console/common/Cells.h"
 #include "console/common/DateText.h"
+#include "console/common/OuRecusa.h"
 #include "console/common/Recusa.h"
 #include "console/common/SairNoFim.h"
 
@@ -58,16 +59,6 @@ void celula(QTableWidget* t, int linha, int coluna, const std::string& texto) {
 
 std::optional<int64_t> valor(const QSpinBox* s) {
   return s->value() > 0 ? std::optional<int64_t>(s->value()) : std::nullopt;
-}
-
-template <class Chamada>
-void ouRecusa(Chamada&& chamada) {
-  try {
-    chamada();
-  } catch (const Recusa& r) {
-    ui::Dialogs::warning(QString::fromStdString(r.what()));
-    throw db::Abort();
-  }
 }
 
 }  // namespace

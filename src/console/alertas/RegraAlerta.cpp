@@ -39,6 +39,16 @@ void exigirAdministradorDaApi(db::Connection& c, int64_t api) {
     throw Recusa(kSomenteAdministradoresDaApi);
 }
 
+// Refused for a rule that is not there, or of an API the user does not administer.
+void exigirAdministradorDaRegra(db::Connection& c, int64_t regra) {
+  auto rs =
+      c.query({"SELECT ID_INTEGRACAO_API FROM KOVRA_MAT.INTEGRACAO_ALERTA_REGRA "
+               " WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
+               {{"id", db::Variant(regra)}}});
+  if (!rs->next()) throw Recusa("Regra de alerta " + std::to_string(regra) + " não encontrada.");
+  exigirAdministradorDaApi(c, cells::integer(rs->cell(0)).value_or(0));
+}
+
 // A mail address has one @ with text on both sides and no spaces; a webhook is an http(s) URL.
 void conferirDestino(const DestinoAlerta& d) {
   const std::string& e = d.endereco;
@@ -199,13 +209,8 @@ int64_t RegrasAlerta::salvar(db::Connection& c, const RegraAlerta& r) {
          "VALUES (:id, :api, :recurso, :tipo, :limite, :minutos, USER, SYSDATE)",
          p});
   } else {
-    // The rule keeps its API: moving it would let the administrator of one API edit another's.
-    auto rs =
-        c.query({"SELECT ID_INTEGRACAO_API FROM KOVRA_MAT.INTEGRACAO_ALERTA_REGRA "
-                 " WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
-                 {{"id", db::Variant(id)}}});
-    if (!rs->next()) throw Recusa("Regra de alerta " + std::to_string(id) + " não encontrada.");
-    exigirAdministradorDaApi(c, cells::integer(rs->cell(0)).value_or(0));
+    // The administrator of the API the rule belongs to now, as well as of the one it moves to.
+    exigirAdministradorDaRegra(c, id);
     db::ParamList p = valores;
     p.emplace_back("id", db::Variant(id));
     c.execute(
@@ -229,14 +234,7 @@ int64_t RegrasAlerta::salvar(db::Connection& c, const RegraAlerta& r) {
 }
 
 void RegrasAlerta::excluir(db::Connection& c, int64_t regra) {
-  {
-    auto rs =
-        c.query({"SELECT ID_INTEGRACAO_API FROM KOVRA_MAT.INTEGRACAO_ALERTA_REGRA "
-                 " WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
-                 {{"id", db::Variant(regra)}}});
-    if (!rs->next()) throw Recusa("Regra de alerta " + std::to_string(regra) + " não encontrada.");
-    exigirAdministradorDaApi(c, cells::integer(rs->cell(0)).value_or(0));
-  }
+  exigirAdministradorDaRegra(c, regra);
   db::Transaction transacao(c);
   const db::ParamList p = {{"id", db::Variant(regra)}};
   c.execute(
