@@ -33,15 +33,29 @@ std::atomic<bool> pedidoDeParada{false};
 
 extern "C" void pararVigia(int) { pedidoDeParada.store(true); }
 
-// SIGTERM (the service manager's stop) and SIGINT end the watcher after the message in flight.
-void instalarParada() {
-  pedidoDeParada.store(false);
-  struct sigaction acao {};
-  acao.sa_handler = pararVigia;
-  sigemptyset(&acao.sa_mask);
-  sigaction(SIGTERM, &acao, nullptr);
-  sigaction(SIGINT, &acao, nullptr);
-}
+// SIGTERM (the service manager's stop) and SIGINT end the watcher after the message in flight,
+// while it runs; the handlers it found are put back when it returns.
+class Parada {
+public:
+  Parada() {
+    pedidoDeParada.store(false);
+    struct sigaction acao {};
+    acao.sa_handler = pararVigia;
+    sigemptyset(&acao.sa_mask);
+    sigaction(SIGTERM, &acao, &termAntes_);
+    sigaction(SIGINT, &acao, &intAntes_);
+  }
+  ~Parada() {
+    sigaction(SIGTERM, &termAntes_, nullptr);
+    sigaction(SIGINT, &intAntes_, nullptr);
+  }
+  Parada(const Parada&) = delete;
+  Parada& operator=(const Parada&) = delete;
+
+private:
+  struct sigaction termAntes_ {};
+  struct sigaction intAntes_ {};
+};
 
 void exigirTabelas(db::Connection& c) {
   if (!console::RegrasAlerta::disponivel(c))
@@ -74,7 +88,7 @@ Command watchCommand() {
         return [w](db::Connection& c, std::ostream& out, std::ostream& err) {
           AlertSender sender(WatchSettings::read(w->settings));
           exigirTabelas(c);
-          instalarParada();
+          const Parada parada;
           const auto parar = [] { return pedidoDeParada.load(); };
           while (!parar()) {
             try {

@@ -72,6 +72,11 @@ protected:
                         falhaId_ + ")")
                            .c_str());
     pedidosId_ = newest(4, pending);
+    // The alert watcher's settings, readable by their owner alone.
+    QFile settings(folder_->filePath(QStringLiteral("vigia-suite.conf")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("smtp_url = smtp://127.0.0.1:9\nwebhook_secret = abc\n");
+    settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   }
   static void TearDownTestSuite() {
     server_->stop();
@@ -90,8 +95,13 @@ protected:
   std::vector<std::string> filled(std::vector<std::string> args) const {
     const std::string base = folder_->path().toStdString();
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"{DIR}", dir()},  {"{MISSING}", base + "/none"}, {"{NEW}", base + "/new"},
-        {"{LOG}", logId_}, {"{FALHA}", falhaId_},         {"{PEDIDOS}", pedidosId_}};
+        {"{DIR}", dir()},
+        {"{MISSING}", base + "/none"},
+        {"{NEW}", base + "/new"},
+        {"{LOG}", logId_},
+        {"{FALHA}", falhaId_},
+        {"{PEDIDOS}", pedidosId_},
+        {"{SETTINGS}", base + "/vigia-suite.conf"}};
     for (std::string& a : args)
       for (const auto& [name, value] : values)
         for (auto at = a.find(name); at != std::string::npos; at = a.find(name))
@@ -132,7 +142,7 @@ std::string CommandLineTest::pedidosId_;
 std::string CommandLineTest::falhaId_;
 
 // The commands that run as a process (CommandLineTest.LongRunningCommandsAsAProcess).
-const std::set<std::string> kRunAsProcess = {"api-server", "demo", "watch"};
+const std::set<std::string> kRunAsProcess = {"api-server", "demo"};
 
 // A command line of every command that succeeds, in order: resume and history follow pause.
 std::vector<Case> successes() {
@@ -158,6 +168,7 @@ std::vector<Case> successes() {
       {{"reexecute", "{DIR}", "--ids", "{PEDIDOS}"}, 0, "Pedidos: 1\nTotal: 1\nNada foi executado"},
       {{"resend-diff", "{DIR}", "--id", "{LOG}"}, 0, "Log {LOG} (EscalaAbate"},
       {{"retention", "{DIR}"}, 0, "1\tVIZODIRURID\tmantém tudo\n"},
+      {{"watch", "{DIR}", "--settings", "{SETTINGS}", "--once"}, 0, ""},
       {{"alerts", "{DIR}"}, 0, "Nenhum incidente.\n"},
   };
 }
