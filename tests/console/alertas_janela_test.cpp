@@ -76,6 +76,7 @@ TEST_F(AlertasJanelaTest, ARuleTypedInTheWindowIsSavedWithItsRecipientsAndItsInc
   EXPECT_EQ(regras[0].destinos[1].canal, DestinoAlerta::Canal::Webhook);
   EXPECT_EQ(regras[0].destinos[1].endereco, "https://hooks.example/ic");
   EXPECT_EQ(janela->grdRegras->rowCount(), 1);
+  EXPECT_EQ(janela->grdRegras->item(0, 1)->text().toStdString(), "Pedidos");
   EXPECT_EQ(janela->grdRegras->item(0, 2)->text().toStdString(), "3 ou mais falhas seguidas");
 
   // Saving again edits the same rule; an incident of it shows in the lower list.

@@ -80,6 +80,9 @@ TF_ConsoleIntegracaoAlertas::TF_ConsoleIntegracaoAlertas(QWidget* parent)
   grdRegras = tabela(this, "grdRegras",
                      {QStringLiteral("API"), QStringLiteral("Recurso"), QStringLiteral("Regra"),
                       QStringLiteral("Destinatários")});
+  grdRegras->setColumnWidth(0, 130);
+  grdRegras->setColumnWidth(1, 150);
+  grdRegras->setColumnWidth(2, 280);
   clientLayout()->addWidget(grdRegras, 2);
 
   auto* campos = new QFormLayout;
@@ -138,6 +141,11 @@ void TF_ConsoleIntegracaoAlertas::FormShow() {
   while (rs->next())
     apis_.push_back({cells::integer(rs->cell(0)).value_or(0),
                      QString::fromStdString(cells::text(rs->cell(1)))});
+  nomesRecursos_.clear();
+  auto nomes = sessao().query(
+      {"SELECT ID_INTEGRACAO_RECURSO, NOME_RECURSO FROM KOVRA_MAT.INTEGRACAO_RECURSO", {}});
+  while (nomes->next())
+    nomesRecursos_[cells::integer(nomes->cell(0)).value_or(0)] = cells::text(nomes->cell(1));
   const QSignalBlocker bloqueio(cbApi);
   cbApi->clear();
   for (const Api& a : apis_) cbApi->addItem(a.nome, qlonglong(a.id));
@@ -173,7 +181,11 @@ void TF_ConsoleIntegracaoAlertas::lerTudo() {
     for (const DestinoAlerta& d : r.destinos)
       destinos += (destinos.empty() ? "" : ", ") + d.endereco;
     celula(grdRegras, l, 0, api);
-    celula(grdRegras, l, 1, r.recurso ? std::to_string(*r.recurso) : "Todos");
+    const auto nome = r.recurso ? nomesRecursos_.find(*r.recurso) : nomesRecursos_.end();
+    celula(grdRegras, l, 1,
+           !r.recurso                     ? std::string("Todos")
+           : nome == nomesRecursos_.end() ? std::to_string(*r.recurso)
+                                          : nome->second);
     celula(grdRegras, l, 2, RegrasAlerta::descricao(r));
     celula(grdRegras, l, 3, destinos);
   }

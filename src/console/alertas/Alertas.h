@@ -7,6 +7,8 @@
 #include "console/alertas/RegraAlerta.h"
 #include "forms/SingleForm5.h"
 
+#include <map>
+#include <string>
 #include <vector>
 
 class QComboBox;
@@ -57,6 +59,7 @@ private:
   };
   std::vector<Api> apis_;
   std::vector<RegraAlerta> regras_;
+  std::map<int64_t, std::string> nomesRecursos_;
   int64_t regraAtual_ = 0;
 };
 
