@@ -191,37 +191,33 @@ int64_t RegrasAlerta::salvar(db::Connection& c, const RegraAlerta& r) {
   conferir(c, regra);
   db::Transaction transacao(c);
   int64_t id = regra.id;
-  const db::ParamList valores = {{"api", db::Variant(regra.api)},
-                                 {"recurso", opcional(regra.recurso)},
-                                 {"tipo", db::Variant(std::string(nomeTipo(regra.tipo)))},
-                                 {"limite", opcional(regra.limite)},
-                                 {"minutos", opcional(regra.minutos)}};
   if (id == 0) {
     auto rs = c.query(
         {"SELECT COALESCE(MAX(ID_INTEGRACAO_ALERTA_REGRA), 0) + 1 FROM KOVRA_MAT.INTEGRACAO_ALERTA_REGRA",
          {}});
     id = rs->next() ? cells::integer(rs->cell(0)).value_or(1) : 1;
-    db::ParamList p = valores;
-    p.emplace_back("id", db::Variant(id));
-    c.execute(
-        {"INSERT INTO KOVRA_MAT.INTEGRACAO_ALERTA_REGRA (ID_INTEGRACAO_ALERTA_REGRA, ID_INTEGRACAO_API, "
-         "ID_INTEGRACAO_RECURSO, TIPO, LIMITE, MINUTOS, USUARIO, DATA_ALTERACAO) "
-         "VALUES (:id, :api, :recurso, :tipo, :limite, :minutos, USER, SYSDATE)",
-         p});
   } else {
     // The administrator of the API the rule belongs to now, as well as of the one it moves to.
     exigirAdministradorDaRegra(c, id);
-    db::ParamList p = valores;
-    p.emplace_back("id", db::Variant(id));
-    c.execute(
-        {"UPDATE KOVRA_MAT.INTEGRACAO_ALERTA_REGRA SET ID_INTEGRACAO_API = :api, "
-         "ID_INTEGRACAO_RECURSO = :recurso, TIPO = :tipo, LIMITE = :limite, MINUTOS = :minutos, "
-         "USUARIO = USER, DATA_ALTERACAO = SYSDATE WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
-         p});
     c.execute(
         {"DELETE FROM KOVRA_MAT.INTEGRACAO_ALERTA_DESTINO WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
          {{"id", db::Variant(id)}}});
   }
+  c.execute(
+      {regra.id == 0
+           ? "INSERT INTO KOVRA_MAT.INTEGRACAO_ALERTA_REGRA (ID_INTEGRACAO_ALERTA_REGRA, "
+             "ID_INTEGRACAO_API, ID_INTEGRACAO_RECURSO, TIPO, LIMITE, MINUTOS, USUARIO, "
+             "DATA_ALTERACAO) VALUES (:id, :api, :recurso, :tipo, :limite, :minutos, USER, SYSDATE)"
+           : "UPDATE KOVRA_MAT.INTEGRACAO_ALERTA_REGRA SET ID_INTEGRACAO_API = :api, "
+             "ID_INTEGRACAO_RECURSO = :recurso, TIPO = :tipo, LIMITE = :limite, "
+             "MINUTOS = :minutos, USUARIO = USER, DATA_ALTERACAO = SYSDATE "
+             "WHERE ID_INTEGRACAO_ALERTA_REGRA = :id",
+       {{"id", db::Variant(id)},
+        {"api", db::Variant(regra.api)},
+        {"recurso", opcional(regra.recurso)},
+        {"tipo", db::Variant(std::string(nomeTipo(regra.tipo)))},
+        {"limite", opcional(regra.limite)},
+        {"minutos", opcional(regra.minutos)}}});
   for (const DestinoAlerta& d : regra.destinos)
     c.execute(
         {"INSERT INTO KOVRA_MAT.INTEGRACAO_ALERTA_DESTINO (ID_INTEGRACAO_ALERTA_REGRA, CANAL, ENDERECO) "
