@@ -5,7 +5,8 @@ namespace host {
 std::vector<Command> consoleToolCommands() {
   return {logSearchCommand(), logExportCommand(),   healthCommand(),    pauseCommand(),
           resumeCommand(),    historyCommand(),     reexecuteCommand(), resendDiffCommand(),
-          retentionCommand(), shiftReportCommand(), trendsCommand()};
+          retentionCommand(), shiftReportCommand(), trendsCommand(),    watchCommand(),
+          alertsCommand()};
 }
 
 int runLogSearchCommand(const std::vector<std::string>& args, std::ostream& out,

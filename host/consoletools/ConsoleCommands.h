@@ -15,6 +15,8 @@
 //   history DIR --resource N [--json]
 //   retention DIR [--api N (--days D | --keep-all)] [--run] [--schedule] [--json]
 //   reexecute DIR --ids N,N,... [--json]   the entries as they are now, counted per resource
+//   watch DIR --settings FILE [--every SECONDS] [--once]   the alert watcher, until SIGTERM
+//   alerts DIR [--json]   the alert incidents and the messages sent for them
 //   resend-diff DIR --id N [--json]   the document entry N sent against the one a re-send would
 //                                      build now: unified differences, or the differing lines
 //   shift-report DIR --date D [--shift 1|2|3] --out FILE.pdf   the shift report of a production
@@ -43,6 +45,8 @@ Command resumeCommand();
 Command historyCommand();
 Command shiftReportCommand();  // ShiftReportCommand.cpp
 Command trendsCommand();       // TrendCommands.cpp
+Command watchCommand();        // WatchCommands.cpp
+Command alertsCommand();
 
 // Each command run alone on `args` (DIR first), as the tests call them.
 
@@ -54,6 +58,8 @@ int runResumeCommand(const std::vector<std::string>& args, std::ostream& out, st
 int runHistoryCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runRetentionCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runReexecuteCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runWatchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runAlertsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int runResendDiffCommand(const std::vector<std::string>& args, std::ostream& out,
                          std::ostream& err);
 int runShiftReportCommand(const std::vector<std::string>& args, std::ostream& out,

@@ -253,6 +253,9 @@ std::string photographTools(QWidget* console, const QDir& folder,
        : !save(chart, file("27_tendencia.png")) ? "cannot write " + file("27_tendencia.png")
                                                 : std::string(),
        {"27_tendencia.png"});
+  step(photographModal(console, {}, "B_Alertas", QStringLiteral("F_ConsoleIntegracaoAlertas"),
+                       file("28_alertas.png"), {}),
+       {"28_alertas.png"});
   return error;
 }
 

@@ -5,6 +5,9 @@
 
 #include "console/ConsoleIntegracao.h"
 
+#include "console/alertas/Alertas.h"
+#include "console/alertas/RegraAlerta.h"
+#include "console/common/OuRecusa.h"
 #include "console/common/Recusa.h"
 #include "console/common/SairNoFim.h"
 #include "console/health/PainelSaude.h"
@@ -45,17 +48,6 @@ void mostrarModal(Args&&... args) {
   janela->showModal();
 }
 
-// Runs a service's call; a refusal shows its message and ends the click there.
-template <class Chamada>
-void ouRecusa(Chamada&& chamada) {
-  try {
-    chamada();
-  } catch (const Recusa& r) {
-    ui::Dialogs::warning(QString::fromStdString(r.what()));
-    throw db::Abort();
-  }
-}
-
 }  // namespace
 
 void TF_ConsoleIntegracao::buildTools() {
@@ -71,6 +63,19 @@ void TF_ConsoleIntegracao::buildTools() {
   B_PesquisarLog->fitCaption();
   B_RetencaoLog->fitCaption();
   B_RelatorioTurno->fitCaption();
+  // "Alertas" only on a database with the alert tables (its installer made them).
+  auto* alertas = Panel_ToolBar->addButton(QStringLiteral("B_Alertas"), QStringLiteral("Alertas"),
+                                           ui::Glyph::Job,
+                                           QStringLiteral("Regras de alerta e seus incidentes"));
+  alertas->fitCaption();
+  bool comAlertas = false;
+  try {
+    comAlertas = RegrasAlerta::disponivel(sessao());
+  } catch (const db::Error&) {
+  }
+  alertas->setVisible(comAlertas);
+  connect(alertas, &QAbstractButton::clicked, this,
+          ui::guarded([this] { mostrarModal<TF_ConsoleIntegracaoAlertas>(this); }));
   sairNoFim(ToolBar1, B_Sair);
   connect(B_PesquisarLog, &QAbstractButton::clicked, this,
           ui::guarded([this] { B_PesquisarLogClick(); }));

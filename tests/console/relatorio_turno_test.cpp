@@ -249,7 +249,7 @@ TEST_F(RelatorioTurnoTest, ASeededDayPrintsEveryPartWithTitleAndFooterOnEveryPag
        {"Registros Offline aguardando envio", "Recursos pausados", "troca do servidor do cliente",
         "Ações no console", "Reexecução do log", "ORA-20001: cliente bloqueado"})
     EXPECT_TRUE(all.contains(QString::fromUtf8(part))) << part;
-  EXPECT_FALSE(all.contains("Alertas")) << "a database without alerts has no alerts part";
+  EXPECT_TRUE(all.contains("Sem alertas no turno.")) << "the seeded day opened no alert";
 }
 
 TEST_F(RelatorioTurnoTest, APartWithNothingSaysSo) {

@@ -14,6 +14,7 @@
 #include "hostdb/HostDatabase.h"
 #include "hostdb/HostSession.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -71,6 +72,11 @@ protected:
                         falhaId_ + ")")
                            .c_str());
     pedidosId_ = newest(4, pending);
+    // The alert watcher's settings, readable by their owner alone.
+    QFile settings(folder_->filePath(QStringLiteral("vigia-suite.conf")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("smtp_url = smtp://127.0.0.1:9\nwebhook_secret = abc\n");
+    settings.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
   }
   static void TearDownTestSuite() {
     server_->stop();
@@ -89,8 +95,13 @@ protected:
   std::vector<std::string> filled(std::vector<std::string> args) const {
     const std::string base = folder_->path().toStdString();
     const std::vector<std::pair<std::string, std::string>> values = {
-        {"{DIR}", dir()},  {"{MISSING}", base + "/none"}, {"{NEW}", base + "/new"},
-        {"{LOG}", logId_}, {"{FALHA}", falhaId_},         {"{PEDIDOS}", pedidosId_}};
+        {"{DIR}", dir()},
+        {"{MISSING}", base + "/none"},
+        {"{NEW}", base + "/new"},
+        {"{LOG}", logId_},
+        {"{FALHA}", falhaId_},
+        {"{PEDIDOS}", pedidosId_},
+        {"{SETTINGS}", base + "/vigia-suite.conf"}};
     for (std::string& a : args)
       for (const auto& [name, value] : values)
         for (auto at = a.find(name); at != std::string::npos; at = a.find(name))
@@ -163,6 +174,8 @@ std::vector<Case> successes() {
       {{"trends", "{DIR}", "--resource", "4", "--days", "2"},
        0,
        "Dia de produção a partir das 06:00\n"},
+      {{"watch", "{DIR}", "--settings", "{SETTINGS}", "--once"}, 0, ""},
+      {{"alerts", "{DIR}"}, 0, "Nenhum incidente.\n"},
   };
 }
 
@@ -349,6 +362,40 @@ TEST_F(CommandLineTest, LongRunningCommandsAsAProcess) {
   EXPECT_EQ(demo->exitCode(), 0) << shown;
   EXPECT_NE(shown.find("Wrote " + picture.toStdString()), std::string::npos) << shown;
   EXPECT_GT(QFileInfo(picture).size(), 0);
+}
+
+// The alert watcher runs until the service manager stops it with SIGTERM, and exits 0; it does not
+// start on a settings file (which holds its secrets) that others may read.
+TEST_F(CommandLineTest, TheWatcherStopsOnSigtermAndRefusesSettingsOthersMayRead) {
+  const QString settings = folder_->filePath(QStringLiteral("vigia.conf"));
+  {
+    QFile f(settings);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("smtp_url = smtp://127.0.0.1:9\nwebhook_secret = abc\n");
+  }
+  const QString db = QString::fromStdString(dir());
+  auto run = [&](QFileDevice::Permissions permissions) {
+    QFile::setPermissions(settings, permissions);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessChannelMode(QProcess::MergedChannels);
+    p->start(QStringLiteral(IC_HOST_PROGRAM),
+             {"watch", db, "--settings", settings, "--every", "1"});
+    EXPECT_TRUE(p->waitForStarted());
+    return p;
+  };
+  auto refused = run(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  ASSERT_TRUE(refused->waitForFinished(60000));
+  const std::string said = refused->readAll().toStdString();
+  EXPECT_EQ(refused->exitCode(), 1) << said;
+  EXPECT_NE(said.find("chmod 600"), std::string::npos) << said;
+
+  auto watcher = run(QFile::ReadOwner | QFile::WriteOwner);
+  // It is running its rounds: still there after a few of them.
+  EXPECT_FALSE(watcher->waitForFinished(2500)) << watcher->readAll().toStdString();
+  watcher->terminate();
+  ASSERT_TRUE(watcher->waitForFinished(60000));
+  EXPECT_EQ(watcher->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(watcher->exitCode(), 0) << watcher->readAll().toStdString();
 }
 
 }  // namespace

@@ -50,6 +50,7 @@ const char* const kPictures[] = {
     "25_relatorio_turno_pergunta",
     "26_relatorio_turno",
     "27_tendencia",
+    "28_alertas",
 };
 
 class DemoTourTest : public ::testing::Test {

@@ -98,18 +98,6 @@ std::optional<Idade> idadeDe(int quantos, const std::optional<db::DateTime>& des
   return Idade::entre(*desde, agora);
 }
 
-// How late the job is, when it counts as late: its next run passed longer ago than a few of its
-// intervals (and a quarter of an hour at least), it is not broken, and nothing was logged since.
-std::optional<Idade> atrasoDoJob(const SaudeRecurso& s, db::DateTime agora) {
-  if (!s.proximaExecucao || s.jobParado) return std::nullopt;
-  if (s.ultimoRegistro && *s.ultimoRegistro >= *s.proximaExecucao) return std::nullopt;
-  const Idade atraso = Idade::entre(*s.proximaExecucao, agora);
-  const double limite = std::max(SaudeRecursos::kAtrasoVezes * s.frequencia,
-                                 double(SaudeRecursos::kAtrasoMinimoMinutos));
-  if (double(atraso.minutos()) <= limite) return std::nullopt;
-  return atraso;
-}
-
 }  // namespace
 
 const char* SaudeRecursos::nomeMarca(SaudeRecurso::Marca marca) {
@@ -119,6 +107,18 @@ const char* SaudeRecursos::nomeMarca(SaudeRecurso::Marca marca) {
     case SaudeRecurso::Marca::Vermelha: return "vermelha";
   }
   return "";
+}
+
+// How late the job is, when it counts as late: its next run passed longer ago than `vezes` of its
+// intervals (and a quarter of an hour at least), it is not broken, and nothing was logged since.
+std::optional<Idade> SaudeRecursos::atrasoDoJob(const SaudeRecurso& s, db::DateTime agora,
+                                                int vezes) {
+  if (!s.proximaExecucao || s.jobParado) return std::nullopt;
+  if (s.ultimoRegistro && *s.ultimoRegistro >= *s.proximaExecucao) return std::nullopt;
+  const Idade atraso = Idade::entre(*s.proximaExecucao, agora);
+  const double limite = std::max(vezes * s.frequencia, double(kAtrasoMinimoMinutos));
+  if (double(atraso.minutos()) <= limite) return std::nullopt;
+  return atraso;
 }
 
 void SaudeRecursos::classificar(SaudeRecurso& s, db::DateTime agora) {

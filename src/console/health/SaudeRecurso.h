@@ -25,6 +25,7 @@
 // Every age is one Idade (whole minutes at the server's clock): its text and the threshold
 // compared come from the same number.
 
+#include "console/health/Idade.h"
 #include "db/Connection.h"
 #include "db/DateTime.h"
 
@@ -75,6 +76,10 @@ public:
                                        std::optional<int64_t> recurso = std::nullopt);
   // Applies the rules to the figures of `s` at `agora` (sets marca and motivo).
   static void classificar(SaudeRecurso& s, db::DateTime agora);
+  // How late the job of `s` is at `agora`, when it is late by more than `vezes` of its intervals
+  // (the panel's rule with kAtrasoVezes; an alert may ask for another count).
+  static std::optional<Idade> atrasoDoJob(const SaudeRecurso& s, db::DateTime agora,
+                                          int vezes = kAtrasoVezes);
 
   // The pieces of ler for a caller that has the resources' names and jobs already (the console's
   // list): the server's clock and the log's figures of one resource (last success and failure,
