@@ -27,8 +27,8 @@ public:
   static std::string signature(const std::string& secret, const std::string& timestamp,
                                const std::string& body);
   // The whole mail, headers and text, with CRLF line ends.
-  static std::string mail(const console::EntregaAlerta& entrega, const std::string& from,
-                          const std::string& timestampRfc5322);
+  static std::string mail(const console::EntregaAlerta& e, const std::string& from,
+                          const std::string& data);
 
 private:
   void postWebhook(const console::EntregaAlerta& entrega);

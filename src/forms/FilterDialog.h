@@ -29,9 +29,9 @@ public:
   virtual FilterCriteria& Q_Criterio() = 0;
   // The titles the browse window's grid shows for its fields (field name, title), given before
   // Filtro so the person picks fields by the names they read; fields without one show their name.
-  virtual void setFieldTitles(std::vector<std::pair<std::string, std::string>> titles) {
-    (void)titles;
-  }
+  // Taken by value, so a dialog that keeps them moves them in; the default keeps nothing.
+  // NOLINTNEXTLINE(performance-unnecessary-value-param)
+  virtual void setFieldTitles(std::vector<std::pair<std::string, std::string>> /*titles*/) {}
   virtual void Filtro(db::Query& MTable) = 0;
   // True when the last Filtro rewrote and reopened the main query.
   virtual bool OK() const = 0;

@@ -103,7 +103,7 @@ void retomarPausasVencidas(HostSession& session, const CallArguments&) {
   JobQueue& jobs = session.database().jobs();
   const double agora = session.sysdate().days();
   for (const std::vector<db::Variant>& p : *vencidas) {
-    const db::Variant recurso = p[0];
+    const db::Variant& recurso = p[0];
     if (!p[2].isNull() && jobs.find(session, p[2].toInt())) {
       const double frequencia = p[3].isNull() ? 0.0 : p[3].toDouble();
       jobs.setBroken(session, p[2].toInt(), false, db::DateTime(agora + frequencia / 1440.0));

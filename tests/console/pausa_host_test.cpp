@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int64_t kClientes = 6;
 constexpr int64_t kJobClientes = 23;
 
 class PausaHostTest : public ::testing::Test {

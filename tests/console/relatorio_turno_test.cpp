@@ -130,7 +130,7 @@ protected:
   }
   QString pdf(const DadosTurno& dados, const char* nome) {
     console::TRelatorioTurno relatorio(dados);
-    const QString arquivo = path(nome);
+    QString arquivo = path(nome);
     report::ReportOutput::savePdf(relatorio, arquivo);
     reporttest::keepPdf(arquivo, QString::fromUtf8(nome).remove(QStringLiteral(".pdf")));
     return arquivo;
@@ -312,7 +312,7 @@ TEST_F(RelatorioTurnoTest, TheConsolesButtonAsksTheShiftAndPreviewsItsReport) {
   semearLimites();
   auto* janela = ui::createForm<console::TF_ConsoleIntegracao>();
   uitest::showActive(janela);
-  const QString arquivo = path("botao.pdf");
+  QString arquivo = path("botao.pdf");
   report::ReportOutput::setSaveFileNameProvider([&](const QString& sugerido) {
     EXPECT_EQ(sugerido, "Relatório do Turno 2024-05-15 turno 2.pdf");
     return arquivo;

@@ -36,7 +36,7 @@ public:
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t n = sizeof a;
-    ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    if (::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ADD_FAILURE() << "bind";
     ::listen(socket_, 8);  // the system completes the connection; nobody reads the request
     ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &n);
     port_ = ntohs(a.sin_port);

@@ -7,9 +7,9 @@
 #include "hostdb/JobQueue.h"
 #include "hostdb/JobQueueRunLock.h"
 
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <filesystem>
 

@@ -170,7 +170,10 @@ void TF_ConsoleIntegracaoAlertas::lerTudo() {
   regras_.clear();
   for (RegraAlerta& r : RegrasAlerta::ler(sessao()))
     for (const Api& a : apis_)
-      if (a.id == r.api) regras_.push_back(std::move(r));
+      if (a.id == r.api) {
+        regras_.push_back(std::move(r));
+        break;
+      }
   const QSignalBlocker bloqueio(grdRegras);
   grdRegras->setRowCount(int(regras_.size()));
   for (int l = 0; l < int(regras_.size()); ++l) {

@@ -62,7 +62,7 @@ public:
 
   // The end as the person types it: "dd/mm/aaaa hh:mm", or nothing for a pause until "Retomar".
   // Refused (console::Recusa) in any other form.
-  static std::optional<db::DateTime> fimDigitado(const std::string& texto);
+  static std::optional<db::DateTime> fimDigitado(const std::string& digitado);
   // "Pausado por ANA em 15/05/2024 10:30:00: troca do servidor", with " até 16/05/2024 08:00"
   // before the reason for a pause with an end.
   static std::string descricao(const Pausa& pausa);

@@ -8,8 +8,8 @@
 // A failure is pending from its entry's creation until it is resolved: a failure pending now
 // (RESOLVE_INTEGRACAO 1, no resolve) counts on every day from its own; a resolved one counts until
 // the day of the "Resolvido" entry that resolved it (its ID_RESOLVE_INTEGRACAO). All the figures
-// come from one statement, grouped per day, over the log's indexes (resource with creation time, resource
-// with situation, resource with the resolve mark, the resolving entry), on every backend.
+// come from one statement, grouped per day, over the log's indexes (resource with creation time,
+// resource with situation, resource with the resolve mark, the resolving entry), on every backend.
 
 #include "db/Connection.h"
 #include "db/DateTime.h"
