@@ -3,6 +3,7 @@
 
 #include "DetalheLogFixture.h"
 
+#include "ConsoleComDetalhe.h"
 #include "console/ConsoleIntegracao.h"
 #include "ui/DbGrid.h"
 
@@ -16,15 +17,10 @@ protected:
   void SetUp() override {
     DetalheLogTest::SetUp();
     start(at(2024, 5, 15, 10, 30), /*demoLog=*/true);
-    TF_ConsoleIntegracao::setLogViewerFactory(&TF_ConsoleIntegracao::criarDetalheLog);
-    console = ui::createForm<TF_ConsoleIntegracao>();
-    console::F_ConsoleIntegracao = console;
-    uitest::showActive(console);
+    console = consoletest::abrirConsoleComDetalhe();
   }
   void TearDown() override {
-    TF_ConsoleIntegracao::setLogViewerFactory({});
-    if (console) console->free();
-    console::F_ConsoleIntegracao = nullptr;
+    consoletest::fecharConsoleComDetalhe(console);
     DetalheLogTest::TearDown();
   }
   // Clicks "Detalhes" on a resource and runs `check` in the viewer it shows, then closes it.

@@ -3,6 +3,7 @@
 
 #include "LogSearchFixture.h"
 
+#include "ConsoleComDetalhe.h"
 #include "console/ConsoleIntegracao.h"
 #include "console/tendencias/GraficoTendencia.h"
 
@@ -38,15 +39,10 @@ protected:
     doc({.id = 4, .recurso = Pedidos, .quando = at(2024, 5, 13, 9, 0)});
     doc({.id = 5, .recurso = Pedidos, .quando = at(2024, 5, 15, 8, 0), .situacao = "Offline"});
     doc({.id = 6, .recurso = Produtos, .quando = at(2024, 5, 15, 8, 0)});
-    TF_ConsoleIntegracao::setLogViewerFactory(&TF_ConsoleIntegracao::criarDetalheLog);
-    console = ui::createForm<TF_ConsoleIntegracao>();
-    console::F_ConsoleIntegracao = console;
-    uitest::showActive(console);
+    console = consoletest::abrirConsoleComDetalhe();
   }
   void TearDown() override {
-    TF_ConsoleIntegracao::setLogViewerFactory({});
-    if (console) console->free();
-    console::F_ConsoleIntegracao = nullptr;
+    consoletest::fecharConsoleComDetalhe(console);
     LogSearchTest::TearDown();
   }
   console::ConsoleIntegracaoGraficoTendencia& grafico() { return *console->pnTendencia; }
